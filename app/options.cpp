@@ -1,0 +1,28 @@
+#include "app/options.h"
+
+namespace tarno::app {
+
+Options parse_options(const std::vector<std::string>& arguments, const char* machine_variable) {
+    Options options;
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& argument = arguments[i];
+        if (argument == "--help" || argument == "-h") {
+            options.help = true;
+        } else if (argument == "--version") {
+            options.version = true;
+        } else if (argument == "--machine") {
+            if (i + 1 == arguments.size()) throw UsageError{"--machine needs a PATH"};
+            options.machine_file = arguments[++i];
+        } else if (argument.rfind("--machine=", 0) == 0) {
+            options.machine_file = argument.substr(10);
+        } else {
+            throw UsageError{"unknown argument: " + argument};
+        }
+    }
+    if (!options.machine_file && machine_variable != nullptr && *machine_variable != '\0') {
+        options.machine_file = machine_variable;
+    }
+    return options;
+}
+
+}  // namespace tarno::app

@@ -1,0 +1,38 @@
+#include "app/run.h"
+
+#include <cstdio>
+#include <exception>
+
+#include "console/console.h"
+#include "machine/host_program.h"
+#include "machine/machine.h"
+#include "machine/run_end.h"
+#include "machine/terminal.h"
+#include "shell/session.h"
+#include "texts/fixed_blocks.h"
+
+namespace tarno::app {
+
+int run_on_terminal(const machine::Profile& profile) {
+    machine::Terminal terminal;
+    shell::RunEnding ending = shell::RunEnding::ended;
+    try {
+        machine::Machine machine(profile, terminal, terminal);
+        console::Console console(machine, texts::fixed_blocks());
+        ending = shell::run_session(console);
+    } catch (const machine::HostSignal& signal) {
+        terminal.restore();
+        return 128 + signal.signal_number;
+    } catch (const std::exception& error) {
+        terminal.restore();
+        std::fprintf(stderr, "tarno: internal error: %s\n", error.what());
+        return 70;
+    }
+    terminal.restore();
+    if (ending == shell::RunEnding::restarted && !profile.restart_command.empty()) {
+        machine::run_host_program(profile.restart_command);
+    }
+    return 0;
+}
+
+}  // namespace tarno::app

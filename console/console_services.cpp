@@ -1,0 +1,65 @@
+// DOS and machine services of the console: commands, memory, machine code and
+// interrupts.
+
+#include "console/console.h"
+
+namespace tarno::console {
+
+namespace {
+
+constexpr std::size_t longest_command_line = 124;
+
+// Command output lands on the screen as plain DOS console output.
+class ScreenOutput : public machine::CommandOutput {
+public:
+    explicit ScreenOutput(Screen& screen) : screen_(screen) {}
+    void write(std::string_view bytes) override { screen_.console_write(bytes); }
+
+private:
+    Screen& screen_;
+};
+
+}  // namespace
+
+void Console::run_command(std::string_view line) {
+    checkpoint();
+    if (line.size() > longest_command_line) stop_with_error(ErrorCode::illegal_function_call);
+    refresh();
+    ScreenOutput output(screen_);
+    machine_.interpreter().run(line, output);
+    if (screen_.row() == machine::screen_rows) screen_.line_end();
+}
+
+std::uint8_t Console::peek_byte(std::uint16_t segment, std::uint16_t offset) {
+    checkpoint();
+    return machine_.bios().peek(segment, offset);
+}
+
+void Console::poke_byte(std::uint16_t segment, std::uint16_t offset, std::uint8_t value) {
+    checkpoint();
+    machine_.bios().poke(segment, offset, value);
+}
+
+void Console::call_machine_code(std::uint16_t segment, std::uint16_t offset) {
+    checkpoint();
+    refresh();
+    machine_.bios().execute(segment, offset);
+}
+
+std::uint16_t Console::program_data_segment() const {
+    return machine_.bios().program_data_segment();
+}
+
+RegisterBlock Console::call_interrupt(int number, RegisterBlock registers) {
+    checkpoint();
+    const std::uint16_t own = machine_.bios().program_data_segment();
+    machine::Registers in{registers.ax, registers.bx, registers.cx, registers.dx,
+                          registers.bp, registers.si, registers.di, registers.flags};
+    in.ds = registers.ds == -1 ? own : static_cast<std::uint16_t>(registers.ds);
+    in.es = registers.es == -1 ? own : static_cast<std::uint16_t>(registers.es);
+    const machine::Registers out = machine_.bios().interrupt(number, in);
+    return RegisterBlock{out.ax, out.bx, out.cx, out.dx, out.bp, out.si, out.di,
+                         out.flags, out.ds, out.es};
+}
+
+}  // namespace tarno::console

@@ -1,0 +1,40 @@
+#pragma once
+// Numbered text files: opening in read, write or append mode, reading items,
+// the end test, writing texts with CR LF, closing. Errors throw RunError.
+
+#include <array>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "machine/drives.h"
+
+namespace tarno::console {
+
+enum class FileMode { read, write, append };
+
+class FileTable {
+public:
+    static constexpr int highest_number = 15;
+
+    explicit FileTable(machine::Drives& drives);
+    ~FileTable();
+
+    void open(std::string_view name, int number, FileMode mode);
+    std::string read_item(int number);
+    bool at_end(int number);
+    void write_text(int number, std::string_view text, bool line_end);
+    // Closes the number if it is open; a free number is skipped.
+    void close(int number);
+    void close_all();
+    bool is_open(int number) const;
+
+private:
+    struct OpenFile;
+    OpenFile& file_for(int number, FileMode wanted);
+
+    machine::Drives& drives_;
+    std::array<std::unique_ptr<OpenFile>, highest_number + 1> files_;
+};
+
+}  // namespace tarno::console

@@ -1,0 +1,87 @@
+#include "console/formats.h"
+
+#include <cmath>
+
+namespace tarno::console {
+
+long long round_half_even(double value) { return std::llrint(std::nearbyint(value)); }
+
+int centred_column(std::string_view text) {
+    return static_cast<int>(round_half_even(40.0 - static_cast<double>(text.size()) / 2.0));
+}
+
+std::string number_text(std::int64_t value) {
+    std::string text(1, value < 0 ? '-' : ' ');
+    text += std::to_string(value < 0 ? -static_cast<std::uint64_t>(value) : value);
+    return text;
+}
+
+std::string hex_text(std::uint32_t value) {
+    static constexpr char digits[] = "0123456789ABCDEF";
+    std::string text;
+    do {
+        text.insert(text.begin(), digits[value & 0x0F]);
+        value >>= 4;
+    } while (value != 0);
+    return text;
+}
+
+namespace {
+
+bool is_field_start(std::string_view format, std::size_t i) { return format[i] == '#'; }
+
+// The length of the digit field starting at i: '#' runs with commas between them.
+std::size_t field_length(std::string_view format, std::size_t i) {
+    std::size_t end = i;
+    while (end < format.size()) {
+        if (format[end] == '#') {
+            ++end;
+        } else if (format[end] == ',' && end + 1 < format.size() && format[end + 1] == '#') {
+            ++end;
+        } else {
+            break;
+        }
+    }
+    return end - i;
+}
+
+std::string grouped(std::int64_t value) {
+    std::string digits = std::to_string(value < 0 ? -static_cast<std::uint64_t>(value) : value);
+    std::string text = value < 0 ? "-" : "";
+    for (std::size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0) text += ',';
+        text += digits[i];
+    }
+    return text;
+}
+
+}  // namespace
+
+std::string format_digit_field(std::string_view format, std::int64_t value) {
+    std::string out;
+    bool used = false;
+    for (std::size_t i = 0; i < format.size();) {
+        if (!is_field_start(format, i)) {
+            out += format[i++];
+            continue;
+        }
+        if (used) break;  // one value: printing stops at the next field
+        const std::size_t length = field_length(format, i);
+        const std::string_view field = format.substr(i, length);
+        std::string number = field.find(',') != std::string_view::npos
+                                 ? grouped(value)
+                                 : std::to_string(value);
+        if (number.size() > length) {
+            out += '%';
+            out += number;
+        } else {
+            out.append(length - number.size(), ' ');
+            out += number;
+        }
+        used = true;
+        i += length;
+    }
+    return out;
+}
+
+}  // namespace tarno::console

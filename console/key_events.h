@@ -1,0 +1,57 @@
+#pragma once
+// The table of the fourteen key events (1..10 = F1..F10, 11 Up, 12 Left,
+// 13 Right, 14 Down): handler, state off / on / stopped, pending flag, and the
+// first-in-first-out queue of pending key numbers.
+
+#include <array>
+#include <deque>
+#include <functional>
+
+#include "machine/key_press.h"
+
+namespace tarno::console {
+
+inline constexpr int key_event_count = 14;
+using KeyHandler = std::function<void()>;
+
+// The key number a press raises when its event is armed, or 0 for none. Function
+// keys count with any shift key; arrows only from the numeric keypad.
+int event_key_of(machine::KeyPress press);
+
+class KeyEvents {
+public:
+    void set_handler(int key, KeyHandler handler);
+    void enable(int key);
+    void disable(int key);
+
+    // Records a press of event key `key`. Returns false when the key is off: the
+    // press then belongs in the type-ahead buffer.
+    bool record_press(int key);
+
+    bool any_queued() const { return !queue_.empty(); }
+    // Takes the first queued key: clears its pending flag and stops it.
+    // Returns 0 when none is queued.
+    int take_next();
+    // After the handler of `key` returned: a stopped key is on again, and a
+    // press that came meanwhile is queued.
+    void handler_returned(int key);
+    const KeyHandler& handler(int key) const { return entries_.at(key).handler; }
+
+    bool is_on(int key) const { return entries_.at(key).state == State::on; }
+    bool is_off(int key) const { return entries_.at(key).state == State::off; }
+    bool is_pending(int key) const { return entries_.at(key).pending; }
+
+private:
+    enum class State { off, on, stopped };
+    struct Entry {
+        KeyHandler handler;
+        State state = State::off;
+        bool pending = false;
+    };
+    void queue(int key);
+
+    std::array<Entry, key_event_count + 1> entries_{};  // index 0 unused
+    std::deque<int> queue_;
+};
+
+}  // namespace tarno::console

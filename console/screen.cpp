@@ -1,0 +1,157 @@
+#include "console/screen.h"
+
+#include <algorithm>
+
+namespace tarno::console {
+
+using machine::screen_columns;
+using machine::screen_rows;
+
+namespace {
+constexpr int scroll_rows = 24;
+}
+
+Screen::Screen(machine::Display& display) : display_(display) {
+    image_.cells.fill(machine::Cell{' ', current_attribute()});
+}
+
+std::uint8_t Screen::current_attribute() const {
+    return machine::make_attribute(foreground_ & 0x0F, background_ & 0x07, foreground_ >= 16);
+}
+
+void Screen::place_cursor(int row, int column) {
+    row_ = row;
+    column_ = column;
+}
+
+void Screen::set_colours(int foreground, int background) {
+    foreground_ = foreground;
+    background_ = background;
+}
+
+void Screen::clear() {
+    image_.cells.fill(machine::Cell{' ', current_attribute()});
+    row_ = 1;
+    column_ = 1;
+}
+
+void Screen::print_item(std::string_view text) {
+    const int left = column_ == pending_column ? 0 : screen_columns - column_ + 1;
+    if (static_cast<int>(text.size()) > left && column_ != 1) line_end();
+    put_characters(text);
+}
+
+void Screen::put_characters(std::string_view text) {
+    for (unsigned char c : text) put_character(c);
+}
+
+void Screen::put_character(std::uint8_t character) {
+    switch (character) {
+        case 7:
+            display_.bell();
+            return;
+        case 9:
+            do {
+                put_printable(' ');
+            } while ((column_ - 1) % 8 != 0 && column_ != pending_column);
+            return;
+        case 10:
+        case 13:
+            line_end();
+            return;
+        case 11:
+            row_ = 1;
+            column_ = 1;
+            return;
+        case 12:
+            clear();
+            return;
+        case 28:
+            column_ = std::min(column_ + 1, screen_columns);
+            return;
+        case 29:
+            column_ = std::max(std::min(column_, screen_columns) - 1, 1);
+            return;
+        case 30:
+            row_ = std::max(row_ - 1, 1);
+            return;
+        case 31:
+            row_ = std::min(row_ + 1, screen_rows);
+            return;
+        default:
+            put_printable(character);
+    }
+}
+
+void Screen::put_printable(std::uint8_t character) {
+    if (column_ == pending_column) line_end();
+    image_.at(row_, column_) = machine::Cell{character, current_attribute()};
+    ++column_;
+}
+
+void Screen::line_end() {
+    column_ = 1;
+    if (row_ < scroll_rows) {
+        ++row_;
+        return;
+    }
+    scroll_up(scroll_rows, current_attribute());
+    row_ = scroll_rows;
+}
+
+void Screen::scroll_up(int last_row, std::uint8_t fill_attribute) {
+    auto first = image_.cells.begin();
+    std::copy(first + screen_columns, first + last_row * screen_columns, first);
+    std::fill(first + (last_row - 1) * screen_columns, first + last_row * screen_columns,
+              machine::Cell{' ', fill_attribute});
+}
+
+void Screen::tab_to(int column) {
+    const int target = (std::max(column, 1) - 1) % screen_columns + 1;
+    if (column_ > target) line_end();
+    while (column_ < target) put_printable(' ');
+}
+
+void Screen::console_write(std::string_view bytes) {
+    auto next_row = [this] {
+        if (row_ < screen_rows) {
+            ++row_;
+            return;
+        }
+        scroll_up(screen_rows, image_.at(row_, std::min(column_, screen_columns)).attribute);
+    };
+    for (unsigned char c : bytes) {
+        switch (c) {
+            case 7:
+                display_.bell();
+                break;
+            case 8:
+                column_ = std::max(std::min(column_, screen_columns) - 1, 1);
+                break;
+            case 10:
+                next_row();
+                break;
+            case 13:
+                column_ = 1;
+                break;
+            default:
+                if (column_ == pending_column) {
+                    column_ = 1;
+                    next_row();
+                }
+                image_.at(row_, column_).character = c;
+                if (++column_ > screen_columns) {
+                    column_ = 1;
+                    next_row();
+                }
+        }
+    }
+}
+
+const machine::ScreenImage& Screen::image() {
+    image_.cursor.row = row_;
+    image_.cursor.column = std::min(column_, screen_columns);
+    return image_;
+}
+
+}  // namespace tarno::console

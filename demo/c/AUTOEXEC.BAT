@@ -1,0 +1,3 @@
+@ECHO OFF
+PROMPT $p$g
+PATH C:\DOS

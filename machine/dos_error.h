@@ -1,0 +1,31 @@
+#pragma once
+// Failures of DOS services, as the DOS error a program would see.
+
+#include <stdexcept>
+
+namespace tarno::machine {
+
+enum class DosError {
+    file_not_found,
+    path_not_found,
+    too_many_files,
+    access_denied,      // the file system refuses the open
+    permission_denied,  // the file is protected against the access
+    bad_file_name,
+    disk_full,
+    not_ready,
+    io_error,
+    device_timeout,
+    device_fault,
+    out_of_paper,
+};
+
+struct DosFailure : std::runtime_error {
+    explicit DosFailure(DosError e) : std::runtime_error("DOS error"), error(e) {}
+    DosError error;
+};
+
+// The DOS error that a host errno value stands for.
+DosError dos_error_from_errno(int error_number);
+
+}  // namespace tarno::machine

@@ -1,0 +1,16 @@
+#include "machine/machine.h"
+
+#include <utility>
+
+namespace tarno::machine {
+
+Machine::Machine(Profile profile, Display& display, Keyboard& keyboard)
+    : profile_(std::move(profile)),
+      display_(display),
+      keyboard_(keyboard),
+      drives_(profile_.drives, profile_.dos.current_directory),
+      interpreter_(drives_, profile_.dos),
+      bios_(profile_, drives_),
+      printer_(profile_.printer_file) {}
+
+}  // namespace tarno::machine

@@ -1,0 +1,39 @@
+#pragma once
+// The virtual PC: owns the profile and the devices built from it; the display
+// and keyboard are handed in (terminal or headless).
+
+#include "machine/bios.h"
+#include "machine/command_interpreter.h"
+#include "machine/display.h"
+#include "machine/drives.h"
+#include "machine/keyboard.h"
+#include "machine/printer.h"
+#include "machine/profile.h"
+
+namespace tarno::machine {
+
+class Machine {
+public:
+    Machine(Profile profile, Display& display, Keyboard& keyboard);
+    Machine(const Machine&) = delete;
+    Machine& operator=(const Machine&) = delete;
+
+    const Profile& profile() const { return profile_; }
+    Display& display() { return display_; }
+    Keyboard& keyboard() { return keyboard_; }
+    Drives& drives() { return drives_; }
+    CommandInterpreter& interpreter() { return interpreter_; }
+    Bios& bios() { return bios_; }
+    Printer& printer() { return printer_; }
+
+private:
+    Profile profile_;
+    Display& display_;
+    Keyboard& keyboard_;
+    Drives drives_;
+    CommandInterpreter interpreter_;
+    Bios bios_;
+    Printer printer_;
+};
+
+}  // namespace tarno::machine

@@ -1,0 +1,76 @@
+#pragma once
+// The machine profile: what the virtual PC is made of. Read from a TOML file, or
+// the built-in default machine.
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace tarno::machine {
+
+// Fixed answers of the free-space call, instead of the host file system's.
+struct FixedFreeSpace {
+    int bytes_per_sector = 512;
+    int sectors_per_cluster = 8;
+    int total_clusters = 0;
+    int free_clusters = 0;
+};
+
+struct DriveProfile {
+    char letter = 'C';  // upper case
+    std::filesystem::path folder;  // absolute
+    std::optional<FixedFreeSpace> free_space;
+};
+
+struct DosProfile {
+    std::string version = "6.22";
+    std::string current_directory;  // a full DOS path such as C:\TARNO
+    std::vector<std::string> environment;
+    bool tree = true;
+};
+
+struct BiosProfile {
+    int memory_kb = 640;
+    int floppy_drives = 2;
+    int hard_disks = 1;
+    int parallel_ports = 1;
+    int serial_ports = 2;
+    bool game_port = false;
+    bool monochrome = false;
+    bool enhanced_keyboard = true;
+};
+
+struct EmsProfile {
+    std::string version = "4.0";
+    int status = 0;
+    int total_pages = 2048;
+    int raw_page_paragraphs = 1024;
+};
+
+struct Profile {
+    std::vector<DriveProfile> drives;
+    DosProfile dos;
+    BiosProfile bios;
+    std::optional<EmsProfile> ems;
+    std::filesystem::path printer_file;  // absolute
+    std::vector<std::string> restart_command;
+};
+
+// A profile that cannot be used; the message names the file, the key and what is
+// allowed.
+struct ProfileError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// The built-in machine: drive C: and the current directory C:\ are the working
+// directory.
+Profile default_profile(const std::filesystem::path& working_directory);
+
+// Reads and checks a profile file. Relative paths are relative to its folder.
+Profile load_profile(const std::filesystem::path& file,
+                     const std::filesystem::path& working_directory);
+
+}  // namespace tarno::machine

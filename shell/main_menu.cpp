@@ -1,0 +1,170 @@
+#include "shell/main_menu.h"
+
+#include <string>
+#include <string_view>
+
+#include "console/formats.h"
+#include "shell/dispatch.h"
+#include "shell/menu_file.h"
+#include "shell/selection.h"
+
+namespace tarno::shell {
+
+namespace {
+
+constexpr std::string_view header_lines[4] = {
+    "Tarno Software Workshop",
+    "T A R N O   boot configuration manager",
+    "Tarno version 4.1",
+    "Pick a configuration and press F10 to boot it",
+};
+constexpr std::string_view selection_prompt = " m a k e  y o u r  s e l e c t i o n : ";
+constexpr std::string_view entry_format = "###";
+constexpr int name_field_width = 27;
+constexpr int keyboard_flush_keys = 9;
+
+constexpr char double_horizontal = '\xCD';
+constexpr char double_vertical = '\xBA';
+
+std::string repeated(char character, int count) { return std::string(count, character); }
+
+void draw_header_frame(console::Console& console) {
+    console.set_colours(11, 1);
+    console.place_cursor(1, 1);
+    console.print_text("\xC9" + repeated(double_horizontal, 78) + "\xBB", false);
+    for (int row = 2; row <= 5; ++row) {
+        console.tab_to(1);
+        console.print_text(std::string(1, double_vertical), false);
+        console.tab_to(80);
+        console.print_text(std::string(1, double_vertical), false);
+    }
+    console.print_text("\xC8" + repeated(double_horizontal, 78) + "\xBC", false);
+}
+
+void draw_header_lines(console::Console& console) {
+    console.set_colours(14, 1);
+    for (int k = 1; k <= 4; ++k) {
+        console.place_cursor(k + 1, console::centred_column(header_lines[k - 1]));
+        console.print_text(header_lines[k - 1], true);
+    }
+}
+
+void flush_keyboard(console::Console& console) {
+    for (int i = 0; i < keyboard_flush_keys; ++i) console.poll_key();
+}
+
+// One legend piece: blanks in 7 on 1 up to its column, then its text.
+struct LegendPiece {
+    int column;
+    std::string_view text;
+    int foreground;
+};
+
+constexpr int frame = 7, key_name = 12, word = 14;
+
+// A row of the legend's boxes: the corner, four times six lines and a joint,
+// then `last_run` lines and the other corner.
+std::string box_line(char left, char joint, char right, int last_run) {
+    std::string line(1, left);
+    for (int i = 0; i < 4; ++i) line += repeated(double_horizontal, 6) + joint;
+    return line + repeated(double_horizontal, last_run) + right;
+}
+
+void draw_legend_row(console::Console& console, int row, std::initializer_list<LegendPiece> pieces) {
+    console.place_cursor(row, 1);
+    for (const LegendPiece& piece : pieces) {
+        console.set_colours(frame, 1);
+        console.tab_to(piece.column);
+        console.set_colours(piece.foreground, 1);
+        console.print_text(piece.text, false);
+    }
+    console.set_colours(frame, 1);
+}
+
+// Rows 22 to 24: the box sides, with the row's own pieces between them.
+void draw_legend_box_row(console::Console& console, int row,
+                         std::initializer_list<LegendPiece> inside) {
+    static constexpr int sides[] = {1, 8, 15, 22, 29, 36, 44, 51, 58, 65, 72, 80};
+    console.place_cursor(row, 1);
+    auto piece = inside.begin();
+    for (int side : sides) {
+        for (; piece != inside.end() && piece->column < side; ++piece) {
+            console.set_colours(frame, 1);
+            console.tab_to(piece->column);
+            console.set_colours(piece->foreground, 1);
+            console.print_text(piece->text, false);
+        }
+        console.set_colours(frame, 1);
+        console.tab_to(side);
+        console.print_text(std::string(1, double_vertical), false);
+    }
+}
+
+}  // namespace
+
+void draw_key_legend(console::Console& console) {
+    console.place_cursor(20, 35);
+    console.set_colours(word, 1);
+    console.print_text("num pad only", false);
+
+    const std::string top_left = box_line('\xC9', '\xCB', '\xBB', 6);
+    const std::string top_right = box_line('\xC9', '\xCB', '\xBB', 7);
+    draw_legend_row(console, 21, {{1, top_left, frame}, {39, "GET", word}, {44, top_right, frame}});
+
+    draw_legend_box_row(console, 22,
+                        {{4, "F1", key_name}, {11, "F2", key_name}, {18, "F3", key_name},
+                         {25, "F4", key_name}, {32, "F5", key_name}, {40, "\x18", word},
+                         {47, "F6", key_name}, {54, "F7", key_name}, {61, "F8", key_name},
+                         {68, "F9", key_name}, {75, "F10", key_name}});
+
+    const std::string bottom_left = box_line('\xC8', '\xCA', '\xBC', 6);
+    const std::string bottom_right = box_line('\xC8', '\xCA', '\xBC', 7);
+    draw_legend_row(console, 25, {{1, bottom_left, frame}, {44, bottom_right, frame}});
+
+    draw_legend_box_row(console, 23,
+                        {{12, "\xFB", word}, {17, "edit", word}, {24, "hard", word},
+                         {39, "\x1B", word}, {41, "\x1A", word}, {53, "make", word},
+                         {60, "make", word}, {67, "get", word}});
+    draw_legend_box_row(console, 24,
+                        {{3, "DOS", word}, {11, "env", word}, {17, "cfgs", word},
+                         {24, "ware", word}, {31, "help", word}, {40, "\x19", word},
+                         {46, "info", word}, {53, "auto", word}, {60, "cfg", word},
+                         {67, "path", word}, {75, "BOOT", word}});
+}
+
+void draw_menu_entry(console::Console& console, const ProgramState& state, int n,
+                     int foreground) {
+    console.set_colours(foreground, 1);
+    if (n <= 10) {
+        console.place_cursor(n + 9, 5);
+    } else {
+        console.place_cursor(n - 1, 45);
+    }
+    console.print_formatted(entry_format, n, false);
+    console.print_text(") ", false);
+    const std::string& name = state.slot_names[n];
+    const long long blanks =
+        console::round_half_even((name_field_width - static_cast<double>(name.size())) / 2.0);
+    if (blanks >= 1) console.print_text(std::string(static_cast<std::size_t>(blanks), ' '), false);
+    console.print_text(name, true);
+}
+
+void build_main_menu(console::Console& console, ProgramState& state) {
+    console.set_colours(1, 1);
+    read_menu_file(console, state);
+    console.clear_screen();
+    draw_header_frame(console);
+    draw_header_lines(console);
+    draw_key_legend(console);
+    console.place_cursor(8, console::centred_column(selection_prompt));
+    console.print_text(selection_prompt, true);
+    console.set_colours(1, 1);
+    flush_keyboard(console);
+    state.current_selection = 1;
+    for (int n = 1; n <= state.entry_count; ++n) draw_menu_entry(console, state, n, 11);
+    highlight_selection(console, state);
+    arm_key_events(console, state);
+    console.idle();
+}
+
+}  // namespace tarno::shell

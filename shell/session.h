@@ -1,0 +1,17 @@
+#pragma once
+// One run of the program on a console, from start-up to its end.
+
+#include "console/console.h"
+
+namespace tarno::shell {
+
+enum class RunEnding {
+    ended,     // end_program, the fatal error report, a break
+    restarted  // the warm restart reached the machine's reset entry
+};
+
+// Runs the program; reports a fatal error or a break on the screen before it
+// returns. Host signals and a headless keyboard's end pass through.
+RunEnding run_session(console::Console& console);
+
+}  // namespace tarno::shell

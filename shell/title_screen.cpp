@@ -1,0 +1,99 @@
+#include "shell/title_screen.h"
+
+#include <string>
+#include <string_view>
+
+#include "console/formats.h"
+
+namespace tarno::shell {
+
+namespace {
+
+// Rows 1..16 from column 7: a disk-and-boot logo beside block lettering, with
+// the maker's address lines at the left of rows 12, 14 and 16.
+constexpr std::string_view identification_block[16] = {
+    "",
+    "   \xDC\xDC\xDC\xDC\xDC\xDC\xDC\xDC\xDC\xDC\xDC\xDC      \xDB\xDB\xDB\xDB\xDB\xDB\xDB\xDB  \xDB\xDB\xDB\xDB\xDB   \xDB\xDB\xDB\xDB\xDB\xDB   \xDB\xDB\xDB   \xDB\xDB   \xDB\xDB\xDB\xDB\xDB",
+    "   \xDB \xDA\xC4\xC4\xC4\xC4\xC4\xC4\xBF \xDB         \xDB\xDB    \xDB\xDB   \xDB\xDB  \xDB\xDB   \xDB\xDB  \xDB\xDB\xDB\xDB  \xDB\xDB  \xDB\xDB   \xDB\xDB",
+    "   \xDB \xB3 \xFE\xFE\xFE\xFE \xB3 \xDB         \xDB\xDB    \xDB\xDB\xDB\xDB\xDB\xDB\xDB  \xDB\xDB\xDB\xDB\xDB\xDB   \xDB\xDB \xDB\xDB \xDB\xDB  \xDB\xDB   \xDB\xDB",
+    "   \xDB \xC0\xC4\xC4\xC4\xC4\xC4\xC4\xD9 \xDB         \xDB\xDB    \xDB\xDB   \xDB\xDB  \xDB\xDB  \xDB\xDB   \xDB\xDB  \xDB\xDB\xDB\xDB  \xDB\xDB   \xDB\xDB",
+    "   \xDB   \xDC\xDC\xDC\xDC   \xDB         \xDB\xDB    \xDB\xDB   \xDB\xDB  \xDB\xDB   \xDB\xDB  \xDB\xDB   \xDB\xDB\xDB   \xDB\xDB\xDB\xDB\xDB",
+    "   \xDB   \xDB\xDB\xDB\xDB   \xDB",
+    "   \xDF\xDF\xDF\xDF\xDF\xDF\xDF\xDF\xDF\xDF\xDF\xDF      \xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4",
+    "                     \xFE  twenty configurations, one key to boot  \xFE",
+    "",
+    "",
+    "Tarno Software Workshop",
+    "",
+    "Harbour Lane 4",
+    "",
+    "Linden Bay",
+};
+
+constexpr std::string_view maker_name = "Tarno Software Workshop  ";
+constexpr std::string_view product_title = "Tarno 4.1";
+constexpr std::string_view version = "  boot configuration manager, version 4.1";
+constexpr std::string_view description =
+    "Keeps twenty CONFIG.SYS and AUTOEXEC.BAT pairs and boots the one you pick.";
+constexpr std::string_view notice = "Free to use and to share. Keep a copy of your start-up files.";
+constexpr std::string_view box_line_1 =
+    "  F10 boots the selected configuration.  F5 explains every key.";
+constexpr std::string_view box_line_2 =
+    "  The arrows of the numeric keypad move the selection.";
+
+constexpr std::string_view title_prompt = "Press Any Key to Continue";
+constexpr std::string_view pause_prompt = " Press a key to continue ";
+
+std::string repeated(char character, int count) { return std::string(count, character); }
+
+void print_box_row(console::Console& console, std::string_view inside) {
+    console.tab_to(1);
+    console.print_text("\xBA", false);
+    console.print_text(inside, false);
+    console.tab_to(80);
+    console.print_text("\xBA", false);
+}
+
+}  // namespace
+
+void show_title_screen(console::Console& console) {
+    console.set_colours(15, 1);
+    console.clear_screen();
+    for (int row = 1; row <= 16; ++row) {
+        console.place_cursor(row, 7);
+        console.print_text(identification_block[row - 1], true);
+    }
+    console.set_colours(7, 1);
+    console.print_text("", true);
+    console.print_text(maker_name, false);
+    console.set_colours(14, 1);
+    console.print_text(product_title, false);
+    console.set_colours(7, 1);
+    console.print_text(version, true);
+    console.set_colours(15, 1);
+    console.print_text(description, true);
+    console.set_colours(7, 1);
+    console.print_text(notice, true);
+
+    console.set_colours(15, 1);
+    console.print_text("\xC9" + repeated('\xCD', 78) + "\xBB", true);
+    print_box_row(console, box_line_1);
+    print_box_row(console, box_line_2);
+    console.print_text("\xC8" + repeated('\xCD', 78) + "\xBC", false);
+
+    console.place_cursor(25, 27);
+    console.print_text(title_prompt, false);
+    console.set_colours(7, 1);
+    console.wait_for_key();
+    console.set_colours(0, 7);
+    console.clear_screen();
+}
+
+void key_pause(console::Console& console) {
+    console.place_cursor(25, console::centred_column(pause_prompt));
+    console.print_text(pause_prompt, false);
+    console.wait_for_key();
+    console.clear_screen();
+}
+
+}  // namespace tarno::shell

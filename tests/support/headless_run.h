@@ -1,0 +1,72 @@
+#pragma once
+// A whole program run headless over a temporary machine folder: drive C: is a
+// fresh directory, the keyboard is scripted, the screen is read from the
+// console's cell model.
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "console/console.h"
+#include "machine/headless_display.h"
+#include "machine/headless_keyboard.h"
+#include "machine/machine.h"
+#include "texts/fixed_blocks.h"
+
+namespace tarno::testing {
+
+class TempFolder {
+public:
+    TempFolder() {
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "tarno-test-XXXXXX").string();
+        path_ = mkdtemp(pattern.data());
+    }
+    ~TempFolder() { std::filesystem::remove_all(path_); }
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+    const std::filesystem::path& path() const { return path_; }
+
+    void write(const std::string& name, std::string_view bytes) const {
+        std::ofstream(path_ / name, std::ios::binary) << bytes;
+    }
+    std::string read(const std::string& name) const {
+        std::ifstream in(path_ / name, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    bool exists(const std::string& name) const { return std::filesystem::exists(path_ / name); }
+
+private:
+    std::filesystem::path path_;
+};
+
+struct HeadlessRun {
+    TempFolder c_drive;
+    machine::HeadlessDisplay display;
+    machine::HeadlessKeyboard keyboard;
+    std::unique_ptr<machine::Machine> machine;
+    std::unique_ptr<console::Console> console;
+
+    explicit HeadlessRun(machine::Profile profile) { start(std::move(profile)); }
+    HeadlessRun() { start(machine::default_profile(c_drive.path())); }
+
+    void start(machine::Profile profile) {
+        machine = std::make_unique<machine::Machine>(std::move(profile), display, keyboard);
+        console = std::make_unique<console::Console>(*machine, texts::fixed_blocks());
+    }
+
+    const machine::Cell& cell(int row, int column) const {
+        return console->screen().at(row, column);
+    }
+    // The characters of a row from `column` on, `length` of them.
+    std::string text(int row, int column, int length) const {
+        std::string out;
+        for (int c = column; c < column + length; ++c) out += static_cast<char>(cell(row, c).character);
+        return out;
+    }
+    std::string row_text(int row) const { return text(row, 1, 80); }
+};
+
+}  // namespace tarno::testing
