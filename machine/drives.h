@@ -42,9 +42,11 @@ public:
     std::string current_directory() const;  // e.g. C:\TARNO
 
 private:
-    struct Mapping;
+    const DriveProfile* drive(char letter) const;
+
     std::vector<DriveProfile> drives_;
-    std::string current_directory_;
+    char current_drive_ = 'C';
+    std::vector<std::string> current_path_;  // components below the root, as DOS names
 };
 
 }  // namespace tarno::machine

@@ -12,7 +12,6 @@
 
 namespace tarno::machine {
 
-DosError dos_error_from_errno(int) { return DosError::io_error; }
 
 Profile default_profile(const std::filesystem::path& working_directory) {
     Profile profile;
@@ -27,8 +26,6 @@ Profile load_profile(const std::filesystem::path&, const std::filesystem::path&)
     throw ProfileError("profiles not built yet");
 }
 
-Drives::Drives(const std::vector<DriveProfile>& drives, const std::string& current_directory)
-    : drives_(drives), current_directory_(current_directory) {}
 
 Printer::Printer(std::filesystem::path sink) : sink_(std::move(sink)) {}
 void Printer::print(std::string_view) {}
