@@ -26,7 +26,8 @@ constexpr int foreground_of(std::uint8_t attribute) { return attribute & 0x0F; }
 constexpr int background_of(std::uint8_t attribute) { return (attribute >> 4) & 0x07; }
 constexpr bool blinks(std::uint8_t attribute) { return (attribute & 0x80) != 0; }
 
-enum class CursorShape { hidden, underline, block };
+// The line editor shows the cursor thin in overwrite mode, thick in insert mode.
+enum class CursorShape { hidden, overwrite, insert };
 
 struct CursorState {
     int row = 1;     // 1..25
