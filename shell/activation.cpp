@@ -1,0 +1,65 @@
+#include "shell/activation.h"
+
+#include <algorithm>
+#include <string>
+
+#include "console/formats.h"
+#include "shell/slots.h"
+#include "texts/fixed_blocks.h"
+
+namespace tarno::shell {
+
+namespace {
+
+constexpr std::uint16_t restart_buffer_offset = 0x0100;
+constexpr int restart_code_length = 16;
+
+// Centred on the row; a line too long to centre starts at column 1.
+void place_centred(console::Console& console, int row, const std::string& line) {
+    console.place_cursor(row, std::max(1, console::centred_column(line)));
+}
+
+}  // namespace
+
+std::string autoexec_copy_command(int slot) {
+    return "copy " + autoexec_set_file(slot) + " c:\\autoexec.bat >nul:";
+}
+
+std::string config_copy_command(int slot) {
+    return "copy " + config_set_file(slot) + " c:\\config.sys >nul:";
+}
+
+void activate_selection(console::Console& console, const ProgramState& state, int slot) {
+    console.clear_screen();
+    const std::string autoexec_copy = autoexec_copy_command(slot);
+    const std::string config_copy = config_copy_command(slot);
+    const std::string& name = state.slot_names[slot];
+    const std::string configuring = " Configuring system for " + name;
+    const std::string autoexec_line = "Reconfiguring " + name + " Autoexec.bat";
+    const std::string config_line = "Reconfiguring " + name + " Config.sys";
+
+    place_centred(console, 12, configuring);
+    console.set_colours(10, 1);
+    console.print_text(configuring, true);
+    console.set_colours(14, 1);
+    place_centred(console, 14, autoexec_line);
+    console.print_text(autoexec_line, false);
+    console.run_command(autoexec_copy);
+    place_centred(console, 16, config_line);
+    console.print_text(config_line, false);
+    console.run_command(config_copy);
+    warm_restart(console);
+}
+
+void warm_restart(console::Console& console) {
+    const std::uint16_t segment = console.program_data_segment();
+    console.select_fixed_block(texts::restart_code_block);
+    for (int i = 0; i < restart_code_length; ++i) {
+        const auto byte = static_cast<std::uint8_t>(console.read_fixed_integer() & 0xFF);
+        console.poke_byte(segment, static_cast<std::uint16_t>(restart_buffer_offset + i), byte);
+    }
+    console.call_machine_code(segment, restart_buffer_offset);
+    console.end_program();
+}
+
+}  // namespace tarno::shell
