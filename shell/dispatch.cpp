@@ -64,15 +64,14 @@ void arm_key_events(console::Console& console, ProgramState& state) {
     }
 }
 
-void start_up(console::Console& console) {
-    console.hide_function_key_labels();
-    show_title_screen(console);
-    console.set_colours(0, 7);
-    ProgramState state;
+void run_dispatch_loop(console::Console& console, ProgramState& state,
+                       const std::function<void()>& first_step) {
     int function_key = 0;
     for (;;) {
         try {
-            if (function_key != 0) {
+            if (function_key == 0) {
+                first_step();
+            } else {
                 // The interrupted function is abandoned for good: keep what it
                 // wrote and free its file numbers.
                 console.close_all_files();
@@ -83,6 +82,14 @@ void start_up(console::Console& console) {
             function_key = request.key;
         }
     }
+}
+
+void start_up(console::Console& console) {
+    console.hide_function_key_labels();
+    show_title_screen(console);
+    console.set_colours(0, 7);
+    ProgramState state;
+    run_dispatch_loop(console, state, [] {});
 }
 
 }  // namespace tarno::shell

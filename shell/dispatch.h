@@ -2,6 +2,8 @@
 // The fourteen key events of the main menu and the dispatch loop that runs the
 // function keys' functions at the top of the stack.
 
+#include <functional>
+
 #include "console/console.h"
 #include "shell/program_state.h"
 
@@ -15,6 +17,12 @@ struct RunFunction {
 
 // Attaches the handlers of the fourteen key events and arms them.
 void arm_key_events(console::Console& console, ProgramState& state);
+
+// Runs first_step, then builds the main menu; from then on runs each function
+// key's function at the top of the stack, followed by a new build. Never
+// returns.
+[[noreturn]] void run_dispatch_loop(console::Console& console, ProgramState& state,
+                                    const std::function<void()>& first_step);
 
 // Start-up: the title screen, then the main menu and the functions its keys
 // start, for the rest of the run.
