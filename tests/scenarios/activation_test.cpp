@@ -1,0 +1,126 @@
+// F10: the activation lines, the two copies and the warm restart.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "machine/run_end.h"
+#include "shell/activation.h"
+#include "shell/dispatch.h"
+#include "support/headless_run.h"
+
+namespace tarno {
+namespace {
+
+using machine::make_attribute;
+
+TEST(Activation, CopyCommandsOfASlot) {
+    EXPECT_EQ(shell::autoexec_copy_command(3), "copy sysexec.003 c:\\autoexec.bat >nul:");
+    EXPECT_EQ(shell::config_copy_command(3), "copy syscfg.003 c:\\config.sys >nul:");
+    EXPECT_EQ(shell::autoexec_copy_command(20), "copy sysexec.020 c:\\autoexec.bat >nul:");
+    EXPECT_EQ(shell::config_copy_command(1), "copy syscfg.001 c:\\config.sys >nul:");
+}
+
+class ActivationTest : public ::testing::Test {
+protected:
+    testing::HeadlessRun run;
+    shell::ProgramState state;
+
+    void activate(int slot) {
+        run.console->set_colours(1, 1);
+        EXPECT_THROW(shell::activate_selection(*run.console, state, slot), machine::MachineReset);
+    }
+    // The start column and text of the characters on a row.
+    std::pair<int, std::string> line_on(int row) const {
+        int first = 1;
+        while (first <= 80 && run.cell(row, first).character == ' ') ++first;
+        int last = 80;
+        while (last > first && run.cell(row, last).character == ' ') --last;
+        return {first, run.text(row, first, last - first + 1)};
+    }
+};
+
+TEST_F(ActivationTest, CopiesBothSetFilesAndRestartsWithTheWarmBootFlag) {
+    state.slot_names[3] = "Games";
+    run.c_drive.write("sysexec.003", ":      Games\r\nPATH C:\\DOS\r\n");
+    run.c_drive.write("syscfg.003", "*      Games\r\nFILES=20\r\n");
+    run.c_drive.write("CONFIG.SYS", "old config\r\n");
+    activate(3);
+    EXPECT_EQ(run.c_drive.read("CONFIG.SYS"), "*      Games\r\nFILES=20\r\n");
+    EXPECT_EQ(run.c_drive.read("autoexec.bat"), ":      Games\r\nPATH C:\\DOS\r\n");
+    EXPECT_EQ(run.console->peek_byte(0x40, 0x72), 0x34);
+    EXPECT_EQ(run.console->peek_byte(0x40, 0x73), 0x12);
+    const std::uint8_t code[16] = {0xB8, 0x40, 0x00, 0x8E, 0xD8, 0xC7, 0x06, 0x72,
+                                   0x00, 0x34, 0x12, 0xEA, 0x00, 0x00, 0xFF, 0xFF};
+    const std::uint16_t segment = run.console->program_data_segment();
+    for (int i = 0; i < 16; ++i) {
+        EXPECT_EQ(run.console->peek_byte(segment, static_cast<std::uint16_t>(0x100 + i)), code[i]) << i;
+    }
+}
+
+TEST_F(ActivationTest, ThreeCentredLinesInTheirColours) {
+    struct Case {
+        std::string name;
+        int first_column, second_column, third_column;
+    };
+    const Case cases[] = {
+        {"Seventh", 24, 23, 24},
+        {"", 28, 26, 28},
+        {std::string(60, 'n'), 1, 1, 1},  // too long to centre: from column 1
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        state.slot_names[7] = c.name;
+        activate(7);
+        if (c.name.size() < 50) {
+            EXPECT_EQ(run.text(12, c.first_column, 24 + static_cast<int>(c.name.size())),
+                      " Configuring system for " + c.name);
+            EXPECT_EQ(run.text(14, c.second_column, 27 + static_cast<int>(c.name.size())),
+                      "Reconfiguring " + c.name + " Autoexec.bat");
+            EXPECT_EQ(run.text(16, c.third_column, 25 + static_cast<int>(c.name.size())),
+                      "Reconfiguring " + c.name + " Config.sys");
+            EXPECT_EQ(run.cell(12, c.first_column + 1).attribute, make_attribute(10, 1, false));
+            EXPECT_EQ(run.cell(14, c.second_column).attribute, make_attribute(14, 1, false));
+            EXPECT_EQ(run.cell(16, c.third_column).attribute, make_attribute(14, 1, false));
+            for (int row : {13, 15}) EXPECT_EQ(line_on(row).first, 81) << row;
+        } else {
+            EXPECT_EQ(run.text(12, 1, 24), " Configuring system for ");
+            EXPECT_EQ(run.text(14, 1, 14), "Reconfiguring ");
+            EXPECT_EQ(run.text(16, 1, 14), "Reconfiguring ");
+        }
+    }
+}
+
+TEST_F(ActivationTest, MissingSetFilesCopyNothingAndStillRestart) {
+    run.c_drive.write("CONFIG.SYS", "kept\r\n");
+    activate(5);
+    EXPECT_EQ(run.c_drive.read("CONFIG.SYS"), "kept\r\n");
+    EXPECT_FALSE(run.c_drive.exists("autoexec.bat"));
+    EXPECT_EQ(line_on(12).second, "Configuring system for");
+    EXPECT_EQ(line_on(18).first, 81);  // no message anywhere below the lines
+}
+
+// F10 pressed while a function still holds files 1 to 3 open: the files are
+// closed with what was written, and the activation runs without an error.
+TEST_F(ActivationTest, FunctionKeyDuringAFunctionWithOpenFiles) {
+    run.c_drive.write("bootmenu.cfg", "One\r\nTwo\r\n");
+    run.c_drive.write("syscfg.001", "*      One\r\n");
+    run.keyboard.press_after(1, machine::function_key(10));
+    console::Console& console = *run.console;
+    EXPECT_THROW(shell::run_dispatch_loop(console, state,
+                                          [&] {
+                                              shell::arm_key_events(console, state);
+                                              for (int n = 1; n <= 3; ++n) {
+                                                  console.open_file("held" + std::to_string(n), n,
+                                                                    console::FileMode::write);
+                                                  console.write_text(n, "partial", true);
+                                              }
+                                              for (;;) console.print_text("busy", false);
+                                          }),
+                 machine::MachineReset);
+    for (int n = 1; n <= 3; ++n) EXPECT_EQ(run.c_drive.read("held" + std::to_string(n)), "partial\r\n");
+    EXPECT_EQ(run.c_drive.read("CONFIG.SYS"), "*      One\r\n");
+}
+
+}  // namespace
+}  // namespace tarno
