@@ -30,7 +30,7 @@ int run_on_terminal(const machine::Profile& profile) {
     }
     terminal.restore();
     if (ending == shell::RunEnding::restarted && !profile.restart_command.empty()) {
-        machine::run_host_program(profile.restart_command);
+        machine::run_host_program(profile.restart_command, profile.folder);
     }
     return 0;
 }

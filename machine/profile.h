@@ -7,6 +7,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tarno::machine {
@@ -20,13 +21,13 @@ struct FixedFreeSpace {
 };
 
 struct DriveProfile {
-    char letter = 'C';  // upper case
+    char letter = 'C';             // upper case
     std::filesystem::path folder;  // absolute
     std::optional<FixedFreeSpace> free_space;
 };
 
 struct DosProfile {
-    std::string version = "6.22";
+    std::string version = "6.22";   // major, a point, two digits
     std::string current_directory;  // a full DOS path such as C:\TARNO
     std::vector<std::string> environment;
     bool tree = true;
@@ -44,8 +45,8 @@ struct BiosProfile {
 };
 
 struct EmsProfile {
-    std::string version = "4.0";
-    int status = 0;
+    std::string version = "4.0";  // one digit, a point, one digit
+    int status = 0;               // 0 functional, else the status byte of every call
     int total_pages = 2048;
     int raw_page_paragraphs = 1024;
 };
@@ -57,7 +58,21 @@ struct Profile {
     std::optional<EmsProfile> ems;
     std::filesystem::path printer_file;  // absolute
     std::vector<std::string> restart_command;
+    // The profile's folder (the working directory for the built-in machine);
+    // the restart command runs there.
+    std::filesystem::path folder;
 };
+
+struct VersionNumber {
+    int major = 0;
+    int minor = 0;
+};
+
+// "6.22" with two minor digits gives {6, 22}; "4.0" with one gives {4, 0}.
+// Empty unless the text is 1 to `major_digits` digits, a point and exactly
+// `minor_digits` digits.
+std::optional<VersionNumber> parse_version(std::string_view text, int major_digits,
+                                           int minor_digits);
 
 // A profile that cannot be used; the message names the file, the key and what is
 // allowed.

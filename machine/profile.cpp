@@ -1,0 +1,420 @@
+#include "machine/profile.h"
+
+#include <toml++/toml.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <initializer_list>
+#include <memory>
+
+#include "machine/dos_error.h"
+#include "machine/drives.h"
+
+namespace tarno::machine {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::vector<std::string> default_environment = {"COMSPEC=C:\\COMMAND.COM",
+                                                      "PATH=C:\\DOS;C:\\UTIL", "PROMPT=$p$g"};
+constexpr const char* default_printer_file = "lpt1.txt";
+
+bool all_digits(std::string_view text) {
+    return !text.empty() && std::all_of(text.begin(), text.end(),
+                                        [](unsigned char c) { return std::isdigit(c) != 0; });
+}
+
+std::string allowed_list(std::initializer_list<std::string_view> names) {
+    std::string list;
+    for (std::string_view name : names) {
+        if (!list.empty()) list += ", ";
+        list += name;
+    }
+    return list;
+}
+
+std::string read_whole_file(const fs::path& file, const std::string& shown_name) {
+    if (fs::is_directory(file)) throw ProfileError(shown_name + ": is a folder, not a profile");
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> stream(std::fopen(file.c_str(), "rb"),
+                                                           std::fclose);
+    if (!stream) throw ProfileError(shown_name + ": cannot be read: " + std::strerror(errno));
+    std::string text;
+    char buffer[4096];
+    std::size_t count = 0;
+    while ((count = std::fread(buffer, 1, sizeof buffer, stream.get())) > 0)
+        text.append(buffer, count);
+    if (std::ferror(stream.get()))
+        throw ProfileError(shown_name + ": cannot be read: " + std::strerror(errno));
+    return text;
+}
+
+// The DOS path, in capitals as DOS shows it, of a host folder that lies inside
+// one of the drives' folders (the deepest mapping wins), or empty.
+std::string dos_path_of(const fs::path& folder, const std::vector<DriveProfile>& drives) {
+    std::error_code error;
+    const fs::path wanted = fs::canonical(folder, error);
+    if (error) return {};
+    const DriveProfile* best = nullptr;
+    std::size_t best_depth = 0;
+    for (const DriveProfile& drive : drives) {
+        const auto [drive_end, wanted_end] =
+            std::mismatch(drive.folder.begin(), drive.folder.end(), wanted.begin(), wanted.end());
+        const auto depth =
+            static_cast<std::size_t>(std::distance(drive.folder.begin(), drive.folder.end()));
+        if (drive_end == drive.folder.end() && (!best || depth > best_depth)) {
+            best = &drive;
+            best_depth = depth;
+        }
+    }
+    if (!best) return {};
+    std::string dos_path = std::string(1, best->letter) + ":";
+    const fs::path below = wanted.lexically_relative(best->folder);
+    if (below == ".") return dos_path + "\\";
+    for (const fs::path& part : below) dos_path += "\\" + part.string();
+    std::transform(dos_path.begin(), dos_path.end(), dos_path.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    return dos_path;
+}
+
+// Reads one profile file, refusing anything it does not know with a one-line
+// message: "<file>: <key>: <what is allowed>".
+class ProfileReader {
+  public:
+    ProfileReader(std::string shown_name, fs::path folder, fs::path working_directory)
+        : shown_name_(std::move(shown_name)),
+          folder_(std::move(folder)),
+          working_directory_(std::move(working_directory)) {}
+
+    Profile read(const toml::table& root) const {
+        Profile profile;
+        profile.folder = folder_;
+        profile.dos.environment = default_environment;
+        profile.printer_file = folder_ / default_printer_file;
+        check_keys(root, "", {"drives", "dos", "bios", "ems", "printer", "restart"});
+        if (const toml::table* drives = section(root, "drives")) read_drives(*drives, profile);
+        if (profile.drives.empty())
+            fail("drives", "at least one drive must be mapped, e.g. C = \"c\"");
+        const toml::table* dos = section(root, "dos");
+        if (dos) read_dos(*dos, profile.dos);
+        read_current_directory(dos, profile);
+        if (const toml::table* bios = section(root, "bios")) read_bios(*bios, profile.bios);
+        if (const toml::table* ems = section(root, "ems")) profile.ems = read_ems(*ems);
+        if (const toml::table* printer = section(root, "printer")) read_printer(*printer, profile);
+        if (const toml::table* restart = section(root, "restart"))
+            read_restart(*restart, profile.restart_command);
+        return profile;
+    }
+
+  private:
+    [[noreturn]] void fail(std::string_view key, std::string_view what) const {
+        throw ProfileError(shown_name_ + ": " + std::string(key) + ": " + std::string(what));
+    }
+
+    static std::string join(std::string_view prefix, std::string_view key) {
+        return prefix.empty() ? std::string(key) : std::string(prefix) + "." + std::string(key);
+    }
+
+    void check_keys(const toml::table& table, std::string_view prefix,
+                    std::initializer_list<std::string_view> allowed) const {
+        for (const auto& [key, node] : table) {
+            if (std::find(allowed.begin(), allowed.end(), key.str()) == allowed.end())
+                fail(join(prefix, key.str()),
+                     (prefix.empty() ? "unknown table (allowed: " : "unknown key (allowed: ") +
+                         allowed_list(allowed) + ")");
+        }
+    }
+
+    const toml::table* section(const toml::table& root, std::string_view name) const {
+        const toml::node* node = root.get(name);
+        if (!node) return nullptr;
+        if (!node->is_table()) fail(name, "must be a table ([" + std::string(name) + "])");
+        return node->as_table();
+    }
+
+    std::optional<int> integer(const toml::table& table, std::string_view prefix,
+                               std::string_view key, int lowest, int highest) const {
+        const toml::node* node = table.get(key);
+        if (!node) return std::nullopt;
+        const std::optional<std::int64_t> value = node->value_exact<std::int64_t>();
+        if (!value || *value < lowest || *value > highest)
+            fail(join(prefix, key), "must be an integer from " + std::to_string(lowest) + " to " +
+                                        std::to_string(highest));
+        return static_cast<int>(*value);
+    }
+
+    std::optional<bool> boolean(const toml::table& table, std::string_view prefix,
+                                std::string_view key) const {
+        const toml::node* node = table.get(key);
+        if (!node) return std::nullopt;
+        if (!node->is_boolean()) fail(join(prefix, key), "must be true or false");
+        return node->as_boolean()->get();
+    }
+
+    std::optional<std::string> text(const toml::table& table, std::string_view prefix,
+                                    std::string_view key, std::string_view what) const {
+        const toml::node* node = table.get(key);
+        if (!node) return std::nullopt;
+        if (!node->is_string() || node->as_string()->get().empty()) fail(join(prefix, key), what);
+        return node->as_string()->get();
+    }
+
+    // One of two words; true for the first.
+    std::optional<bool> choice(const toml::table& table, std::string_view prefix,
+                               std::string_view key, std::string_view first,
+                               std::string_view second) const {
+        const std::string what =
+            "must be \"" + std::string(first) + "\" or \"" + std::string(second) + "\"";
+        const std::optional<std::string> word = text(table, prefix, key, what);
+        if (!word) return std::nullopt;
+        if (*word != first && *word != second) fail(join(prefix, key), what);
+        return *word == first;
+    }
+
+    std::optional<std::vector<std::string>> texts(const toml::table& table, std::string_view prefix,
+                                                  std::string_view key,
+                                                  std::string_view what) const {
+        const toml::node* node = table.get(key);
+        if (!node) return std::nullopt;
+        if (!node->is_array()) fail(join(prefix, key), what);
+        std::vector<std::string> items;
+        for (const toml::node& item : *node->as_array()) {
+            if (!item.is_string()) fail(join(prefix, key), what);
+            items.push_back(item.as_string()->get());
+        }
+        return items;
+    }
+
+    std::string version(const toml::table& table, std::string_view prefix, std::string_view key,
+                        std::string default_version, int major_digits, int minor_digits) const {
+        const std::string what =
+            minor_digits == 2 ? "must be a version such as \"6.22\" (digits, a point, two digits)"
+                              : "must be a version such as \"4.0\" (a digit, a point, a digit)";
+        const std::optional<std::string> given = text(table, prefix, key, what);
+        if (!given) return default_version;
+        if (!parse_version(*given, major_digits, minor_digits)) fail(join(prefix, key), what);
+        return *given;
+    }
+
+    fs::path existing_folder(std::string_view key, const std::string& given) const {
+        const fs::path folder = (folder_ / given).lexically_normal();
+        std::error_code error;
+        if (!fs::is_directory(folder, error))
+            fail(key, "folder " + folder.string() + " does not exist");
+        return fs::canonical(folder);
+    }
+
+    void read_drives(const toml::table& drives, Profile& profile) const {
+        for (const auto& [key, node] : drives) {
+            const std::string name = join("drives", key.str());
+            const std::string_view letter_text = key.str();
+            if (letter_text.size() != 1 ||
+                !std::isalpha(static_cast<unsigned char>(letter_text[0])))
+                fail(name, "must be a drive letter from A to Z");
+            DriveProfile drive;
+            drive.letter =
+                static_cast<char>(std::toupper(static_cast<unsigned char>(letter_text[0])));
+            for (const DriveProfile& mapped : profile.drives) {
+                if (mapped.letter == drive.letter)
+                    fail(name, "drive " + std::string(1, drive.letter) + ": is mapped twice");
+            }
+            if (node.is_string()) {
+                const std::string& path = node.as_string()->get();
+                if (path.empty()) fail(name, "must name the drive's folder");
+                drive.folder = existing_folder(name, path);
+            } else if (node.is_table()) {
+                read_drive_table(*node.as_table(), name, drive);
+            } else {
+                fail(name, "must be a folder (a string) or a table with path");
+            }
+            profile.drives.push_back(drive);
+        }
+        std::sort(profile.drives.begin(), profile.drives.end(),
+                  [](const DriveProfile& a, const DriveProfile& b) { return a.letter < b.letter; });
+    }
+
+    void read_drive_table(const toml::table& table, const std::string& name,
+                          DriveProfile& drive) const {
+        check_keys(
+            table, name,
+            {"path", "bytes_per_sector", "sectors_per_cluster", "total_clusters", "free_clusters"});
+        const std::optional<std::string> path =
+            text(table, name, "path", "must name the drive's folder (a string)");
+        if (!path) fail(join(name, "path"), "missing: the drive's folder (a string)");
+        drive.folder = existing_folder(join(name, "path"), *path);
+        // FFFFh in the sectors-per-cluster answer means "no such drive".
+        const std::optional<int> bytes = integer(table, name, "bytes_per_sector", 1, 65535);
+        const std::optional<int> sectors = integer(table, name, "sectors_per_cluster", 1, 65534);
+        const std::optional<int> total = integer(table, name, "total_clusters", 0, 65535);
+        const std::optional<int> free = integer(table, name, "free_clusters", 0, 65535);
+        const int given =
+            bytes.has_value() + sectors.has_value() + total.has_value() + free.has_value();
+        if (given == 0) return;
+        if (given != 4)
+            fail(name,
+                 "give all four of bytes_per_sector, sectors_per_cluster, total_clusters and "
+                 "free_clusters, or none");
+        if (*free > *total) fail(join(name, "free_clusters"), "must not exceed total_clusters");
+        drive.free_space = FixedFreeSpace{*bytes, *sectors, *total, *free};
+    }
+
+    void read_dos(const toml::table& dos, DosProfile& profile) const {
+        check_keys(dos, "dos", {"version", "current_directory", "environment", "tree"});
+        profile.version = version(dos, "dos", "version", profile.version, 2, 2);
+        const std::string environment_what = "must be a list of \"NAME=value\" strings";
+        if (auto environment = texts(dos, "dos", "environment", environment_what)) {
+            for (const std::string& entry : *environment) {
+                const std::size_t equals = entry.find('=');
+                if (equals == 0 || equals == std::string::npos)
+                    fail("dos.environment", environment_what + " (not \"" + entry + "\")");
+            }
+            profile.environment = std::move(*environment);
+        }
+        if (auto tree = boolean(dos, "dos", "tree")) profile.tree = *tree;
+    }
+
+    // The current directory as given, or the DOS path of the working directory;
+    // either way a folder that exists on a mapped drive.
+    void read_current_directory(const toml::table* dos, Profile& profile) const {
+        constexpr std::string_view key = "dos.current_directory";
+        const std::string what = "must be a full DOS path such as 'C:\\TARNO'";
+        std::optional<std::string> given;
+        if (dos) given = text(*dos, "dos", "current_directory", what);
+        std::string path;
+        if (given) {
+            path = *given;
+            if (path.size() < 3 || path[1] != ':' || path[2] != '\\' ||
+                !std::isalpha(static_cast<unsigned char>(path[0])))
+                fail(key, what);
+        } else {
+            path = dos_path_of(working_directory_, profile.drives);
+            if (path.empty())
+                fail(key, "not set, and the working directory " + working_directory_.string() +
+                              " lies on no mapped drive");
+        }
+        const char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(path[0])));
+        if (std::none_of(profile.drives.begin(), profile.drives.end(),
+                         [letter](const DriveProfile& drive) { return drive.letter == letter; }))
+            fail(key, path + " lies on no mapped drive");
+        try {
+            const Drives drives(profile.drives, path);
+            std::error_code error;
+            if (!fs::is_directory(drives.resolve(path), error))
+                fail(key, "folder " + path + " does not exist");
+        } catch (const DosFailure& failure) {
+            fail(key, failure.error == DosError::bad_file_name
+                          ? path + " is not a DOS path (names are 8.3 DOS names)"
+                          : "folder " + path + " does not exist");
+        }
+        profile.dos.current_directory = path;
+    }
+
+    void read_bios(const toml::table& bios, BiosProfile& profile) const {
+        check_keys(bios, "bios",
+                   {"memory_kb", "floppy_drives", "hard_disks", "parallel_ports", "serial_ports",
+                    "game_port", "video", "keyboard"});
+        profile.memory_kb = integer(bios, "bios", "memory_kb", 16, 640).value_or(profile.memory_kb);
+        profile.floppy_drives =
+            integer(bios, "bios", "floppy_drives", 1, 4).value_or(profile.floppy_drives);
+        profile.hard_disks =
+            integer(bios, "bios", "hard_disks", 0, 255).value_or(profile.hard_disks);
+        profile.parallel_ports =
+            integer(bios, "bios", "parallel_ports", 0, 3).value_or(profile.parallel_ports);
+        profile.serial_ports =
+            integer(bios, "bios", "serial_ports", 0, 7).value_or(profile.serial_ports);
+        profile.game_port = boolean(bios, "bios", "game_port").value_or(profile.game_port);
+        if (auto color = choice(bios, "bios", "video", "color", "monochrome"))
+            profile.monochrome = !*color;
+        if (auto enhanced = choice(bios, "bios", "keyboard", "enhanced", "standard"))
+            profile.enhanced_keyboard = *enhanced;
+    }
+
+    EmsProfile read_ems(const toml::table& ems) const {
+        check_keys(ems, "ems", {"version", "status", "total_pages", "raw_page_paragraphs"});
+        EmsProfile profile;
+        profile.version = version(ems, "ems", "version", profile.version, 1, 1);
+        profile.status = integer(ems, "ems", "status", 0, 255).value_or(profile.status);
+        profile.total_pages =
+            integer(ems, "ems", "total_pages", 0, 65535).value_or(profile.total_pages);
+        profile.raw_page_paragraphs = integer(ems, "ems", "raw_page_paragraphs", 0, 65535)
+                                          .value_or(profile.raw_page_paragraphs);
+        return profile;
+    }
+
+    void read_printer(const toml::table& printer, Profile& profile) const {
+        check_keys(printer, "printer", {"file"});
+        const std::optional<std::string> file =
+            text(printer, "printer", "file", "must name the file that receives LPT1 output");
+        if (!file) return;
+        profile.printer_file = (folder_ / *file).lexically_normal();
+        std::error_code error;
+        if (!fs::is_directory(profile.printer_file.parent_path(), error))
+            fail("printer.file",
+                 "folder " + profile.printer_file.parent_path().string() + " does not exist");
+        if (fs::is_directory(profile.printer_file, error))
+            fail("printer.file", profile.printer_file.string() + " is a folder, not a file");
+    }
+
+    void read_restart(const toml::table& restart, std::vector<std::string>& command) const {
+        check_keys(restart, "restart", {"command"});
+        const std::string what = "must be a list of strings: the program, then its arguments";
+        if (auto given = texts(restart, "restart", "command", what)) {
+            if (!given->empty() && given->front().empty())
+                fail("restart.command", "the first string must name a program");
+            command = std::move(*given);
+        }
+    }
+
+    std::string shown_name_;
+    fs::path folder_;
+    fs::path working_directory_;
+};
+
+}  // namespace
+
+std::optional<VersionNumber> parse_version(std::string_view text, int major_digits,
+                                           int minor_digits) {
+    const std::size_t point = text.find('.');
+    if (point == std::string_view::npos) return std::nullopt;
+    const std::string_view major = text.substr(0, point);
+    const std::string_view minor = text.substr(point + 1);
+    if (!all_digits(major) || !all_digits(minor) ||
+        major.size() > static_cast<std::size_t>(major_digits) ||
+        minor.size() != static_cast<std::size_t>(minor_digits))
+        return std::nullopt;
+    return VersionNumber{std::stoi(std::string(major)), std::stoi(std::string(minor))};
+}
+
+Profile default_profile(const std::filesystem::path& working_directory) {
+    Profile profile;
+    profile.drives.push_back(DriveProfile{'C', working_directory, std::nullopt});
+    profile.dos.current_directory = "C:\\";
+    profile.dos.environment = default_environment;
+    profile.printer_file = working_directory / default_printer_file;
+    profile.folder = working_directory;
+    return profile;
+}
+
+Profile load_profile(const std::filesystem::path& file,
+                     const std::filesystem::path& working_directory) {
+    const std::string shown_name = file.string();
+    const fs::path absolute_file = (working_directory / file).lexically_normal();
+    const std::string text = read_whole_file(absolute_file, shown_name);
+    toml::table root;
+    try {
+        root = toml::parse(text, shown_name);
+    } catch (const toml::parse_error& error) {
+        const toml::source_position where = error.source().begin;
+        std::string description(error.description());
+        std::replace(description.begin(), description.end(), '\n', ' ');  // one line
+        throw ProfileError(shown_name + ": line " + std::to_string(where.line) + ", column " +
+                           std::to_string(where.column) + ": " + description);
+    }
+    ProfileReader reader(shown_name, absolute_file.parent_path(), working_directory);
+    return reader.read(root);
+}
+
+}  // namespace tarno::machine
