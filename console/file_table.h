@@ -1,6 +1,8 @@
 #pragma once
-// Numbered text files: opening in read, write or append mode, reading items,
-// the end test, writing texts with CR LF, closing. Errors throw RunError.
+// Numbered text files (1..15): opening in read, write or append mode, reading
+// items, the end test, writing texts with CR LF, closing. Written bytes are
+// buffered and reach the file at the latest when it is closed. Errors throw
+// RunError.
 
 #include <array>
 #include <memory>
@@ -14,11 +16,14 @@ namespace tarno::console {
 enum class FileMode { read, write, append };
 
 class FileTable {
-public:
+  public:
     static constexpr int highest_number = 15;
 
     explicit FileTable(machine::Drives& drives);
+    // Closes what is still open, keeping what was written.
     ~FileTable();
+    FileTable(const FileTable&) = delete;
+    FileTable& operator=(const FileTable&) = delete;
 
     void open(std::string_view name, int number, FileMode mode);
     std::string read_item(int number);
@@ -26,12 +31,16 @@ public:
     void write_text(int number, std::string_view text, bool line_end);
     // Closes the number if it is open; a free number is skipped.
     void close(int number);
+    // Closes every open file; when some could not be completed, throws the
+    // first failure after all are closed.
     void close_all();
     bool is_open(int number) const;
 
-private:
+  private:
     struct OpenFile;
-    OpenFile& file_for(int number, FileMode wanted);
+    // The open file of a number, for reading or for writing (write or append).
+    OpenFile& file_for(int number, bool reading);
+    static void flush(OpenFile& file);
 
     machine::Drives& drives_;
     std::array<std::unique_ptr<OpenFile>, highest_number + 1> files_;

@@ -1,11 +1,15 @@
 #include "machine/drives.h"
 
 #include <sys/statvfs.h>
+#include <unistd.h>
 
 #include <algorithm>
-#include <cctype>
+#include <cerrno>
+#include <cstdio>
+#include <optional>
 
 #include "machine/dos_error.h"
+#include "machine/dos_path.h"
 #include "machine/host_file.h"
 
 namespace tarno::machine {
@@ -14,100 +18,96 @@ namespace fs = std::filesystem;
 
 namespace {
 
-char upper(char c) { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); }
-
-std::string upper_text(std::string_view text) {
-    std::string out(text);
-    std::transform(out.begin(), out.end(), out.begin(), upper);
-    return out;
+[[noreturn]] void fail(DosError error) {
+    throw DosFailure(error);
 }
 
-bool is_name_character(unsigned char c) {
-    if (c >= 128 || std::isalnum(c)) return true;
-    return std::string_view("!#$%&'()-@^_`{}~").find(static_cast<char>(c)) != std::string_view::npos;
+bool lies_inside(const fs::path& path, const fs::path& root) {
+    return std::mismatch(root.begin(), root.end(), path.begin(), path.end()).first == root.end();
 }
 
-// A valid 8.3 name: 1..8 name characters, optionally a dot and 0..3 more.
-bool is_dos_name(std::string_view name) {
-    const std::size_t dot = name.find('.');
-    const std::string_view base = name.substr(0, dot);
-    const std::string_view extension = dot == std::string_view::npos ? "" : name.substr(dot + 1);
-    if (base.empty() || base.size() > 8 || extension.size() > 3) return false;
-    if (extension.find('.') != std::string_view::npos) return false;
-    return std::all_of(base.begin(), base.end(), is_name_character) &&
-           std::all_of(extension.begin(), extension.end(), is_name_character);
-}
-
-struct ParsedPath {
-    char drive;
-    bool absolute;
-    std::vector<std::string> components;
-};
-
-ParsedPath parse(std::string_view dos_path, char current_drive) {
-    ParsedPath parsed{current_drive, false, {}};
-    if (dos_path.size() >= 2 && dos_path[1] == ':') {
-        if (!std::isalpha(static_cast<unsigned char>(dos_path[0])))
-            throw DosFailure(DosError::bad_file_name);
-        parsed.drive = upper(dos_path[0]);
-        dos_path.remove_prefix(2);
-    }
-    if (!dos_path.empty() && (dos_path.front() == '\\' || dos_path.front() == '/')) {
-        parsed.absolute = true;
-    }
-    std::size_t start = 0;
-    while (start <= dos_path.size()) {
-        std::size_t end = dos_path.find_first_of("\\/", start);
-        if (end == std::string_view::npos) end = dos_path.size();
-        const std::string_view part = dos_path.substr(start, end - start);
-        if (!part.empty()) parsed.components.emplace_back(part);
-        start = end + 1;
-    }
-    return parsed;
-}
-
-// The entry of `folder` whose name matches `name` without regard to case.
-std::optional<fs::path> find_entry(const fs::path& folder, std::string_view name) {
-    const std::string wanted = upper_text(name);
+// The entry of `folder` whose name matches `name` without regard to case; an
+// exact match wins, then the first in name order, so the choice is stable.
+std::optional<fs::path> find_entry(const fs::path& folder, const std::string& name) {
+    const std::string wanted = upper_dos_name(name);
+    std::optional<fs::path> found;
     std::error_code error;
     for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
-        if (upper_text(it->path().filename().string()) == wanted) return it->path();
+        const std::string host_name = it->path().filename().string();
+        if (host_name == name) return it->path();
+        if (upper_dos_name(host_name) == wanted &&
+            (!found || host_name < found->filename().string()))
+            found = it->path();
     }
-    return std::nullopt;
+    if (error) fail(dos_error_from_errno(error.value()));
+    return found;
+}
+
+// What a directory entry stands for. A symbolic link must lead to something
+// inside the drive's folder; anything else (outside, dangling, a loop) is
+// refused, so a DOS path can never reach past its drive.
+fs::path confined_target(const fs::path& entry, const fs::path& root) {
+    std::error_code error;
+    if (!fs::is_symlink(fs::symlink_status(entry, error))) return entry;
+    const fs::path target = fs::canonical(entry, error);
+    if (error || !lies_inside(target, root)) fail(DosError::access_denied);
+    return target;
 }
 
 }  // namespace
 
 Drives::Drives(const std::vector<DriveProfile>& drives, const std::string& current_directory)
     : drives_(drives) {
-    for (const DriveProfile& mapping : drives_) {
-        if (!fs::is_directory(mapping.folder))
+    for (DriveProfile& mapping : drives_) {
+        std::error_code error;
+        const fs::path folder = fs::canonical(mapping.folder, error);
+        if (error || !fs::is_directory(folder))
             throw ProfileError("drive " + std::string(1, mapping.letter) + ": folder " +
                                mapping.folder.string() + " does not exist");
+        mapping.folder = folder;
     }
-    const ParsedPath parsed = parse(current_directory, 'C');
-    if (!drive(parsed.drive))
+    DosPath parsed;
+    try {
+        parsed = parse_dos_path(current_directory);
+    } catch (const DosFailure&) {
+        throw ProfileError("current directory " + current_directory + " is not a DOS path");
+    }
+    current_drive_ = parsed.drive.value_or('C');
+    if (!drive(current_drive_))
         throw ProfileError("current directory " + current_directory + " lies on no mapped drive");
-    current_drive_ = parsed.drive;
     for (const std::string& part : parsed.components) {
         if (part == "..") {
             if (!current_path_.empty()) current_path_.pop_back();
         } else if (part != ".") {
-            current_path_.push_back(upper_text(part));
+            current_path_.push_back(upper_dos_name(part));
         }
     }
+    bool usable = false;
+    try {
+        const Located here = locate(this->current_directory());
+        usable = here.exists && fs::is_directory(here.target);
+    } catch (const DosFailure&) {
+    }
+    if (!usable)
+        throw ProfileError("current directory " + current_directory +
+                           " does not exist in its drive's folder");
 }
 
 const DriveProfile* Drives::drive(char letter) const {
+    if (letter >= 'a' && letter <= 'z') letter = static_cast<char>(letter - 'a' + 'A');
     for (const DriveProfile& mapping : drives_) {
-        if (mapping.letter == upper(letter)) return &mapping;
+        if (mapping.letter == letter) return &mapping;
     }
     return nullptr;
 }
 
-bool Drives::has_drive(char letter) const { return drive(letter) != nullptr; }
+bool Drives::has_drive(char letter) const {
+    return drive(letter) != nullptr;
+}
 
-char Drives::current_drive() const { return current_drive_; }
+char Drives::current_drive() const {
+    return current_drive_;
+}
 
 std::string Drives::current_directory() const {
     std::string text = std::string(1, current_drive_) + ":\\";
@@ -118,42 +118,72 @@ std::string Drives::current_directory() const {
     return text;
 }
 
-fs::path Drives::resolve(std::string_view dos_path) const {
-    const ParsedPath parsed = parse(dos_path, current_drive_);
-    const DriveProfile* mapping = drive(parsed.drive);
-    if (!mapping) throw DosFailure(DosError::path_not_found);
-    std::vector<std::string> components;
-    if (!parsed.absolute && parsed.drive == current_drive_) components = current_path_;
+Drives::Located Drives::locate(std::string_view dos_path) const {
+    const DosPath parsed = parse_dos_path(dos_path);
+    const char letter = parsed.drive.value_or(current_drive_);
+    const DriveProfile* mapping = drive(letter);
+    if (!mapping) fail(DosError::path_not_found);
+    // Other drives' current directory is their root.
+    std::vector<std::string> names;
+    if (!parsed.absolute && letter == current_drive_) names = current_path_;
     for (const std::string& part : parsed.components) {
         if (part == "..") {
-            if (!components.empty()) components.pop_back();  // stops at the root, as on DOS
+            if (!names.empty()) names.pop_back();  // stops at the root, as on DOS
         } else if (part != ".") {
-            if (!is_dos_name(part)) throw DosFailure(DosError::bad_file_name);
-            components.push_back(part);
+            names.push_back(part);
         }
     }
-    if (components.empty()) return mapping->folder;
-    fs::path host = mapping->folder;
-    for (std::size_t i = 0; i < components.size(); ++i) {
-        const bool last = i + 1 == components.size();
-        if (auto found = find_entry(host, components[i])) {
-            host = *found;
+    const fs::path& root = mapping->folder;
+    Located located{root, root, true, letter, names.empty() ? std::string() : names.back()};
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        const bool last = i + 1 == names.size();
+        const fs::path folder = located.target;
+        if (const std::optional<fs::path> found = find_entry(folder, names[i])) {
+            located.entry = *found;
+            located.target = confined_target(*found, root);
+            if (!last && !fs::is_directory(located.target)) fail(DosError::path_not_found);
         } else if (last) {
-            host /= components[i];
+            located.entry = located.target = folder / names[i];  // a new file, as spelled
+            located.exists = false;
         } else {
-            throw DosFailure(DosError::path_not_found);
+            fail(DosError::path_not_found);
         }
-        if (!last && !fs::is_directory(host)) throw DosFailure(DosError::path_not_found);
     }
-    return host;
+    return located;
+}
+
+fs::path Drives::resolve(std::string_view dos_path) const {
+    return locate(dos_path).target;
 }
 
 std::unique_ptr<DosFile> Drives::open(std::string_view dos_path, FileAccess access) {
-    return std::make_unique<HostFile>(resolve(dos_path), access);
+    return std::make_unique<HostFile>(locate(dos_path).target, access);
+}
+
+void Drives::remove(std::string_view dos_path) {
+    const Located located = locate(dos_path);
+    if (!located.exists) fail(DosError::file_not_found);
+    if (fs::is_directory(located.target)) fail(DosError::access_denied);
+    if (::unlink(located.entry.c_str()) != 0) fail(dos_error_from_errno(errno));
+}
+
+void Drives::rename(std::string_view from, std::string_view to) {
+    const Located source = locate(from);
+    if (!source.exists) fail(DosError::file_not_found);
+    if (fs::is_directory(source.target)) fail(DosError::access_denied);
+    const Located target = locate(to);
+    if (target.drive != source.drive) fail(DosError::access_denied);
+    fs::path destination = target.entry;
+    if (target.exists) {
+        if (target.entry != source.entry) fail(DosError::access_denied);
+        destination = source.entry.parent_path() / target.spelled;  // a change of case only
+    }
+    if (::rename(source.entry.c_str(), destination.c_str()) != 0) fail(dos_error_from_errno(errno));
 }
 
 FreeSpace Drives::free_space(int drive_number) const {
-    const char letter = drive_number == 0 ? current_drive_ : static_cast<char>('A' + drive_number - 1);
+    const char letter =
+        drive_number == 0 ? current_drive_ : static_cast<char>('A' + drive_number - 1);
     const DriveProfile* mapping = drive(letter);
     if (!mapping) return FreeSpace{};
     if (mapping->free_space) {
@@ -164,8 +194,10 @@ FreeSpace Drives::free_space(int drive_number) const {
     struct statvfs status {};
     if (::statvfs(mapping->folder.c_str(), &status) != 0) return FreeSpace{};
     // Scale the host's figures into 16-bit cluster counts of 512-byte sectors.
-    const unsigned long long total = static_cast<unsigned long long>(status.f_blocks) * status.f_frsize;
-    const unsigned long long available = static_cast<unsigned long long>(status.f_bavail) * status.f_frsize;
+    const unsigned long long total =
+        static_cast<unsigned long long>(status.f_blocks) * status.f_frsize;
+    const unsigned long long available =
+        static_cast<unsigned long long>(status.f_bavail) * status.f_frsize;
     int sectors_per_cluster = 1;
     while (total / (512ull * sectors_per_cluster) > 65535 && sectors_per_cluster < 32768)
         sectors_per_cluster *= 2;

@@ -22,8 +22,8 @@ struct FreeSpace {
 
 class Drives {
 public:
-    // Checks that every folder exists and that the current directory lies on a
-    // mapped drive (ProfileError otherwise).
+    // Checks that every folder exists and that the current directory exists on
+    // a mapped drive (ProfileError otherwise).
     Drives(const std::vector<DriveProfile>& drives, const std::string& current_directory);
 
     // Opens a file named by a DOS path (relative to the current directory).
@@ -35,6 +35,15 @@ public:
     // exist, but its directory must. Throws DosFailure.
     std::filesystem::path resolve(std::string_view dos_path) const;
 
+    // Deletes a file (not a directory). Throws DosFailure: file_not_found when
+    // it is missing.
+    void remove(std::string_view dos_path);
+    // Renames a file within its drive, also into another directory; the new
+    // name is taken as spelled. A target that exists is access_denied (a name
+    // that differs only in case is the same file, and takes the new spelling).
+    // Throws DosFailure.
+    void rename(std::string_view from, std::string_view to);
+
     bool has_drive(char letter) const;
     // Drive number 1 = A:, 3 = C:; 0 = the current drive.
     FreeSpace free_space(int drive_number) const;
@@ -42,9 +51,20 @@ public:
     std::string current_directory() const;  // e.g. C:\TARNO
 
 private:
+    // Where a DOS path leads: `entry` is the directory entry the last name
+    // stands for, `target` what it is after symbolic links (both inside the
+    // drive's folder).
+    struct Located {
+        std::filesystem::path entry;
+        std::filesystem::path target;
+        bool exists = false;
+        char drive = 'C';
+        std::string spelled;  // the last name as the program wrote it
+    };
+    Located locate(std::string_view dos_path) const;
     const DriveProfile* drive(char letter) const;
 
-    std::vector<DriveProfile> drives_;
+    std::vector<DriveProfile> drives_;  // folders made canonical
     char current_drive_ = 'C';
     std::vector<std::string> current_path_;  // components below the root, as DOS names
 };

@@ -26,10 +26,14 @@ int open_flags(FileAccess access) {
 }  // namespace
 
 HostFile::HostFile(const std::filesystem::path& path, FileAccess access) {
-    descriptor_ = ::open(path.c_str(), open_flags(access) | O_CLOEXEC, 0666);
+    // Non-blocking only for the open itself, so that a named pipe cannot hang
+    // it; anything but a regular file is then refused.
+    descriptor_ = ::open(path.c_str(), open_flags(access) | O_CLOEXEC | O_NONBLOCK, 0666);
     if (descriptor_ < 0) fail();
     struct stat status {};
-    if (::fstat(descriptor_, &status) == 0 && S_ISDIR(status.st_mode)) {
+    const bool regular = ::fstat(descriptor_, &status) == 0 && S_ISREG(status.st_mode);
+    const int flags = ::fcntl(descriptor_, F_GETFL);
+    if (!regular || flags < 0 || ::fcntl(descriptor_, F_SETFL, flags & ~O_NONBLOCK) != 0) {
         ::close(descriptor_);
         descriptor_ = -1;
         throw DosFailure(DosError::access_denied);

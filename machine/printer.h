@@ -9,8 +9,9 @@ namespace tarno::machine {
 class Printer {
 public:
     explicit Printer(std::filesystem::path sink);
-    // Sends bytes to the printer as they are. Throws DosFailure (device fault)
-    // when the sink cannot be written.
+    // Sends bytes to the printer as they are, appending them to the sink
+    // (created when missing). Throws DosFailure: out_of_paper when the sink has
+    // no room, device_fault for any other failure.
     void print(std::string_view bytes);
 
 private:

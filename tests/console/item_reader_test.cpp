@@ -1,0 +1,122 @@
+#include "console/item_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "console/errors.h"
+
+namespace tarno::console {
+namespace {
+
+using namespace std::string_literals;
+
+// Marks the point where read_item stopped with "Input past end of file".
+const std::string past_end = "<input past end of file>";
+
+// Reads as a menu file is read: the end test before every item.
+std::vector<std::string> read_all(const std::string& bytes, std::size_t buffer_size) {
+    const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.data());
+    SpanSource source({data, bytes.size()});
+    ItemReader reader(source, buffer_size);
+    std::vector<std::string> items;
+    while (!reader.at_end_of_file()) {
+        try {
+            items.push_back(reader.read_item());
+        } catch (const RunError& error) {
+            EXPECT_EQ(error.code, ErrorCode::input_past_end_of_file);
+            items.push_back(past_end);
+            break;
+        }
+    }
+    return items;
+}
+
+struct Case {
+    const char* what;
+    std::string bytes;
+    std::vector<std::string> items;
+};
+
+const std::string long_line = std::string(70000, 'x');
+
+const Case cases[] = {
+    {"comma splits a line", "DEVICE=C:\\X.SYS /A, B\r\n", {"DEVICE=C:\\X.SYS /A", "B"}},
+    {"several commas", "a,b , c\r\n", {"a", "b", "c"}},
+    {"commas only", ",\r\n", {"", ""}},
+    {"comma at the end of the file", "a,", {"a"}},
+    {"line of blanks", "   \r\n", {""}},
+    {"empty line between two", "a\r\n\r\nb\r\n", {"a", "", "b"}},
+    {"blanks around a name", "  Games  \r\n", {"Games"}},
+    {"quoted with comma, then more", "  \"Hello, world\"  tail\r\n", {"Hello, world", "tail"}},
+    {"quoted, comma after", "\"a\" , b\r\n", {"a", "b"}},
+    {"quoted with CR LF inside", "\"x\r\ny\"\r\nz\r\n", {"x\r\ny", "z"}},
+    {"quoted without closing mark", "\"abc, def", {"abc, def"}},
+    {"quoted keeps trailing blanks, drops leading", "\" \ta \"\r\n", {"a "}},
+    {"quoted then bare LF joins", "\"a\"\nb\r\n", {"a", "b"}},
+    {"unquoted text starting with a mark after a tab", "\t\"a,b\" x\r\n", {"a", "b\" x"}},
+    {"leading tab dropped, trailing tab kept", "\tab\t \r\n", {"ab\t"}},
+    {"bare LF joins lines", "abc\ndef\r\n", {"abcdef"}},
+    {"LF CR dropped together", "ab\n\rcd\r\n", {"abcd"}},
+    {"CR alone ends a line", "a\rb\r", {"a", "b"}},
+    {"NUL bytes dropped", "a\0b\0\r\n"s, {"ab"}},
+    {"last line without line end", "a\r\nlast", {"a", "last"}},
+    {"empty file", "", {}},
+    {"byte 26 first",
+     "\x1a"
+     "abc",
+     {}},
+    {"at end after CR LF and byte 26", "a\r\n\x1a", {"a"}},
+    {"nothing after byte 26 is read",
+     "a\r\n\x1a"
+     "b\r\n",
+     {"a"}},
+    {"byte 26 inside an item",
+     "ab\x1a"
+     "cd\r\n",
+     {"ab"}},
+    {"byte 26 inside quotes",
+     "\"ab\x1a"
+     "cd\"",
+     {"ab"}},
+    {"blanks before the end", "a\r\n   ", {"a", past_end}},
+    {"blanks before byte 26", "a\r\n  \x1a", {"a", past_end}},
+    {"very long line", long_line + "," + long_line + "\r\n", {long_line, long_line}},
+};
+
+class ItemReaderCase : public ::testing::TestWithParam<Case> {};
+
+TEST_P(ItemReaderCase, GivesTheItems) {
+    // Small buffers make every byte boundary fall between two refills.
+    for (std::size_t buffer_size : {1u, 2u, 7u, 16384u}) {
+        EXPECT_EQ(read_all(GetParam().bytes, buffer_size), GetParam().items)
+            << GetParam().what << ", buffer of " << buffer_size;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Rules, ItemReaderCase, ::testing::ValuesIn(cases));
+
+TEST(ItemReader, EndTestConsumesNothing) {
+    const std::string bytes = "  x y\r\n";
+    SpanSource source({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()});
+    ItemReader reader(source, 1);
+    EXPECT_FALSE(reader.at_end_of_file());
+    EXPECT_FALSE(reader.at_end_of_file());
+    EXPECT_EQ(reader.read_item(), "x y");
+    EXPECT_TRUE(reader.at_end_of_file());
+}
+
+TEST(ItemReader, ReadingAtTheEndStops) {
+    SpanSource source({});
+    ItemReader reader(source);
+    try {
+        reader.read_item();
+        FAIL() << "read past the end";
+    } catch (const RunError& error) {
+        EXPECT_EQ(error.code, ErrorCode::input_past_end_of_file);
+    }
+}
+
+}  // namespace
+}  // namespace tarno::console

@@ -1,0 +1,223 @@
+#include "machine/drives.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "machine/dos_error.h"
+#include "support/headless_run.h"
+
+namespace tarno::machine {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Drive C: holds TARNO\BootMenu.CFG, TARNO\syscfg.001 and DOS\; the current
+// directory is C:\TARNO. Drive D: is a second folder.
+class DrivesTest : public ::testing::Test {
+  protected:
+    DrivesTest() {
+        fs::create_directories(c.path() / "TARNO");
+        fs::create_directories(c.path() / "DOS");
+        c.write("TARNO/BootMenu.CFG", "A\r\n");
+        c.write("TARNO/syscfg.001", "files=30\r\n");
+        c.write("CONFIG.SYS", "*Work\r\n");
+    }
+    Drives make(const std::string& current = "C:\\TARNO") {
+        return Drives(
+            {DriveProfile{'C', c.path(), std::nullopt}, DriveProfile{'D', d.path(), std::nullopt}},
+            current);
+    }
+    fs::path host(const std::string& relative) const {
+        const fs::path root = fs::canonical(c.path());
+        return relative.empty() ? root : root / relative;
+    }
+
+    static DosError error_of(const std::function<void()>& action) {
+        try {
+            action();
+        } catch (const DosFailure& failure) {
+            return failure.error;
+        }
+        ADD_FAILURE() << "no DosFailure";
+        return DosError::io_error;
+    }
+
+    testing::TempFolder c, d, outside;
+};
+
+struct Resolution {
+    const char* dos_path;
+    const char* host;  // relative to drive C:'s folder
+};
+
+class ResolutionTest : public DrivesTest, public ::testing::WithParamInterface<Resolution> {};
+
+TEST_P(ResolutionTest, FindsTheHostPath) {
+    EXPECT_EQ(make().resolve(GetParam().dos_path), host(GetParam().host)) << GetParam().dos_path;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, ResolutionTest,
+    ::testing::Values(Resolution{"bootmenu.cfg", "TARNO/BootMenu.CFG"},
+                      Resolution{"BOOTMENU.CFG", "TARNO/BootMenu.CFG"},
+                      Resolution{"C:\\tarno\\bootmenu.cfg", "TARNO/BootMenu.CFG"},
+                      Resolution{"c:/Tarno/BootMenu.cfg", "TARNO/BootMenu.CFG"},
+                      Resolution{"C:bootmenu.cfg", "TARNO/BootMenu.CFG"},
+                      Resolution{".\\bootmenu.cfg", "TARNO/BootMenu.CFG"},
+                      Resolution{"..\\tarno\\bootmenu.cfg", "TARNO/BootMenu.CFG"},
+                      Resolution{"\\TARNO\\.\\\\bootmenu.cfg", "TARNO/BootMenu.CFG"},
+                      Resolution{"c:\\config.sys", "CONFIG.SYS"},
+                      Resolution{"..\\..\\..\\config.sys", "CONFIG.SYS"},
+                      Resolution{"\\..\\..", ""}, Resolution{"C:\\", ""},
+                      Resolution{"NewFile.Txt", "TARNO/NewFile.Txt"},
+                      Resolution{"ends.", "TARNO/ends"},
+                      Resolution{"c:\\dos\\Himem.Sys", "DOS/Himem.Sys"}));
+
+TEST_F(DrivesTest, AnExactSpellingWinsOverOtherCases) {
+    c.write("TARNO/Same.txt", "1");
+    c.write("TARNO/SAME.TXT", "2");
+    c.write("TARNO/same.txt", "3");
+    Drives drives = make();
+    EXPECT_EQ(drives.resolve("same.txt"), host("TARNO/same.txt"));
+    EXPECT_EQ(drives.resolve("Same.txt"), host("TARNO/Same.txt"));
+    EXPECT_EQ(drives.resolve("sAME.txt"), host("TARNO/SAME.TXT"));  // first in name order
+}
+
+TEST_F(DrivesTest, AnotherDriveStartsAtItsRoot) {
+    d.write("X.TXT", "x");
+    EXPECT_EQ(make().resolve("d:x.txt"), fs::canonical(d.path()) / "X.TXT");
+}
+
+struct Refusal {
+    const char* dos_path;
+    DosError error;
+};
+
+class RefusalTest : public DrivesTest, public ::testing::WithParamInterface<Refusal> {};
+
+TEST_P(RefusalTest, Refuses) {
+    Drives drives = make();
+    EXPECT_EQ(error_of([&] { drives.resolve(GetParam().dos_path); }), GetParam().error)
+        << GetParam().dos_path;
+}
+
+constexpr DosError bad = DosError::bad_file_name;
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, RefusalTest,
+    ::testing::Values(Refusal{"nodir\\x.txt", DosError::path_not_found},
+                      Refusal{"bootmenu.cfg\\x.txt", DosError::path_not_found},
+                      Refusal{"Q:\\x.txt", DosError::path_not_found}, Refusal{"", bad},
+                      Refusal{"toolongname.txt", bad}, Refusal{"a.text", bad},
+                      Refusal{"a.b.c", bad}, Refusal{".abc", bad}, Refusal{"...", bad},
+                      Refusal{"a b", bad}, Refusal{"a*.txt", bad}, Refusal{"a?", bad},
+                      Refusal{"a\"b", bad}, Refusal{"a<b", bad}, Refusal{"a|b", bad},
+                      Refusal{"a+b", bad}, Refusal{"a;b", bad}, Refusal{"a[1]", bad},
+                      Refusal{"c:x:y", bad}, Refusal{"1:\\x", bad}, Refusal{"a\tb", bad},
+                      Refusal{"nul", bad}, Refusal{"NUL:", bad}, Refusal{"con.txt", bad},
+                      Refusal{"C:\\DOS\\prn", bad}, Refusal{"aux.x", bad}, Refusal{"com1", bad},
+                      Refusal{"LPT1.TXT", bad}, Refusal{"clock$", bad},
+                      Refusal{"nodir\\a*b", bad}));
+
+TEST_F(DrivesTest, SymbolicLinksMayNotLeaveTheDrive) {
+    outside.write("secret.txt", "secret");
+    fs::create_directory_symlink(outside.path(), c.path() / "TARNO" / "out");
+    fs::create_symlink(outside.path() / "secret.txt", c.path() / "TARNO" / "secret.txt");
+    fs::create_symlink(outside.path() / "created.txt", c.path() / "TARNO" / "dangle.txt");
+    fs::create_symlink("../../..", c.path() / "TARNO" / "up");
+    fs::create_symlink("loop", c.path() / "TARNO" / "loop");
+    Drives drives = make();
+    for (const char* path : {"out\\secret.txt", "out\\new.txt", "secret.txt", "dangle.txt",
+                             "up\\x.txt", "loop", "loop\\x"}) {
+        EXPECT_EQ(error_of([&] { drives.resolve(path); }), DosError::access_denied) << path;
+    }
+    EXPECT_EQ(error_of([&] { drives.open("dangle.txt", FileAccess::write); }),
+              DosError::access_denied);
+    EXPECT_FALSE(fs::exists(outside.path() / "created.txt"));
+}
+
+TEST_F(DrivesTest, SymbolicLinksInsideTheDriveAreFollowed) {
+    fs::create_directory_symlink(c.path() / "DOS", c.path() / "TARNO" / "bin");
+    fs::create_symlink("BootMenu.CFG", c.path() / "TARNO" / "menu.lnk");
+    Drives drives = make();
+    EXPECT_EQ(drives.resolve("bin\\new.txt"), host("DOS/new.txt"));
+    EXPECT_EQ(drives.resolve("menu.lnk"), host("TARNO/BootMenu.CFG"));
+}
+
+TEST_F(DrivesTest, ANewFileTakesTheNameAsSpelled) {
+    Drives drives = make();
+    drives.open("NewFile.Txt", FileAccess::write);
+    EXPECT_TRUE(fs::exists(c.path() / "TARNO" / "NewFile.Txt"));
+    drives.open("NEWFILE.TXT", FileAccess::append);  // the same file, not a second one
+    EXPECT_EQ(std::distance(fs::directory_iterator(c.path() / "TARNO"), {}), 3);
+}
+
+TEST_F(DrivesTest, OpeningRefusesWhatIsNoFile) {
+    ASSERT_EQ(::mkfifo((c.path() / "TARNO" / "pipe").c_str(), 0600), 0);
+    Drives drives = make();
+    EXPECT_EQ(error_of([&] { drives.open("missing.txt", FileAccess::read); }),
+              DosError::file_not_found);
+    EXPECT_EQ(error_of([&] { drives.open("c:\\dos", FileAccess::read); }), DosError::access_denied);
+    EXPECT_EQ(error_of([&] { drives.open("pipe", FileAccess::read); }), DosError::access_denied);
+}
+
+TEST_F(DrivesTest, RemovesFiles) {
+    Drives drives = make();
+    drives.remove("SYSCFG.001");
+    EXPECT_FALSE(fs::exists(c.path() / "TARNO" / "syscfg.001"));
+    EXPECT_EQ(error_of([&] { drives.remove("syscfg.001"); }), DosError::file_not_found);
+    EXPECT_EQ(error_of([&] { drives.remove("c:\\dos"); }), DosError::access_denied);
+}
+
+TEST_F(DrivesTest, RenamesFiles) {
+    Drives drives = make();
+    drives.rename("syscfg.001", "SYSCFG.BAK");
+    EXPECT_EQ(c.read("TARNO/SYSCFG.BAK"), "files=30\r\n");
+    drives.rename("syscfg.bak", "c:\\dos\\moved.txt");
+    EXPECT_TRUE(fs::exists(c.path() / "DOS" / "moved.txt"));
+    drives.rename("c:\\dos\\MOVED.TXT", "c:\\dos\\Moved.Txt");  // only the case changes
+    EXPECT_TRUE(fs::exists(c.path() / "DOS" / "Moved.Txt"));
+    EXPECT_FALSE(fs::exists(c.path() / "DOS" / "moved.txt"));
+}
+
+TEST_F(DrivesTest, RenameRefusals) {
+    Drives drives = make();
+    EXPECT_EQ(error_of([&] { drives.rename("missing", "x"); }), DosError::file_not_found);
+    EXPECT_EQ(error_of([&] { drives.rename("syscfg.001", "bootmenu.cfg"); }),
+              DosError::access_denied);
+    EXPECT_EQ(error_of([&] { drives.rename("syscfg.001", "d:\\x"); }), DosError::access_denied);
+    EXPECT_EQ(error_of([&] { drives.rename("syscfg.001", "bad name"); }), DosError::bad_file_name);
+    EXPECT_EQ(c.read("TARNO/syscfg.001"), "files=30\r\n");
+    EXPECT_EQ(c.read("TARNO/BootMenu.CFG"), "A\r\n");
+}
+
+TEST_F(DrivesTest, TheCurrentDirectoryMustExistOnAMappedDrive) {
+    EXPECT_EQ(make("c:\\tarno").current_directory(), "C:\\TARNO");
+    EXPECT_EQ(make("C:\\").current_directory(), "C:\\");
+    EXPECT_THROW(make("C:\\NOWHERE"), ProfileError);
+    EXPECT_THROW(make("C:\\CONFIG.SYS"), ProfileError);
+    EXPECT_THROW(make("E:\\"), ProfileError);
+}
+
+TEST(DosErrorTest, HostErrorsMapToTheDosMessages) {
+    const std::pair<int, DosError> table[] = {
+        {ENOENT, DosError::file_not_found},      {ENOTDIR, DosError::path_not_found},
+        {EACCES, DosError::permission_denied},   {EROFS, DosError::permission_denied},
+        {EISDIR, DosError::access_denied},       {ELOOP, DosError::access_denied},
+        {EMFILE, DosError::too_many_files},      {ENFILE, DosError::too_many_files},
+        {ENAMETOOLONG, DosError::bad_file_name}, {ENOSPC, DosError::disk_full},
+        {EDQUOT, DosError::disk_full},           {EFBIG, DosError::disk_full},
+        {ENOMEDIUM, DosError::not_ready},        {EIO, DosError::io_error},
+    };
+    for (const auto& [error_number, expected] : table) {
+        EXPECT_EQ(dos_error_from_errno(error_number), expected) << error_number;
+    }
+}
+
+}  // namespace
+}  // namespace tarno::machine

@@ -1,0 +1,67 @@
+#include "texts/fixed_blocks.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "console/errors.h"
+
+namespace tarno::texts {
+namespace {
+
+using console::FixedBlockReader;
+
+TEST(FixedBlocksTest, TheRestartCodeIsItsSixteenBytes) {
+    FixedBlockReader reader(fixed_blocks());
+    reader.select(restart_code_block);
+    std::vector<std::int32_t> bytes;
+    for (int i = 0; i < 16; ++i) bytes.push_back(reader.read_integer());
+    EXPECT_EQ(bytes, (std::vector<std::int32_t>{0xB8, 0x40, 0x00, 0x8E, 0xD8, 0xC7, 0x06, 0x72,
+                                                0x00, 0x34, 0x12, 0xEA, 0x00, 0x00, 0xFF, 0xFF}));
+}
+
+TEST(FixedBlocksTest, ReadingRunsOnIntoTheHelpText) {
+    FixedBlockReader reader(fixed_blocks());
+    reader.select(restart_code_block);
+    for (int i = 0; i < 16; ++i) reader.read_integer();
+    EXPECT_EQ(reader.read_text(), "");
+    EXPECT_EQ(reader.read_text(),
+              "                               Tarno 4.1 Help                      Page 1 of 2");
+}
+
+TEST(FixedBlocksTest, HelpLinesWithoutClosingMarkGiveTheirFullText) {
+    FixedBlockReader reader(fixed_blocks());
+    reader.select(help_text_block);
+    std::vector<std::string> lines(1);  // numbered from 1
+    for (int i = 1; i <= 43; ++i) lines.push_back(reader.read_text());
+    EXPECT_EQ(lines[15],
+              "    [F3]  Allows editing of existing SYSCFG.0nn and SYSEXEC.0nn files with-");
+    EXPECT_EQ(lines[20], "          video type.  May not be compatible with all systems!");
+    EXPECT_EQ(lines[30], "          menu location.");
+    EXPECT_EQ(lines[33], "          menu location.");
+    EXPECT_EQ(lines[43], "          CTRL-ALT-DEL.");
+}
+
+TEST(FixedBlocksTest, ReadingAfterTheLastItemIsOutOfData) {
+    FixedBlockReader reader(fixed_blocks());
+    reader.select(help_text_block);
+    for (int i = 1; i <= 43; ++i) reader.read_text();
+    try {
+        reader.read_text();
+        FAIL() << "read past the last item";
+    } catch (const console::RunError& error) {
+        EXPECT_EQ(error.code, console::ErrorCode::out_of_data);
+    }
+}
+
+TEST(FixedBlocksTest, SelectingStartsTheBlockAgain) {
+    FixedBlockReader reader(fixed_blocks());
+    reader.select(restart_code_block);
+    reader.read_integer();
+    reader.read_integer();
+    reader.select(restart_code_block);
+    EXPECT_EQ(reader.read_integer(), 0xB8);
+}
+
+}  // namespace
+}  // namespace tarno::texts
