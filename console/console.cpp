@@ -198,7 +198,11 @@ void Console::finish_report(std::string_view first_line) {
     type_ahead_.clear();
     keyboard.wait_key();
     screen_.console_write("\r\n");
-    files_.close_all();
+    try {
+        files_.close_all();
+    } catch (const RunError&) {
+        // The run is ending with a report already; what could be kept is kept.
+    }
     refresh();
 }
 

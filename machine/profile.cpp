@@ -300,7 +300,9 @@ class ProfileReader {
                          [letter](const DriveProfile& drive) { return drive.letter == letter; }))
             fail(key, path + " lies on no mapped drive");
         try {
-            const Drives drives(profile.drives, path);
+            // Resolved from the drive's root, so that this check, not the
+            // drives' own, names the key.
+            const Drives drives(profile.drives, std::string(1, letter) + ":\\");
             std::error_code error;
             if (!fs::is_directory(drives.resolve(path), error))
                 fail(key, "folder " + path + " does not exist");

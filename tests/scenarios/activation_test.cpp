@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 
 #include "machine/run_end.h"
@@ -105,7 +106,6 @@ TEST_F(ActivationTest, MissingSetFilesCopyNothingAndStillRestart) {
 TEST_F(ActivationTest, FunctionKeyDuringAFunctionWithOpenFiles) {
     run.c_drive.write("bootmenu.cfg", "One\r\nTwo\r\n");
     run.c_drive.write("syscfg.001", "*      One\r\n");
-    run.keyboard.press_after(1, machine::function_key(10));
     console::Console& console = *run.console;
     EXPECT_THROW(shell::run_dispatch_loop(console, state,
                                           [&] {
@@ -115,7 +115,9 @@ TEST_F(ActivationTest, FunctionKeyDuringAFunctionWithOpenFiles) {
                                                                     console::FileMode::write);
                                                   console.write_text(n, "partial", true);
                                               }
-                                              for (;;) console.print_text("busy", false);
+                                              run.keyboard.type_ahead(machine::function_key(10));
+                                              for (int i = 0; i < 100; ++i) console.print_text("busy", false);
+                                              throw std::logic_error("F10 was not handled");
                                           }),
                  machine::MachineReset);
     for (int n = 1; n <= 3; ++n) EXPECT_EQ(run.c_drive.read("held" + std::to_string(n)), "partial\r\n");

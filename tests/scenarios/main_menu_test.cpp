@@ -127,11 +127,11 @@ TEST_F(MainMenuTest, KeyLegendRowsAndColours) {
     expect_run(25, 1, 80, frame);
 
     EXPECT_EQ(run.row_text(22),
-              "\xBA  F1  \xBA  F2  \xBA  F3  \xBA  F4  \xBA  F5  \xBA   \x18   \xBA  F6  \xBA  F7  \xBA  F8  \xBA  F9  \xBA  F10 \xBA");
+              "\xBA  F1  \xBA  F2  \xBA  F3  \xBA  F4  \xBA  F5  \xBA   \x18   \xBA  F6  \xBA  F7  \xBA  F8  \xBA  F9  \xBA  F10  \xBA");
     EXPECT_EQ(run.row_text(23),
-              "\xBA      \xBA   \xFB  \xBA edit \xBA hard \xBA      \xBA  \x1B \x1A  \xBA      \xBA make \xBA make \xBA get  \xBA      \xBA");
+              "\xBA      \xBA   \xFB  \xBA edit \xBA hard \xBA      \xBA  \x1B \x1A  \xBA      \xBA make \xBA make \xBA get  \xBA       \xBA");
     EXPECT_EQ(run.row_text(24),
-              "\xBA DOS  \xBA env  \xBA cfgs \xBA ware \xBA help \xBA   \x19   \xBA info \xBA auto \xBA cfg  \xBA path \xBA BOOT \xBA");
+              "\xBA DOS  \xBA  env \xBA cfgs \xBA ware \xBA help \xBA   \x19   \xBA info \xBA auto \xBA cfg  \xBA path \xBA  BOOT \xBA");
 
     struct Piece {
         int row, first, last;
@@ -146,7 +146,7 @@ TEST_F(MainMenuTest, KeyLegendRowsAndColours) {
         {24, 3, 5, word},  {24, 11, 13, word}, {24, 17, 20, word}, {24, 24, 27, word},
         {24, 31, 34, word}, {24, 40, 40, word}, {24, 46, 49, word}, {24, 53, 56, word},
         {24, 60, 62, word}, {24, 67, 70, word}, {24, 75, 78, word},
-        {22, 1, 3, frame}, {23, 1, 11, frame}, {24, 78, 80, frame}, {22, 78, 80, frame},
+        {22, 1, 3, frame}, {23, 1, 11, frame}, {24, 79, 80, frame}, {22, 78, 80, frame},
     };
     for (const Piece& p : pieces) expect_run(p.row, p.first, p.last, p.attr);
 }
