@@ -112,6 +112,9 @@ private:
     // The next key of the type-ahead buffer for the line editor, blocking; no
     // handler runs while it waits.
     machine::KeyPress wait_typed_key();
+    // The line editor at the cursor; on Ctrl+C or Ctrl+Break the keyboard
+    // buffer is emptied before BreakKey leaves.
+    std::string edit_entry();
     void finish_report(std::string_view first_line);
 
     machine::Machine& machine_;

@@ -6,9 +6,6 @@ namespace {
 
 bool is_reported_extended(std::uint8_t code) {
     namespace s = machine::scan;
-    const bool function_key = (code >= s::f1 && code <= s::f10) ||
-                              (code >= s::shift_f1 && code < s::alt_f1 + 10) ||
-                              (code >= s::f11 && code <= s::alt_f12);
     const bool alt_letter = (code >= 0x10 && code <= 0x19) || (code >= 0x1E && code <= 0x26) ||
                             (code >= 0x2C && code <= 0x32);
     switch (code) {
@@ -18,11 +15,18 @@ bool is_reported_extended(std::uint8_t code) {
         case s::ctrl_page_down:
             return true;
         default:
-            return function_key || alt_letter;
+            return is_function_key_scan(code) || alt_letter;
     }
 }
 
 }  // namespace
+
+bool is_function_key_scan(std::uint8_t scan_code) {
+    namespace s = machine::scan;
+    return (scan_code >= s::f1 && scan_code <= s::f10) ||
+           (scan_code >= s::shift_f1 && scan_code < s::alt_f1 + 10) ||
+           (scan_code >= s::f11 && scan_code <= s::alt_f12);
+}
 
 std::string key_text(machine::KeyPress press) {
     if (press.character != 0 && press.character != 0xE0) {

@@ -12,4 +12,7 @@ namespace tarno::console {
 // are dropped (PgUp, PgDn, Alt with a digit, ...).
 std::string key_text(machine::KeyPress press);
 
+// F1..F12, alone or with Shift, Ctrl or Alt.
+bool is_function_key_scan(std::uint8_t scan_code);
+
 }  // namespace tarno::console

@@ -1,0 +1,229 @@
+#include "console/key_events.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "key_script.h"
+#include "support/headless_run.h"
+
+namespace tarno {
+namespace {
+
+using namespace testing::keys;
+using machine::function_key;
+
+TEST(KeyEvents, PressesRaiseTheirKeyNumbers) {
+    const struct {
+        machine::KeyPress press;
+        int key;
+    } cases[] = {
+        {function_key(1), 1},
+        {function_key(10), 10},
+        {extended_key(scan::shift_f1 + 1), 2},
+        {extended_key(scan::ctrl_f1 + 2), 3},
+        {extended_key(scan::alt_f1 + 9), 10},
+        {keypad_up, 11},
+        {keypad_left, 12},
+        {extended_key(scan::right, true), 13},
+        {keypad_down, 14},
+        {extended_key(scan::ctrl_left, true), 12},
+        {extended_key(scan::alt_down, true), 14},
+        {machine::KeyPress{'8', scan::up, true}, 11},  // Shift or Num Lock on the keypad
+        {up, 0},                                       // not from the keypad
+        {block_up, 0},
+        {block_left, 0},
+        {extended_key(scan::f11), 0},
+        {extended_key(scan::home, true), 0},
+        {machine::character_key('a'), 0},
+        {machine::ctrl_break_key, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << int(c.press.character) << "/" << int(c.press.scan));
+        EXPECT_EQ(console::event_key_of(c.press), c.key);
+    }
+}
+
+class KeyEventsRun : public ::testing::Test {
+  protected:
+    console::Console& console() { return *run.console; }
+    void arm(int key, console::KeyHandler handler) {
+        console().set_key_handler(key, std::move(handler));
+        console().enable_key_event(key);
+    }
+    // A press that is already waiting when the program next looks.
+    void press_now(machine::KeyPress key) { run.keyboard.type_ahead(key); }
+
+    testing::HeadlessRun run;
+    std::vector<std::string> log;
+};
+
+TEST_F(KeyEventsRun, ArmedKeyNeverReachesPollKey) {
+    arm(11, [this] { log.push_back("up"); });
+    press_now(keypad_up);
+    press_now(machine::character_key('x'));
+    EXPECT_EQ(console().poll_key(), "x");
+    EXPECT_EQ(log, std::vector<std::string>{"up"});
+    EXPECT_EQ(console().poll_key(), "");
+    // The separate cursor block does not raise the event.
+    press_now(block_up);
+    EXPECT_EQ(console().poll_key(), std::string("\0H", 2));
+    EXPECT_EQ(log.size(), 1u);
+}
+
+TEST_F(KeyEventsRun, ArmedArrowDuringReadLineWaitsForTheNextCheckpoint) {
+    bool reading = true;
+    arm(12, [&] { log.push_back(reading ? "inside" : "after"); });
+    testing::press_keys(run.keyboard, {"a", keypad_left, "b", enter});
+    EXPECT_EQ(console().read_line(""), "ab");
+    reading = false;
+    EXPECT_TRUE(log.empty());
+    EXPECT_TRUE(console().key_events().is_pending(12));
+    console().print_text("", false);
+    EXPECT_EQ(log, std::vector<std::string>{"after"});
+}
+
+TEST_F(KeyEventsRun, NoHandlerRunsWhileReadNumberAsksAgain) {
+    arm(12, [this] { log.push_back("left"); });
+    testing::press_keys(run.keyboard, {"x", keypad_left, enter, "5", enter});
+    EXPECT_EQ(console().read_number(""), 5);
+    EXPECT_TRUE(log.empty());
+    console().checkpoint();
+    EXPECT_EQ(log.size(), 1u);
+}
+
+TEST_F(KeyEventsRun, PressesDuringItsOwnHandlerRunItOnceMore) {
+    int runs = 0;
+    arm(14, [&] {
+        if (++runs == 1) {
+            press_now(keypad_down);
+            press_now(keypad_down);
+            console().print_text("", false);  // a checkpoint inside the handler
+        }
+    });
+    press_now(keypad_down);
+    for (int i = 0; i < 4; ++i) console().checkpoint();
+    EXPECT_EQ(runs, 2);
+    EXPECT_EQ(console().type_ahead_size(), 0u);
+}
+
+TEST_F(KeyEventsRun, StoppedKeyRemembersAPressUntilEnabled) {
+    struct Abandoned {};
+    int runs = 0;
+    arm(2, [&] {
+        ++runs;
+        throw Abandoned{};  // as a function key handler that never returns
+    });
+    press_now(function_key(2));
+    EXPECT_THROW(console().checkpoint(), Abandoned);
+    press_now(function_key(2));
+    EXPECT_EQ(console().poll_key(), "");
+    console().checkpoint();
+    EXPECT_EQ(runs, 1);
+    EXPECT_TRUE(console().key_events().is_pending(2));
+    console().enable_key_event(2);
+    EXPECT_EQ(runs, 1);
+    EXPECT_THROW(console().checkpoint(), Abandoned);
+    EXPECT_EQ(runs, 2);
+}
+
+TEST_F(KeyEventsRun, OneHandlerPerCheckpointInPressOrder) {
+    arm(3, [this] { log.push_back("F3"); });
+    arm(4, [this] { log.push_back("F4"); });
+    press_now(function_key(4));
+    press_now(function_key(3));
+    console().checkpoint();
+    EXPECT_EQ(log, std::vector<std::string>{"F4"});
+    console().checkpoint();
+    console().checkpoint();
+    EXPECT_EQ(log, (std::vector<std::string>{"F4", "F3"}));
+}
+
+TEST_F(KeyEventsRun, OtherKeysNestInsideARunningHandler) {
+    int f5_runs = 0;
+    arm(5, [&] {
+        log.push_back("F5 start");
+        if (++f5_runs == 1) {
+            press_now(function_key(5));
+            press_now(keypad_down);
+        }
+        console().print_text("", false);
+        console().print_text("", false);
+        log.push_back("F5 end");
+    });
+    arm(14, [this] { log.push_back("down"); });
+    press_now(function_key(5));
+    for (int i = 0; i < 3; ++i) console().checkpoint();
+    EXPECT_EQ(log, (std::vector<std::string>{"F5 start", "down", "F5 end", "F5 start", "F5 end"}));
+}
+
+TEST_F(KeyEventsRun, DisableDropsThePendingPress) {
+    arm(6, [this] { log.push_back("F6"); });
+    arm(7, [this] { log.push_back("F7"); });
+    press_now(function_key(7));
+    press_now(function_key(6));
+    console().disable_key_event(6);  // its checkpoint runs F7 only
+    console().checkpoint();
+    EXPECT_EQ(log, std::vector<std::string>{"F7"});
+    press_now(function_key(6));
+    EXPECT_EQ(console().poll_key(), std::string("\0\x40", 2));
+    EXPECT_EQ(log.size(), 1u);
+}
+
+TEST_F(KeyEventsRun, HandlerThatDisablesItsOwnKeyIsNotQueuedAgain) {
+    arm(8, [this] {
+        log.push_back("F8");
+        press_now(function_key(8));
+        console().checkpoint();
+        console().disable_key_event(8);
+    });
+    press_now(function_key(8));
+    console().checkpoint();
+    console().checkpoint();
+    EXPECT_EQ(log, std::vector<std::string>{"F8"});
+    EXPECT_FALSE(console().key_events().is_pending(8));
+    press_now(function_key(8));
+    EXPECT_EQ(console().poll_key(), std::string("\0\x42", 2));
+}
+
+TEST_F(KeyEventsRun, PollKeyReportsOrDropsKeysOfTheBuffer) {
+    arm(1, [this] { log.push_back("F1"); });
+    const struct {
+        machine::KeyPress press;
+        std::string text;
+    } cases[] = {
+        {extended_key(scan::page_down), ""},
+        {extended_key(scan::page_up), ""},
+        {extended_key(scan::ctrl_page_up), ""},
+        {extended_key(scan::alt_1), ""},
+        {function_key(1), ""},  // armed
+        {function_key(2), std::string("\0<", 2)},
+        {extended_key(scan::shift_f1 + 1), std::string("\0U", 2)},
+        {extended_key(scan::f11), std::string("\0\x85", 2)},
+        {extended_key(0x1E), std::string("\0\x1E", 2)},  // Alt+A
+        {home, std::string("\0G", 2)},
+        {extended_key(scan::ctrl_page_down), std::string("\0v", 2)},
+        {keypad_up, std::string("\0H", 2)},  // its event is off
+        {block_left, std::string("\0K", 2)},
+        {machine::character_key('a'), "a"},
+        {enter, "\r"},
+        {esc, "\x1B"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << int(c.press.character) << "/" << int(c.press.scan));
+        press_now(c.press);
+        EXPECT_EQ(console().poll_key(), c.text);
+        EXPECT_EQ(console().type_ahead_size(), 0u);
+    }
+    EXPECT_EQ(log, std::vector<std::string>{"F1"});
+}
+
+TEST_F(KeyEventsRun, WaitForKeyKeepsWaitingOverDroppedKeys) {
+    run.keyboard.press(extended_key(scan::page_down));
+    run.keyboard.press(machine::character_key('x'));
+    EXPECT_EQ(console().wait_for_key(), "x");
+}
+
+}  // namespace
+}  // namespace tarno
