@@ -1,7 +1,5 @@
 #include "shell/dispatch.h"
 
-#include "shell/activation.h"
-#include "shell/exit_to_dos.h"
 #include "shell/main_menu.h"
 #include "shell/selection.h"
 #include "shell/title_screen.h"
@@ -10,35 +8,10 @@ namespace tarno::shell {
 
 namespace {
 
+constexpr int first_arrow_key = 11;
+
 using Move = void (*)(console::Console&, ProgramState&);
 constexpr Move arrow_handlers[4] = {move_up, move_left, move_right, move_down};  // keys 11..14
-
-constexpr int first_arrow_key = 11;
-constexpr int boot_key = 10;
-
-void run_exit(console::Console& console, ProgramState&) { exit_to_dos(console); }
-
-void run_activation(console::Console& console, ProgramState& state) {
-    activate_selection(console, state, state.current_selection);
-}
-
-// The function of each function key, run at the top of the stack after the
-// interrupted function's files are closed. Keys without a function are not
-// armed.
-using Function = void (*)(console::Console&, ProgramState&);
-constexpr Function functions[boot_key + 1] = {
-    nullptr,         // unused
-    run_exit,        // F1
-    nullptr,         // F2
-    nullptr,         // F3
-    nullptr,         // F4
-    nullptr,         // F5
-    nullptr,         // F6
-    nullptr,         // F7
-    nullptr,         // F8
-    nullptr,         // F9
-    run_activation,  // F10
-};
 
 // F10 disarms every key event before its function runs, so nothing interrupts
 // the activation.
@@ -48,7 +21,8 @@ void disarm_all(console::Console& console) {
 
 }  // namespace
 
-void arm_key_events(console::Console& console, ProgramState& state) {
+void arm_key_events(console::Console& console, ProgramState& state,
+                    const FunctionTable& functions) {
     for (int key = 1; key <= boot_key; ++key) {
         if (functions[key] == nullptr) continue;
         console.set_key_handler(key, [&console, key] {
@@ -65,7 +39,7 @@ void arm_key_events(console::Console& console, ProgramState& state) {
 }
 
 void run_dispatch_loop(console::Console& console, ProgramState& state,
-                       const std::function<void()>& first_step) {
+                       const std::function<void()>& first_step, const FunctionTable& functions) {
     int function_key = 0;
     for (;;) {
         try {
@@ -77,7 +51,7 @@ void run_dispatch_loop(console::Console& console, ProgramState& state,
                 console.close_all_files();
                 functions[function_key](console, state);
             }
-            build_main_menu(console, state);
+            build_main_menu(console, state, functions);
         } catch (const RunFunction& request) {
             function_key = request.key;
         }

@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "console/console.h"
+#include "shell/menu_functions.h"
 #include "shell/program_state.h"
 
 namespace tarno::shell {
@@ -15,14 +16,17 @@ struct RunFunction {
     int key;
 };
 
-// Attaches the handlers of the fourteen key events and arms them.
-void arm_key_events(console::Console& console, ProgramState& state);
+// Attaches the handlers of the fourteen key events and arms them: the arrows,
+// and each function key that has a function.
+void arm_key_events(console::Console& console, ProgramState& state,
+                    const FunctionTable& functions);
 
 // Runs first_step, then builds the main menu; from then on runs each function
 // key's function at the top of the stack, followed by a new build. Never
 // returns.
 [[noreturn]] void run_dispatch_loop(console::Console& console, ProgramState& state,
-                                    const std::function<void()>& first_step);
+                                    const std::function<void()>& first_step,
+                                    const FunctionTable& functions = menu_functions());
 
 // Start-up: the title screen, then the main menu and the functions its keys
 // start, for the rest of the run.

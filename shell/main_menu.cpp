@@ -149,7 +149,8 @@ void draw_menu_entry(console::Console& console, const ProgramState& state, int n
     console.print_text(name, true);
 }
 
-void build_main_menu(console::Console& console, ProgramState& state) {
+void build_main_menu(console::Console& console, ProgramState& state,
+                     const FunctionTable& functions) {
     console.set_colours(1, 1);
     read_menu_file(console, state);
     console.clear_screen();
@@ -163,7 +164,7 @@ void build_main_menu(console::Console& console, ProgramState& state) {
     state.current_selection = 1;
     for (int n = 1; n <= state.entry_count; ++n) draw_menu_entry(console, state, n, 11);
     highlight_selection(console, state);
-    arm_key_events(console, state);
+    arm_key_events(console, state, functions);
     console.idle();
 }
 

@@ -3,13 +3,15 @@
 // columns and the key legend.
 
 #include "console/console.h"
+#include "shell/menu_functions.h"
 #include "shell/program_state.h"
 
 namespace tarno::shell {
 
 // Reads the menu file, draws the whole menu with slot 1 highlighted, arms the
-// key events and idles. Never returns.
-[[noreturn]] void build_main_menu(console::Console& console, ProgramState& state);
+// key events (the arrows and the keys of `functions`) and idles. Never returns.
+[[noreturn]] void build_main_menu(console::Console& console, ProgramState& state,
+                                  const FunctionTable& functions = menu_functions());
 
 // Draws slot n's entry at its place in colour `foreground` on blue and ends
 // the line.

@@ -109,7 +109,7 @@ TEST_F(ActivationTest, FunctionKeyDuringAFunctionWithOpenFiles) {
     console::Console& console = *run.console;
     EXPECT_THROW(shell::run_dispatch_loop(console, state,
                                           [&] {
-                                              shell::arm_key_events(console, state);
+                                              shell::arm_key_events(console, state, shell::menu_functions());
                                               for (int n = 1; n <= 3; ++n) {
                                                   console.open_file("held" + std::to_string(n), n,
                                                                     console::FileMode::write);

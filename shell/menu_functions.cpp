@@ -1,0 +1,34 @@
+#include "shell/menu_functions.h"
+
+#include "shell/activation.h"
+#include "shell/exit_to_dos.h"
+
+namespace tarno::shell {
+
+namespace {
+
+void run_exit(console::Console& console, ProgramState&) { exit_to_dos(console); }
+
+void run_activation(console::Console& console, ProgramState& state) {
+    activate_selection(console, state, state.current_selection);
+}
+
+constexpr FunctionTable table = {
+    nullptr,         // unused
+    run_exit,        // F1
+    nullptr,         // F2
+    nullptr,         // F3
+    nullptr,         // F4
+    nullptr,         // F5
+    nullptr,         // F6
+    nullptr,         // F7
+    nullptr,         // F8
+    nullptr,         // F9
+    run_activation,  // F10
+};
+
+}  // namespace
+
+const FunctionTable& menu_functions() { return table; }
+
+}  // namespace tarno::shell
