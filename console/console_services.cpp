@@ -26,7 +26,7 @@ void Console::run_command(std::string_view line) {
     if (line.size() > longest_command_line) stop_with_error(ErrorCode::illegal_function_call);
     refresh();
     ScreenOutput output(screen_);
-    machine_.interpreter().run(line, output);
+    machine_.interpreter().run("/C " + std::string(line), output);
     if (screen_.row() == machine::screen_rows) screen_.line_end();
 }
 

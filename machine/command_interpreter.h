@@ -19,8 +19,9 @@ public:
 class CommandInterpreter {
 public:
     CommandInterpreter(Drives& drives, const DosProfile& dos);
-    // Runs "/C line". A command's own failure is reported on its output, never
-    // thrown.
+    // Runs "/C line" (a tail without /C is taken as the line itself). A
+    // command's own failure is reported on its output, never thrown; so is a
+    // redirection file that cannot be created, on the screen.
     void run(std::string_view command_tail, CommandOutput& screen);
 
 private:

@@ -1,0 +1,136 @@
+// COPY replaces its target atomically: killed at any moment, it leaves the old
+// or the new file, and the next copy removes what the killed one left.
+
+#include "machine/atomic_copy.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <random>
+#include <string>
+#include <thread>
+
+#include "dos_machine.h"
+#include "machine/dos_error.h"
+
+namespace tarno::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string random_bytes(std::size_t size, std::mt19937& random) {
+    std::string bytes(size, '\0');
+    for (char& byte : bytes) byte = static_cast<char>(random());
+    return bytes;
+}
+
+int temporaries_in(const fs::path& folder) {
+    int count = 0;
+    for (const auto& entry : fs::directory_iterator(folder))
+        count += machine::is_copy_temporary(entry.path().filename()) ? 1 : 0;
+    return count;
+}
+
+std::string temporary_name(pid_t pid, int n) {
+    return ".tarno-copy-" + std::to_string(pid) + "-" + std::to_string(n);
+}
+
+pid_t pid_of_an_ended_process() {
+    const pid_t pid = ::fork();
+    if (pid == 0) ::_exit(0);
+    ::waitpid(pid, nullptr, 0);
+    return pid;
+}
+
+TEST(AtomicCopy, TargetIsAlwaysTheOldOrTheNewFileWhenTheCopyIsKilled) {
+    const unsigned seed = std::random_device{}();
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    std::mt19937 random(seed);
+    DosMachine dos;
+    const std::string first = random_bytes(4 << 20, random);
+    const std::string second = random_bytes((3 << 20) + 123, random);
+    DosMachine::write(dos.c / "first.bin", first);
+    DosMachine::write(dos.c / "second.bin", second);
+    DosMachine::write(dos.c / "target.bin", first);
+
+    // Kill within a few copies' time, so that kills land in every phase of one.
+    const auto start = std::chrono::steady_clock::now();
+    dos.run("copy second.bin target.bin");
+    dos.run("copy first.bin target.bin");
+    const auto copy_time = (std::chrono::steady_clock::now() - start) / 2;
+    std::uniform_int_distribution<long> delay(
+        0, std::chrono::duration_cast<std::chrono::microseconds>(copy_time * 3).count() + 1000);
+
+    int changes = 0;
+    int kills_leaving_a_temporary = 0;
+    for (int i = 0; i < 200 && (i < 60 || changes == 0 || kills_leaving_a_temporary == 0); ++i) {
+        const bool holds_first = DosMachine::read(dos.c / "target.bin") == first;
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            // Each child first copies the content that the target does not hold.
+            const char* lines[2] = {"copy first.bin target.bin >nul",
+                                    "copy second.bin target.bin >nul"};
+            for (int n = holds_first ? 1 : 0;; n ^= 1) dos.run(lines[n]);
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(delay(random)));
+        ::kill(child, SIGKILL);
+        ::waitpid(child, nullptr, 0);
+
+        const std::string content = DosMachine::read(dos.c / "target.bin");
+        ASSERT_TRUE(content == first || content == second)
+            << "iteration " << i << ", " << content.size() << " bytes";
+        changes += (content == first) != holds_first ? 1 : 0;
+        kills_leaving_a_temporary += temporaries_in(dos.c) > 0 ? 1 : 0;
+    }
+    // The kills did land both after a rename and in the middle of a copy.
+    EXPECT_GT(changes, 0);
+    EXPECT_GT(kills_leaving_a_temporary, 0);
+
+    EXPECT_EQ(dos.run("copy second.bin target.bin"), "        1 file(s) copied\r\n");
+    EXPECT_EQ(temporaries_in(dos.c), 0);
+    EXPECT_EQ(DosMachine::read(dos.c / "target.bin"), second);
+}
+
+TEST(AtomicCopy, RemovesOnlyTheTemporariesOfCopiesThatNoLongerRun) {
+    DosMachine dos;
+    DosMachine::write(dos.c / "source", "new");
+    const std::string ended = temporary_name(pid_of_an_ended_process(), 0);
+    const std::string own_unlocked = temporary_name(::getpid(), 7);
+    const std::string own_locked = temporary_name(::getpid(), 8);
+    for (const std::string& name : {ended, own_unlocked, own_locked, std::string(".tarno-copy-x")})
+        DosMachine::write(dos.c / name, "partial");
+    // A copy in progress holds a lock on its temporary file.
+    const int held = ::open((dos.c / own_locked).c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+
+    machine::atomic_copy(dos.c / "source", dos.c / "target");
+    EXPECT_EQ(DosMachine::read(dos.c / "target"), "new");
+    EXPECT_FALSE(fs::exists(dos.c / ended));
+    EXPECT_FALSE(fs::exists(dos.c / own_unlocked));
+    EXPECT_TRUE(fs::exists(dos.c / own_locked));
+    EXPECT_TRUE(fs::exists(dos.c / ".tarno-copy-x"));  // not a name a copy gives
+    ::close(held);
+}
+
+TEST(AtomicCopy, FailureLeavesTheTargetAndNoTemporary) {
+    DosMachine dos;
+    DosMachine::write(dos.c / "target", "old");
+    try {
+        machine::atomic_copy(dos.c / "missing", dos.c / "target");
+        ADD_FAILURE() << "no failure";
+    } catch (const machine::DosFailure& failure) {
+        EXPECT_EQ(failure.error, machine::DosError::file_not_found);
+    }
+    EXPECT_THROW(machine::atomic_copy(dos.c, dos.c / "target"), machine::DosFailure);  // not a file
+    EXPECT_EQ(DosMachine::read(dos.c / "target"), "old");
+    EXPECT_EQ(temporaries_in(dos.c), 0);
+}
+
+}  // namespace
+}  // namespace tarno::testing
