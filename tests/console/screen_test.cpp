@@ -86,7 +86,9 @@ TEST_F(ScreenTest, FitRuleMovesAnItemThatDoesNotFitToTheNextRow) {
         }
         screen.print_item(std::string(c.length, 'a'));
         EXPECT_EQ(screen.cells().at(c.start_row, c.start_column).character, 'a');
-        if (c.start_column > 1) EXPECT_EQ(screen.cells().at(c.start_row, c.start_column - 1).character, ' ');
+        if (c.start_column > 1) {
+            EXPECT_EQ(screen.cells().at(c.start_row, c.start_column - 1).character, ' ');
+        }
     }
 }
 
