@@ -11,8 +11,7 @@ namespace tarno::machine {
 TerminalDevice::TerminalDevice() {
     if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
         throw std::runtime_error(
-            "tarno needs a terminal: standard input and standard output must both be a "
-            "terminal (for a run without one, use the test harness)");
+            "tarno needs a terminal: standard input and standard output must both be one");
     }
     if (tcgetattr(STDIN_FILENO, &original_) != 0) {
         throw std::runtime_error("tarno cannot read the terminal's settings");

@@ -112,6 +112,7 @@ TerminalScreen::~TerminalScreen() {
 }
 
 void TerminalScreen::show(const ScreenImage& image) {
+    if (ended_) return;
     latest_ = image;
     if (too_small()) {
         show_notice();
@@ -121,6 +122,7 @@ void TerminalScreen::show(const ScreenImage& image) {
 }
 
 void TerminalScreen::resized() {
+    if (ended_) return;
     winsize size{};
     if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
         resizeterm(size.ws_row, size.ws_col);
@@ -136,7 +138,7 @@ void TerminalScreen::resized() {
 }
 
 void TerminalScreen::bell() {
-    beep();
+    if (!ended_) beep();
 }
 
 void TerminalScreen::end() {

@@ -38,7 +38,8 @@ TEST(Cp437, EveryGlyphLeadsBackToItsByte) {
 
 TEST(Cp437, CharactersOutsideTheCodePageHaveNoByte) {
     for (char32_t code_point : {U'\u20AC', U'\u00E3', U'\u4E2D', U'\U0001F600', U'\0'}) {
-        EXPECT_EQ(cp437_byte(code_point), std::nullopt) << std::hex << static_cast<std::uint32_t>(code_point);
+        EXPECT_EQ(cp437_byte(code_point), std::nullopt)
+            << std::hex << static_cast<std::uint32_t>(code_point);
     }
 }
 
