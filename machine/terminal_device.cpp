@@ -10,11 +10,10 @@ namespace tarno::machine {
 
 TerminalDevice::TerminalDevice() {
     if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
-        throw std::runtime_error(
-            "tarno needs a terminal: standard input and standard output must both be one");
+        throw std::runtime_error("standard input and standard output must both be a terminal");
     }
     if (tcgetattr(STDIN_FILENO, &original_) != 0) {
-        throw std::runtime_error("tarno cannot read the terminal's settings");
+        throw std::runtime_error("the terminal's settings cannot be read");
     }
 }
 

@@ -93,8 +93,8 @@ TerminalScreen::TerminalScreen() {
     screen_ = newterm(nullptr, stdout, stdin);
     if (screen_ == nullptr) {
         const char* type = std::getenv("TERM");
-        throw std::runtime_error(std::string("tarno: the terminal type \"") + (type ? type : "") +
-                                 "\" is unknown");
+        throw std::runtime_error(std::string("unknown terminal type \"") + (type ? type : "") +
+                                 "\" (see TERM)");
     }
     raw();  // Ctrl+C, Ctrl+S and Ctrl+Z arrive as keys
     noecho();
@@ -166,8 +166,6 @@ void TerminalScreen::show_notice() {
     const std::vector<std::string> lines = wrapped(text, COLS);
     const int top = std::max(0, (LINES - static_cast<int>(lines.size())) / 2);
     for (std::size_t i = 0; i < lines.size(); ++i) {
-        // The last cell of the window cannot take a character without an
-        // error; the notice is cut there, as it is cut at the right edge.
         mvwaddnstr(stdscr, top + static_cast<int>(i), 0, lines[i].c_str(), COLS);
     }
     show_cursor(CursorState{});

@@ -45,7 +45,7 @@ void on_signal(int number) {
 TerminalSignals::TerminalSignals(const termios& original_settings) {
     int ends[2];
     if (pipe2(ends, O_CLOEXEC | O_NONBLOCK) != 0) {
-        throw std::runtime_error("tarno cannot make a pipe for its signal handling");
+        throw std::runtime_error("no pipe could be made for the signal handling");
     }
     read_end_ = ends[0];
     handler_state.write_end = ends[1];

@@ -1,48 +1,15 @@
 // The built program on a real terminal (tmux): screen, keys, signals, resizes.
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
+#include <signal.h>
 
-#include <csignal>
 #include <cstdlib>
-#include <fstream>
-#include <memory>
 
 #include "support/headless_run.h"
-#include "terminal/tmux_session.h"
+#include "terminal/tarno_run.h"
 
 namespace tarno::testing {
 namespace {
-
-constexpr const char* title_prompt = "Press Any Key to Continue";
-
-// tarno in a fresh folder (its drive C:), with the terminal's settings saved
-// before and after and the exit status kept, all in that folder.
-class TerminalRun {
-  public:
-    explicit TerminalRun(const std::string& terminal_type = "tmux-256color")
-        : session_(std::make_unique<TmuxSession>(
-              "stty -g > stty.before; sh -c 'echo $$ > tarno.pid; exec " +
-                  std::string(TARNO_BINARY) + "'; echo $? > tarno.status; stty -g > stty.after",
-              folder_.path(), terminal_type)) {}
-
-    const TmuxSession& session() const { return *session_; }
-    const TempFolder& folder() const { return folder_; }
-
-    bool wait_for_title() const {
-        return session_->wait_for(
-            [](const PaneScreen& screen) { return screen.text(25, 27, 25) == title_prompt; });
-    }
-    // The status tarno ended with, once the script has saved it.
-    std::optional<int> tarno_status() const {
-        if (!session_->wait_for_exit()) return std::nullopt;
-        return std::stoi(folder_.read("tarno.status"));
-    }
-
-  private:
-    TempFolder folder_;
-    std::unique_ptr<TmuxSession> session_;
-};
 
 class TerminalTest : public ::testing::TestWithParam<std::string> {
   protected:
@@ -59,7 +26,7 @@ INSTANTIATE_TEST_SUITE_P(Terminals, TerminalTest, ::testing::Values("tmux-256col
                          });
 
 TEST_P(TerminalTest, ShowsTheTitleScreenWithGlyphsAndColours) {
-    TerminalRun run(GetParam());
+    TarnoRun run(GetParam());
     ASSERT_TRUE(run.wait_for_title()) << run.session().screen().dump();
     const PaneScreen screen = run.session().screen();
     ASSERT_EQ(screen.rows(), 25);
@@ -83,24 +50,22 @@ TEST_P(TerminalTest, ShowsTheTitleScreenWithGlyphsAndColours) {
 }
 
 TEST_P(TerminalTest, CtrlCIsAKeyNotASignal) {
-    TerminalRun run(GetParam());
+    TarnoRun run(GetParam());
     ASSERT_TRUE(run.wait_for_title());
     run.session().send_keys({"C-c"});
     // The key ends the title screen's wait; a signal would end the run with 128 + SIGINT.
-    ASSERT_TRUE(run.session().wait_for([&](const PaneScreen& screen) {
-        return run.folder().exists("tarno.status") || !screen.contains(title_prompt);
-    }));
-    if (run.folder().exists("tarno.status")) {
-        EXPECT_NE(run.tarno_status(), 128 + SIGINT);
+    ASSERT_TRUE(run.session().wait_for(
+        [&](const PaneScreen& screen) { return run.ended() || !screen.contains(title_prompt); }));
+    if (run.ended()) {
+        EXPECT_NE(run.status(), 128 + SIGINT);
     }
 }
 
 TEST_P(TerminalTest, SigtermRestoresTheTerminalAndLeavesTheScreenReadable) {
-    TerminalRun run(GetParam());
+    TarnoRun run(GetParam());
     ASSERT_TRUE(run.wait_for_title());
-    const pid_t pid = std::stoi(run.folder().read("tarno.pid"));
-    ASSERT_EQ(kill(pid, SIGTERM), 0);
-    EXPECT_EQ(run.tarno_status(), 128 + SIGTERM);
+    ASSERT_EQ(kill(run.pid(), SIGTERM), 0);
+    EXPECT_EQ(run.status(), 128 + SIGTERM);
     EXPECT_EQ(run.folder().read("stty.after"), run.folder().read("stty.before"));
     // The last screen stays in the terminal's text, in its colours.
     const PaneScreen text = run.session().screen(true);
@@ -115,7 +80,7 @@ TEST_P(TerminalTest, SigtermRestoresTheTerminalAndLeavesTheScreenReadable) {
 }
 
 TEST_P(TerminalTest, ASmallTerminalShowsANoticeUntilItIsEnlarged) {
-    TerminalRun run(GetParam());
+    TarnoRun run(GetParam());
     ASSERT_TRUE(run.wait_for_title());
     run.session().resize(70, 20);
     EXPECT_TRUE(run.session().wait_for([](const PaneScreen& screen) {
@@ -136,7 +101,9 @@ TEST(TerminalStart, RefusesToRunWithoutATerminal) {
                                 " < /dev/null > out.txt 2> err.txt";
     const int status = std::system(command.c_str());
     EXPECT_NE(status, 0);
-    EXPECT_NE(folder.read("err.txt").find("tarno needs a terminal"), std::string::npos)
+    EXPECT_NE(
+        folder.read("err.txt").find("standard input and standard output must both be a terminal"),
+        std::string::npos)
         << folder.read("err.txt");
 }
 
