@@ -185,7 +185,9 @@ bool TmuxSession::available() {
 TmuxSession::TmuxSession(const std::string& command, const std::filesystem::path& directory,
                          std::string terminal_type, int width, int height) {
     static int sessions = 0;
-    socket_ = "tarno-test-" + std::to_string(getpid()) + "-" + std::to_string(++sessions);
+    socket_ = (std::filesystem::temp_directory_path() /
+               ("tarno-tmux-" + std::to_string(getpid()) + "-" + std::to_string(++sessions)))
+                  .string();
     tmux({"set-option", "-g", "default-terminal", terminal_type, ";",  //
           "set-option", "-g", "remain-on-exit", "on", ";",             //
           "new-session", "-d", "-x", std::to_string(width), "-y", std::to_string(height), "-c",
@@ -194,6 +196,7 @@ TmuxSession::TmuxSession(const std::string& command, const std::filesystem::path
 
 TmuxSession::~TmuxSession() {
     tmux({"kill-server"});
+    std::filesystem::remove(socket_);  // tmux leaves it behind
 }
 
 void TmuxSession::send_keys(const std::vector<std::string>& keys) const {
@@ -236,7 +239,7 @@ bool TmuxSession::wait_for_exit(std::chrono::milliseconds limit) const {
 }
 
 std::string TmuxSession::tmux(std::vector<std::string> arguments) const {
-    arguments.insert(arguments.begin(), {"tmux", "-L", socket_, "-f", "/dev/null"});
+    arguments.insert(arguments.begin(), {"tmux", "-S", socket_, "-f", "/dev/null"});
     const Run run = run_program(arguments);
     if (!run.started) throw std::runtime_error("tmux could not be started");
     return run.output;

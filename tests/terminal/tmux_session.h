@@ -76,7 +76,7 @@ class TmuxSession {
   private:
     std::string tmux(std::vector<std::string> arguments) const;
 
-    std::string socket_;
+    std::string socket_;  // the private server's socket file
 };
 
 }  // namespace tarno::testing
