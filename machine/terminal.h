@@ -8,13 +8,18 @@
 
 #include "machine/display.h"
 #include "machine/keyboard.h"
+#include "machine/terminal_device.h"
+#include "machine/terminal_input.h"
+#include "machine/terminal_screen.h"
+#include "machine/terminal_signals.h"
 
 namespace tarno::machine {
 
 class Terminal : public Display, public Keyboard {
-public:
+  public:
     // Takes over the terminal on standard input and output. Installs handlers
     // for SIGTERM, SIGHUP and SIGINT: the keyboard then throws HostSignal.
+    // Throws std::runtime_error when standard input or output is not a terminal.
     Terminal();
     ~Terminal() override;
     Terminal(const Terminal&) = delete;
@@ -29,6 +34,13 @@ public:
     // Gives the terminal back and leaves the last screen readable in it, with
     // the cursor where the program left it. Safe to call more than once.
     void restore();
+
+  private:
+    TerminalDevice device_;    // first: the settings of the start are kept before anything changes
+    TerminalSignals signals_;  // before curses, which then leaves these signals to us
+    TerminalScreen screen_;
+    TerminalInput input_;
+    bool restored_ = false;
 };
 
 }  // namespace tarno::machine

@@ -1,0 +1,45 @@
+#include "machine/terminal.h"
+
+#include "machine/terminal_text.h"
+
+namespace tarno::machine {
+
+Terminal::Terminal()
+    : signals_(device_.original_settings()), input_(signals_, [this] { screen_.resized(); }) {}
+
+Terminal::~Terminal() {
+    restore();
+}
+
+void Terminal::show(const ScreenImage& image) {
+    screen_.show(image);
+}
+
+void Terminal::bell() {
+    screen_.bell();
+}
+
+std::optional<KeyPress> Terminal::take_key() {
+    return input_.take();
+}
+
+KeyPress Terminal::wait_key() {
+    return input_.wait();
+}
+
+void Terminal::pause(std::chrono::milliseconds length) {
+    input_.pause(length);
+}
+
+void Terminal::restore() {
+    if (restored_) return;
+    restored_ = true;
+    screen_.end();
+    device_.restore_settings();
+    signals_.release();
+    if (screen_.last_image()) {
+        TerminalDevice::write(final_screen_text(*screen_.last_image(), screen_.depth()));
+    }
+}
+
+}  // namespace tarno::machine

@@ -1,0 +1,27 @@
+#pragma once
+// The tty under the program: makes sure standard input and output are one,
+// keeps the settings it had at start, and writes bytes to it directly.
+
+#include <termios.h>
+
+#include <string_view>
+
+namespace tarno::machine {
+
+class TerminalDevice {
+  public:
+    // Throws std::runtime_error when standard input or output is not a terminal.
+    TerminalDevice();
+
+    // Puts the settings of the start back (cooked mode, echo).
+    void restore_settings() const;
+    const termios& original_settings() const { return original_; }
+
+    // Writes all bytes to standard output, past interruptions.
+    static void write(std::string_view bytes);
+
+  private:
+    termios original_{};
+};
+
+}  // namespace tarno::machine

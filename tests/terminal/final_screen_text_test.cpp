@@ -1,0 +1,68 @@
+#include <gtest/gtest.h>
+
+#include <string_view>
+
+#include "machine/terminal_text.h"
+
+namespace tarno::machine {
+namespace {
+
+ScreenImage image_with(int cursor_row, std::initializer_list<std::pair<int, std::string_view>> rows,
+                       std::uint8_t attribute = 0x07) {
+    ScreenImage image;
+    for (const auto& [row, text] : rows) {
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            image.at(row, static_cast<int>(i) + 1) =
+                Cell{static_cast<std::uint8_t>(text[i]), attribute};
+        }
+    }
+    image.cursor.row = cursor_row;
+    return image;
+}
+
+constexpr std::string_view plain = "\x1b[0;37;40m";
+constexpr std::string_view line_end = "\x1b[0m\r\n";
+
+std::string lines(std::initializer_list<std::string_view> texts) {
+    std::string out;
+    for (std::string_view text : texts) {
+        out += text.empty() ? std::string() : std::string(plain) + std::string(text);
+        out += line_end;
+    }
+    return out;
+}
+
+TEST(FinalScreenText, EndsAboveTheCursorRowSoThePromptTakesIt) {
+    const ScreenImage image = image_with(24, {{1, "C:\\>dir"}, {23, "last"}});
+    EXPECT_EQ(final_screen_text(image, ColourDepth::sixteen),
+              lines({"C:\\>dir", "", "", "", "", "", "", "", "", "", "",    "",
+                     "",         "", "", "", "", "", "", "", "", "", "last"}));
+}
+
+TEST(FinalScreenText, GoesOnToTheLastRowWithText) {
+    const ScreenImage image = image_with(2, {{1, "one"}, {2, "two"}, {4, "four"}});
+    EXPECT_EQ(final_screen_text(image, ColourDepth::sixteen), lines({"one", "two", "", "four"}));
+}
+
+TEST(FinalScreenText, IsEmptyWithTheCursorOnTopOfABlankScreen) {
+    EXPECT_EQ(final_screen_text(image_with(1, {}), ColourDepth::sixteen), "");
+}
+
+TEST(FinalScreenText, WritesColoursAndGlyphs) {
+    ScreenImage image = image_with(2, {});
+    image.at(1, 1) = Cell{0xC9, make_attribute(15, 1, false)};
+    image.at(1, 2) = Cell{'R', make_attribute(4, 0, true)};
+    image.at(1, 3) = Cell{' ', make_attribute(7, 3, false)};
+    const struct {
+        ColourDepth depth;
+        std::string expected;
+    } cases[] = {
+        {ColourDepth::sixteen, "\x1b[0;97;44m\u2554\x1b[0;31;40;5mR\x1b[0;37;46m \x1b[0m\r\n"},
+        {ColourDepth::eight, "\x1b[0;1;37;44m\u2554\x1b[0;31;40;5mR\x1b[0;37;46m \x1b[0m\r\n"},
+        {ColourDepth::monochrome, "\x1b[0;1;7m\u2554\x1b[0;5mR\x1b[0;7m \x1b[0m\r\n"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(final_screen_text(image, c.depth), c.expected);
+}
+
+}  // namespace
+}  // namespace tarno::machine

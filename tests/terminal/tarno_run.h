@@ -1,0 +1,47 @@
+#pragma once
+// The built tarno on a tmux terminal, started in a fresh folder (the built-in
+// machine's drive C:). The folder also receives the process id (tarno.pid),
+// the exit status (tarno.status) and the terminal's settings before and after
+// the run (stty.before, stty.after).
+
+#include <sys/types.h>
+
+#include <optional>
+#include <string>
+
+#include "support/headless_run.h"
+#include "terminal/tmux_session.h"
+
+namespace tarno::testing {
+
+inline constexpr const char* title_prompt = "Press Any Key to Continue";
+
+class TarnoRun {
+  public:
+    explicit TarnoRun(const std::string& terminal_type = "tmux-256color")
+        : session_("stty -g > stty.before; sh -c 'echo $$ > tarno.pid; exec " +
+                       std::string(TARNO_BINARY) +
+                       "'; echo $? > tarno.status; stty -g > stty.after",
+                   folder_.path(), terminal_type) {}
+
+    const TmuxSession& session() const { return session_; }
+    const TempFolder& folder() const { return folder_; }
+    pid_t pid() const { return static_cast<pid_t>(std::stoi(folder_.read("tarno.pid"))); }
+
+    bool wait_for_title() const {
+        return session_.wait_for(
+            [](const PaneScreen& screen) { return screen.text(25, 27, 25) == title_prompt; });
+    }
+    bool ended() const { return folder_.exists("tarno.status"); }
+    // The status tarno ended with, once the run is over.
+    std::optional<int> status() const {
+        if (!session_.wait_for_exit()) return std::nullopt;
+        return std::stoi(folder_.read("tarno.status"));
+    }
+
+  private:
+    TempFolder folder_;  // first: the session starts in it
+    TmuxSession session_;
+};
+
+}  // namespace tarno::testing
