@@ -2,6 +2,8 @@
 
 #include <cstdio>
 #include <exception>
+#include <optional>
+#include <stdexcept>
 
 #include "console/console.h"
 #include "machine/host_program.h"
@@ -14,7 +16,14 @@
 namespace tarno::app {
 
 int run_on_terminal(const machine::Profile& profile) {
-    machine::Terminal terminal;
+    std::optional<machine::Terminal> terminal_holder;
+    try {
+        terminal_holder.emplace();
+    } catch (const std::runtime_error& error) {
+        std::fprintf(stderr, "tarno: %s\n", error.what());
+        return 2;
+    }
+    machine::Terminal& terminal = *terminal_holder;
     shell::RunEnding ending = shell::RunEnding::ended;
     try {
         machine::Machine machine(profile, terminal, terminal);

@@ -121,7 +121,7 @@ TEST_F(ActivationTest, FunctionKeyDuringAFunctionWithOpenFiles) {
                                           }),
                  machine::MachineReset);
     for (int n = 1; n <= 3; ++n) EXPECT_EQ(run.c_drive.read("held" + std::to_string(n)), "partial\r\n");
-    EXPECT_EQ(run.c_drive.read("CONFIG.SYS"), "*      One\r\n");
+    EXPECT_EQ(run.c_drive.read("config.sys"), "*      One\r\n");  // named as the command spells it
 }
 
 }  // namespace
