@@ -46,7 +46,7 @@ void CommandInterpreter::run(std::string_view command_tail, CommandOutput& scree
     }
     if (line.name.empty()) return;
     const CommandContext context{drives_, dos_, *sink};
-    const std::string name = upper_text(line.name);
+    const std::string name = upper_dos_name(line.name);
     for (const BuiltIn& built_in : built_ins) {
         if (built_in.name != name) continue;
         try {

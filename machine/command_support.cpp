@@ -55,7 +55,7 @@ bool check_parameters(const CommandLine& line, std::size_t least, std::size_t mo
 bool check_switches(const CommandLine& line, std::initializer_list<std::string_view> allowed,
                     const CommandContext& context) {
     for (const std::string& given : line.switches) {
-        if (std::find(allowed.begin(), allowed.end(), upper_text(given)) == allowed.end()) {
+        if (std::find(allowed.begin(), allowed.end(), upper_dos_name(given)) == allowed.end()) {
             context.say("Invalid switch - " + given);
             return false;
         }

@@ -5,7 +5,7 @@
 #include "machine/atomic_copy.h"
 #include "machine/dos_commands.h"
 #include "machine/dos_name.h"
-#include "machine/file_matches.h"
+#include "machine/dos_path.h"
 
 namespace tarno::machine {
 
@@ -28,21 +28,24 @@ struct Sources {
 };
 
 Sources find_sources(const Drives& drives, const std::string& source) {
-    Sources found{source, {}, has_wildcards(split_file_argument(source).name)};
+    Sources found{source, {}, has_wildcards(split_dos_path(source).name)};
     if (!found.listed && fs::is_directory(drives.resolve(source))) {
         found.searched = inside(source, "*.*");
         found.listed = true;
     }
-    found.files = matching_files(drives, found.searched);
+    found.files = drives.matching_files(found.searched);
     return found;
 }
 
-// Where the files go: into a directory, onto a pattern, or onto one file.
+// Where the files go: into a directory (without a target, the current one),
+// onto a pattern, or onto one file.
 class Destination {
 public:
     Destination(const Drives& drives, const std::string& target) : target_(target) {
-        const FileArgument parts = split_file_argument(target);
-        if (has_wildcards(parts.name)) {
+        const PathParts parts = split_dos_path(target);
+        if (target.empty()) {
+            into_directory_ = true;
+        } else if (has_wildcards(parts.name)) {
             pattern_ = parse_dos_name(parts.name, true);
             if (!pattern_) throw DosFailure(DosError::bad_file_name);
             directory_ = parts.directory;
@@ -54,7 +57,7 @@ public:
         }
     }
     bool takes_many() const { return pattern_ || into_directory_; }
-    // The DOS path of the copy of a file named `name`.
+    // The DOS path of the copy of a file whose DOS name is `name`.
     std::string for_file(const std::string& name) const {
         if (pattern_) return inside(directory_, fill_pattern(*pattern_, *parse_dos_name(name)));
         if (into_directory_) return inside(directory_, name);
@@ -78,11 +81,10 @@ int copy_files(const Sources& sources, const Destination& destination,
                const CommandContext& context) {
     int copied = 0;
     for (const MatchedFile& file : sources.files) {
-        if (sources.listed) context.say(upper_text(file.dos_path));
+        if (sources.listed) context.say(upper_dos_name(file.dos_path));
         fs::path target;
         try {
-            target =
-                context.drives.resolve(destination.for_file(file.host_path.filename().string()));
+            target = context.drives.resolve(destination.for_file(file.name));
         } catch (const DosFailure& failure) {
             context.say(target_message(failure.error));
             return copied;
@@ -118,7 +120,7 @@ void copy_command(const CommandLine& line, const CommandContext& context) {
         sources = find_sources(context.drives, source);
     } catch (const DosFailure& failure) {
         if (failure.error != DosError::path_not_found) {
-            context.say("File not found - " + upper_text(source));
+            context.say("File not found - " + upper_dos_name(source));
         } else {
             context.say(message_of(failure.error));
         }
@@ -126,7 +128,7 @@ void copy_command(const CommandLine& line, const CommandContext& context) {
         return;
     }
     if (sources.files.empty()) {
-        context.say("File not found - " + upper_text(sources.searched));
+        context.say("File not found - " + upper_dos_name(sources.searched));
         context.say(copied_text(0));
         return;
     }

@@ -1,11 +1,8 @@
-#include <unistd.h>
-
-#include <cerrno>
 #include <filesystem>
 
 #include "machine/dos_commands.h"
 #include "machine/dos_name.h"
-#include "machine/file_matches.h"
+#include "machine/dos_path.h"
 
 namespace tarno::machine {
 
@@ -18,12 +15,6 @@ bool is_every_file(std::string_view name) {
     return pattern && pattern->base == "????????" && pattern->extension == "???";
 }
 
-// Deletes one file; a file the host does not let us write is read-only, as on DOS.
-void delete_file(const fs::path& file, const CommandContext& context) {
-    if (::access(file.c_str(), W_OK) != 0 || ::unlink(file.c_str()) != 0)
-        context.say(message_of(dos_error_from_errno(errno)));
-}
-
 }  // namespace
 
 void delete_command(const CommandLine& line, const CommandContext& context) {
@@ -32,18 +23,24 @@ void delete_command(const CommandLine& line, const CommandContext& context) {
     if (!check_drive(name, context)) return;
     try {
         // A directory stands for all its files.
-        if (!has_wildcards(split_file_argument(name).name) &&
+        if (!has_wildcards(split_dos_path(name).name) &&
             fs::is_directory(context.drives.resolve(name)))
             name = inside(name, "*.*");
-        if (is_every_file(split_file_argument(name).name)) {
+        if (is_every_file(split_dos_path(name).name)) {
             // Nobody can answer the question here, so the answer is no.
             context.say("All files in directory will be deleted!");
             context.say("Are you sure (Y/N)?N");
             return;
         }
-        const std::vector<MatchedFile> files = matching_files(context.drives, name);
+        const std::vector<MatchedFile> files = context.drives.matching_files(name);
         if (files.empty()) context.say("File not found");
-        for (const MatchedFile& file : files) delete_file(file.host_path, context);
+        for (const MatchedFile& file : files) {
+            try {
+                context.drives.remove(file.dos_path);
+            } catch (const DosFailure& failure) {
+                context.say(message_of(failure.error));
+            }
+        }
     } catch (const DosFailure& failure) {
         context.say(message_of(failure.error));
     }

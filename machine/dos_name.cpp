@@ -1,7 +1,7 @@
 #include "machine/dos_name.h"
 
 #include <algorithm>
-#include <cctype>
+#include <array>
 
 namespace tarno::machine {
 
@@ -12,12 +12,13 @@ constexpr std::size_t extension_length = 3;
 
 bool is_name_character(char c) {
     const auto byte = static_cast<unsigned char>(c);
-    if (byte >= 128 || std::isalnum(byte)) return true;
+    if (byte >= 128) return true;  // code page 437 letters
+    if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) return true;
     return std::string_view("!#$%&'()-@^_`{}~").find(c) != std::string_view::npos;
 }
 
 char upper(char c) {
-    return static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
 }
 
 // One part of a name, checked; a * becomes ? up to the part's length.
@@ -64,14 +65,23 @@ std::string fill_part(const std::string& pattern, const std::string& source, std
 
 }  // namespace
 
-std::string upper_text(std::string_view text) {
-    std::string out(text);
+std::string upper_dos_name(std::string_view name) {
+    std::string out(name);
     std::transform(out.begin(), out.end(), out.begin(), upper);
     return out;
 }
 
 bool has_wildcards(std::string_view name) {
     return name.find_first_of("*?") != std::string_view::npos;
+}
+
+std::string device_name(std::string_view name) {
+    constexpr std::array<std::string_view, 12> devices = {
+        "CON",  "PRN",  "AUX",  "NUL",  "CLOCK$", "COM1",
+        "COM2", "COM3", "COM4", "LPT1", "LPT2",   "LPT3",
+    };
+    const std::string base = upper_dos_name(name.substr(0, name.find('.')));
+    return std::find(devices.begin(), devices.end(), base) != devices.end() ? base : "";
 }
 
 std::optional<DosName> parse_dos_name(std::string_view name, bool wildcards) {
@@ -83,7 +93,14 @@ std::optional<DosName> parse_dos_name(std::string_view name, bool wildcards) {
     auto parsed_base = parse_part(base, base_length, wildcards);
     auto parsed_extension = parse_part(extension, extension_length, wildcards);
     if (!parsed_base || !parsed_extension) return std::nullopt;
+    // DOS opens the device whatever the extension, so a file of that name could
+    // never be reached.
+    if (!device_name(*parsed_base).empty()) return std::nullopt;
     return DosName{*parsed_base, *parsed_extension};
+}
+
+bool is_dos_name(std::string_view name) {
+    return parse_dos_name(name).has_value();
 }
 
 bool matches(const DosName& pattern, const DosName& name) {

@@ -1,6 +1,7 @@
 #pragma once
 // DOS path texts: the drive letter, the components between the separators (\ or
-// /), and the 8.3 names DOS accepts.
+// /), each an 8.3 DOS name, and the cut between a path's directory and its last
+// name.
 
 #include <optional>
 #include <string>
@@ -20,10 +21,16 @@ struct DosPath {
 // Throws DosFailure(bad_file_name) for a text DOS cannot use as a path.
 DosPath parse_dos_path(std::string_view text);
 
-// 1..8 name characters, optionally a dot and up to 3 more; not a device name.
-bool is_dos_name(std::string_view name);
+// A path text cut after its last separator or drive colon, as written:
+// "c:\dos\x" is "c:\dos\" and "x", "c:x" is "c:" and "x", "x" is "" and "x".
+struct PathParts {
+    std::string directory;
+    std::string name;
+};
+PathParts split_dos_path(std::string_view text);
 
-// DOS names compare without regard to the case of ASCII letters.
-std::string upper_dos_name(std::string_view name);
+// A name inside a directory part: "c:" and "x" make "c:x", "dos" and "x" make
+// "dos\x", "" and "x" make "x".
+std::string inside(std::string_view directory, std::string_view name);
 
 }  // namespace tarno::machine

@@ -1,5 +1,6 @@
 #include "machine/drives.h"
 
+#include <fcntl.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
 
@@ -9,6 +10,7 @@
 #include <optional>
 
 #include "machine/dos_error.h"
+#include "machine/dos_name.h"
 #include "machine/dos_path.h"
 #include "machine/host_file.h"
 
@@ -45,13 +47,28 @@ std::optional<fs::path> find_entry(const fs::path& folder, const std::string& na
 
 // What a directory entry stands for. A symbolic link must lead to something
 // inside the drive's folder; anything else (outside, dangling, a loop) is
-// refused, so a DOS path can never reach past its drive.
-fs::path confined_target(const fs::path& entry, const fs::path& root) {
+// nullopt, so a DOS path can never reach past its drive.
+std::optional<fs::path> confined_target(const fs::path& entry, const fs::path& root) {
     std::error_code error;
     if (!fs::is_symlink(fs::symlink_status(entry, error))) return entry;
     const fs::path target = fs::canonical(entry, error);
-    if (error || !lies_inside(target, root)) fail(DosError::access_denied);
+    if (error || !lies_inside(target, root)) return std::nullopt;
     return target;
+}
+
+// Renames without ever replacing a file that has the new name: failing with
+// EEXIST then, also when one appears after the caller looked.
+bool rename_without_replacing(const fs::path& from, const fs::path& to) {
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS) return false;
+    // A file system without the flag: check, then rename.
+    std::error_code error;
+    if (fs::exists(fs::symlink_status(to, error))) {
+        errno = EEXIST;
+        return false;
+    }
+    return ::rename(from.c_str(), to.c_str()) == 0;
 }
 
 }  // namespace
@@ -119,7 +136,10 @@ std::string Drives::current_directory() const {
 }
 
 Drives::Located Drives::locate(std::string_view dos_path) const {
-    const DosPath parsed = parse_dos_path(dos_path);
+    return locate(parse_dos_path(dos_path));
+}
+
+Drives::Located Drives::locate(const DosPath& parsed) const {
     const char letter = parsed.drive.value_or(current_drive_);
     const DriveProfile* mapping = drive(letter);
     if (!mapping) fail(DosError::path_not_found);
@@ -139,8 +159,10 @@ Drives::Located Drives::locate(std::string_view dos_path) const {
         const bool last = i + 1 == names.size();
         const fs::path folder = located.target;
         if (const std::optional<fs::path> found = find_entry(folder, names[i])) {
+            const std::optional<fs::path> target = confined_target(*found, root);
+            if (!target) fail(DosError::access_denied);
             located.entry = *found;
-            located.target = confined_target(*found, root);
+            located.target = *target;
             if (!last && !fs::is_directory(located.target)) fail(DosError::path_not_found);
         } else if (last) {
             located.entry = located.target = folder / names[i];  // a new file, as spelled
@@ -160,11 +182,45 @@ std::unique_ptr<DosFile> Drives::open(std::string_view dos_path, FileAccess acce
     return std::make_unique<HostFile>(locate(dos_path).target, access);
 }
 
+std::vector<MatchedFile> Drives::matching_files(std::string_view dos_path) const {
+    const PathParts parts = split_dos_path(dos_path);
+    if (!has_wildcards(parts.name)) {
+        const Located located = locate(dos_path);
+        if (!located.exists || !fs::is_regular_file(located.target)) return {};
+        return {
+            MatchedFile{located.entry.filename().string(), std::string(dos_path), located.target}};
+    }
+    const std::optional<DosName> pattern = parse_dos_name(parts.name, true);
+    if (!pattern) fail(DosError::bad_file_name);
+    const Located folder =
+        locate(parts.directory.empty() ? DosPath{} : parse_dos_path(parts.directory));
+    if (!folder.exists || !fs::is_directory(folder.target)) fail(DosError::path_not_found);
+
+    const fs::path& root = drive(folder.drive)->folder;
+    std::vector<MatchedFile> files;
+    std::error_code error;
+    for (fs::directory_iterator it(folder.target, error), end; !error && it != end;
+         it.increment(error)) {
+        const std::string name = it->path().filename().string();
+        const std::optional<DosName> dos_name = parse_dos_name(name);
+        if (!dos_name || !matches(*pattern, *dos_name)) continue;
+        const std::optional<fs::path> target = confined_target(it->path(), root);
+        std::error_code entry_error;
+        if (target && fs::is_regular_file(*target, entry_error))
+            files.push_back(MatchedFile{name, inside(parts.directory, name), *target});
+    }
+    if (error) fail(dos_error_from_errno(error.value()));
+    std::sort(files.begin(), files.end(),
+              [](const MatchedFile& a, const MatchedFile& b) { return a.name < b.name; });
+    return files;
+}
+
 void Drives::remove(std::string_view dos_path) {
     const Located located = locate(dos_path);
     if (!located.exists) fail(DosError::file_not_found);
     if (fs::is_directory(located.target)) fail(DosError::access_denied);
-    if (::unlink(located.entry.c_str()) != 0) fail(dos_error_from_errno(errno));
+    if (::access(located.target.c_str(), W_OK) != 0 || ::unlink(located.entry.c_str()) != 0)
+        fail(dos_error_from_errno(errno));
 }
 
 void Drives::rename(std::string_view from, std::string_view to) {
@@ -176,9 +232,10 @@ void Drives::rename(std::string_view from, std::string_view to) {
     fs::path destination = target.entry;
     if (target.exists) {
         if (target.entry != source.entry) fail(DosError::access_denied);
-        destination = source.entry.parent_path() / target.spelled;  // a change of case only
+        // A change of case only; the very same spelling exists, and is refused.
+        destination = source.entry.parent_path() / target.spelled;
     }
-    if (::rename(source.entry.c_str(), destination.c_str()) != 0) fail(dos_error_from_errno(errno));
+    if (!rename_without_replacing(source.entry, destination)) fail(dos_error_from_errno(errno));
 }
 
 FreeSpace Drives::free_space(int drive_number) const {
@@ -186,11 +243,7 @@ FreeSpace Drives::free_space(int drive_number) const {
         drive_number == 0 ? current_drive_ : static_cast<char>('A' + drive_number - 1);
     const DriveProfile* mapping = drive(letter);
     if (!mapping) return FreeSpace{};
-    if (mapping->free_space) {
-        const FixedFreeSpace& fixed = *mapping->free_space;
-        return FreeSpace{fixed.sectors_per_cluster, fixed.bytes_per_sector, fixed.total_clusters,
-                         fixed.free_clusters};
-    }
+    if (mapping->free_space) return *mapping->free_space;
     struct statvfs status {};
     if (::statvfs(mapping->folder.c_str(), &status) != 0) return FreeSpace{};
     // Scale the host's figures into 16-bit cluster counts of 512-byte sectors.
@@ -202,7 +255,7 @@ FreeSpace Drives::free_space(int drive_number) const {
     while (total / (512ull * sectors_per_cluster) > 65535 && sectors_per_cluster < 32768)
         sectors_per_cluster *= 2;
     const unsigned long long cluster = 512ull * sectors_per_cluster;
-    return FreeSpace{sectors_per_cluster, 512,
+    return FreeSpace{512, sectors_per_cluster,
                      static_cast<int>(std::min<unsigned long long>(total / cluster, 65535)),
                      static_cast<int>(std::min<unsigned long long>(available / cluster, 65535))};
 }

@@ -13,11 +13,13 @@
 
 namespace tarno::machine {
 
-struct FreeSpace {
-    int sectors_per_cluster = 0;
-    int bytes_per_sector = 0;
-    int total_clusters = 0;
-    int free_clusters = 0;
+struct DosPath;
+
+// A regular file that a DOS path or pattern names.
+struct MatchedFile {
+    std::string name;                 // the directory entry's name as stored, always a DOS name
+    std::string dos_path;             // the directory part as written, then `name`
+    std::filesystem::path host_path;  // what the entry leads to
 };
 
 class Drives {
@@ -35,13 +37,22 @@ public:
     // exist, but its directory must. Throws DosFailure.
     std::filesystem::path resolve(std::string_view dos_path) const;
 
-    // Deletes a file (not a directory). Throws DosFailure: file_not_found when
-    // it is missing.
+    // The regular files a DOS path names, in name order: with * or ? in its
+    // last name, the entries of its directory that match (an empty directory
+    // part is the current directory); otherwise the file itself if it exists.
+    // Entries whose names are not DOS names, and links that leave the drive,
+    // are never matched. Throws DosFailure: path_not_found for a directory
+    // part that leads to no directory, bad_file_name for a name DOS cannot use.
+    std::vector<MatchedFile> matching_files(std::string_view dos_path) const;
+
+    // Deletes a file (not a directory; a symbolic link, not what it leads to).
+    // Throws DosFailure: file_not_found when it is missing, permission_denied
+    // for a file the host does not let us write, like a read-only file on DOS.
     void remove(std::string_view dos_path);
     // Renames a file within its drive, also into another directory; the new
-    // name is taken as spelled. A target that exists is access_denied (a name
-    // that differs only in case is the same file, and takes the new spelling).
-    // Throws DosFailure.
+    // name is taken as spelled. A target that exists is access_denied, and is
+    // never replaced; a name that differs only in case is the same file, and
+    // takes the new spelling. Throws DosFailure.
     void rename(std::string_view from, std::string_view to);
 
     bool has_drive(char letter) const;
@@ -61,6 +72,7 @@ private:
         char drive = 'C';
         std::string spelled;  // the last name as the program wrote it
     };
+    Located locate(const DosPath& path) const;
     Located locate(std::string_view dos_path) const;
     const DriveProfile* drive(char letter) const;
 

@@ -83,7 +83,7 @@ std::string dos_path_of(const fs::path& folder, const std::vector<DriveProfile>&
 // Reads one profile file, refusing anything it does not know with a one-line
 // message: "<file>: <key>: <what is allowed>".
 class ProfileReader {
-  public:
+public:
     ProfileReader(std::string shown_name, fs::path folder, fs::path working_directory)
         : shown_name_(std::move(shown_name)),
           folder_(std::move(folder)),
@@ -109,7 +109,7 @@ class ProfileReader {
         return profile;
     }
 
-  private:
+private:
     [[noreturn]] void fail(std::string_view key, std::string_view what) const {
         throw ProfileError(shown_name_ + ": " + std::string(key) + ": " + std::string(what));
     }
@@ -258,7 +258,7 @@ class ProfileReader {
                  "give all four of bytes_per_sector, sectors_per_cluster, total_clusters and "
                  "free_clusters, or none");
         if (*free > *total) fail(join(name, "free_clusters"), "must not exceed total_clusters");
-        drive.free_space = FixedFreeSpace{*bytes, *sectors, *total, *free};
+        drive.free_space = FreeSpace{*bytes, *sectors, *total, *free};
     }
 
     void read_dos(const toml::table& dos, DosProfile& profile) const {

@@ -12,18 +12,18 @@
 
 namespace tarno::machine {
 
-// Fixed answers of the free-space call, instead of the host file system's.
-struct FixedFreeSpace {
-    int bytes_per_sector = 512;
-    int sectors_per_cluster = 8;
+// What the free-space call answers for a drive; all zero when it has no answer.
+struct FreeSpace {
+    int bytes_per_sector = 0;
+    int sectors_per_cluster = 0;
     int total_clusters = 0;
     int free_clusters = 0;
 };
 
 struct DriveProfile {
-    char letter = 'C';             // upper case
-    std::filesystem::path folder;  // absolute
-    std::optional<FixedFreeSpace> free_space;
+    char letter = 'C';                    // upper case
+    std::filesystem::path folder;         // absolute
+    std::optional<FreeSpace> free_space;  // fixed answers, instead of the host file system's
 };
 
 struct DosProfile {

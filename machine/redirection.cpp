@@ -1,7 +1,5 @@
 #include "machine/redirection.h"
 
-#include <algorithm>
-#include <array>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -9,26 +7,17 @@
 #include "machine/command_support.h"
 #include "machine/dos_error.h"
 #include "machine/dos_name.h"
-#include "machine/file_matches.h"
+#include "machine/dos_path.h"
 
 namespace tarno::machine {
 
 namespace {
 
-enum class Device { none, nul, con, other };
-
-// DOS devices are found by the base of the last name, with or without a colon
-// and whatever the extension or directory: "nul:", "NUL", "c:\nul.txt".
-Device device_of(std::string_view target) {
+// DOS devices are found by the last name, with or without a colon and whatever
+// the extension or directory: "nul:", "NUL", "c:\nul.txt".
+std::string device_of(std::string_view target) {
     if (!target.empty() && target.back() == ':') target.remove_suffix(1);
-    const std::string name = split_file_argument(target).name;
-    const std::string base = upper_text(name.substr(0, name.find('.')));
-    if (base == "NUL") return Device::nul;
-    if (base == "CON") return Device::con;
-    static constexpr std::array<std::string_view, 9> others = {
-        "PRN", "AUX", "LPT1", "LPT2", "LPT3", "COM1", "COM2", "COM3", "COM4"};
-    if (std::find(others.begin(), others.end(), base) != others.end()) return Device::other;
-    return Device::none;
+    return device_name(split_dos_path(target).name);
 }
 
 }  // namespace
@@ -38,17 +27,13 @@ CommandSink::CommandSink(Drives& drives, const std::optional<Redirection>& redir
     : screen_(screen) {
     if (!redirection) return;
     if (redirection->target.empty()) throw DosFailure(DosError::bad_file_name);
-    switch (device_of(redirection->target)) {
-        case Device::nul:
-            discard_ = true;
-            return;
-        case Device::con:
-            return;
-        case Device::other:
-            throw DosFailure(DosError::access_denied);
-        case Device::none:
-            break;
+    const std::string device = device_of(redirection->target);
+    if (device == "NUL") {
+        discard_ = true;
+        return;
     }
+    if (device == "CON") return;
+    // The drives refuse the other devices' names as file names.
     file_ = drives.open(redirection->target,
                         redirection->append ? FileAccess::append : FileAccess::write);
 }

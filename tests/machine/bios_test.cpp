@@ -20,7 +20,7 @@ namespace fs = std::filesystem;
 
 // A BIOS over a profile built from the default machine on a temporary C:.
 class BiosTest : public ::testing::Test {
-  protected:
+protected:
     BiosTest() : profile(default_profile(c_drive.path())) {}
 
     Bios& start() {
@@ -219,7 +219,7 @@ TEST_F(BiosTest, OlderManagerHasNoHardwareConfiguration) {
 TEST_F(BiosTest, FreeSpace) {
     fs::create_directories(c_drive.path() / "d");
     profile.drives.push_back(
-        DriveProfile{'D', c_drive.path() / "d", FixedFreeSpace{512, 8, 5202, 1459}});
+        DriveProfile{'D', c_drive.path() / "d", FreeSpace{512, 8, 5202, 1459}});
     start();
     Registers in;
     in.ax = 0x3600;

@@ -1,4 +1,4 @@
-// DOS names and wildcards: validity, matching and filled target names.
+// DOS names and wildcards: validity, devices, matching and filled target names.
 
 #include "machine/dos_name.h"
 
@@ -10,13 +10,21 @@ namespace {
 TEST(DosName, Validity) {
     const char* valid[] = {"a",  "CONFIG.SYS",   "syscfg.001", "12345678.123",
                            "a.", "!#$%&'().-@^", "\x80\xff.x"};
-    const char* not_valid[] = {"",    ".txt", "123456789", "a.1234", "a.b.c", "a b",
-                               "a|b", "a;b",  "a*",        "a?",     "a\\b",  "\"a\""};
+    const char* not_valid[] = {"",    ".txt", "123456789", "a.1234", "a.b.c", "a b", "a|b",
+                               "a;b", "a*",   "a?",        "a\\b",   "\"a\"", "nul", "Con.Txt"};
     for (const char* name : valid) EXPECT_TRUE(parse_dos_name(name)) << name;
     for (const char* name : not_valid) EXPECT_FALSE(parse_dos_name(name)) << name;
     EXPECT_TRUE(parse_dos_name("*.*", true));
     EXPECT_TRUE(parse_dos_name("ab*cd.?", true));  // after a * DOS ignores the rest
     EXPECT_FALSE(parse_dos_name("abcdefghi*", true));
+}
+
+TEST(DosName, DevicesWhateverTheExtension) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"nul", "NUL"}, {"Nul.txt", "NUL"}, {"CLOCK$", "CLOCK$"}, {"lpt1.x", "LPT1"},
+        {"nulx", ""},   {"config.sys", ""}, {"lpt4", ""},         {"x.con", ""},
+    };
+    for (const auto& [name, device] : cases) EXPECT_EQ(device_name(name), device) << name;
 }
 
 TEST(DosName, Matching) {

@@ -10,6 +10,7 @@
 
 #include "machine/dos_error.h"
 #include "support/headless_run.h"
+#include "unwritable.h"
 
 namespace tarno::machine {
 namespace {
@@ -19,7 +20,7 @@ namespace fs = std::filesystem;
 // Drive C: holds TARNO\BootMenu.CFG, TARNO\syscfg.001 and DOS\; the current
 // directory is C:\TARNO. Drive D: is a second folder.
 class DrivesTest : public ::testing::Test {
-  protected:
+protected:
     DrivesTest() {
         fs::create_directories(c.path() / "TARNO");
         fs::create_directories(c.path() / "DOS");
@@ -166,12 +167,82 @@ TEST_F(DrivesTest, OpeningRefusesWhatIsNoFile) {
     EXPECT_EQ(error_of([&] { drives.open("pipe", FileAccess::read); }), DosError::access_denied);
 }
 
+struct Match {
+    const char* dos_path;
+    std::vector<std::string> names;  // as stored, in order
+    std::vector<std::string> dos_paths;
+};
+
+class MatchTest : public DrivesTest, public ::testing::WithParamInterface<Match> {};
+
+// Beside the fixture's files: names DOS cannot see, a device's name, a folder
+// that matches, and links inside and outside the drive.
+TEST_P(MatchTest, ListsTheMatchingFiles) {
+    c.write("TARNO/syscfg.002", "x");
+    c.write("TARNO/Long Name.001", "x");
+    c.write("TARNO/nul.001", "x");
+    fs::create_directory(c.path() / "TARNO" / "dir.001");
+    fs::create_symlink("syscfg.002", c.path() / "TARNO" / "inside.001");
+    outside.write("secret.001", "x");
+    fs::create_symlink(outside.path() / "secret.001", c.path() / "TARNO" / "leaves.001");
+    const std::vector<MatchedFile> files = make().matching_files(GetParam().dos_path);
+    std::vector<std::string> names, dos_paths;
+    for (const MatchedFile& file : files) {
+        names.push_back(file.name);
+        dos_paths.push_back(file.dos_path);
+        EXPECT_TRUE(fs::is_regular_file(file.host_path)) << file.host_path;
+    }
+    EXPECT_EQ(names, GetParam().names) << GetParam().dos_path;
+    EXPECT_EQ(dos_paths, GetParam().dos_paths) << GetParam().dos_path;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Patterns, MatchTest,
+    ::testing::Values(Match{"*.001", {"inside.001", "syscfg.001"}, {"inside.001", "syscfg.001"}},
+                      Match{"SYS*.00?", {"syscfg.001", "syscfg.002"}, {"syscfg.001", "syscfg.002"}},
+                      Match{"c:*.cfg", {"BootMenu.CFG"}, {"c:BootMenu.CFG"}},
+                      Match{"..\\*.*", {"CONFIG.SYS"}, {"..\\CONFIG.SYS"}},
+                      Match{"c:\\tarno\\*.cfg", {"BootMenu.CFG"}, {"c:\\tarno\\BootMenu.CFG"}},
+                      Match{"d:*.*", {}, {}}, Match{"*.zzz", {}, {}},
+                      // Without wildcards: the file itself, as written.
+                      Match{"bootmenu.cfg", {"BootMenu.CFG"}, {"bootmenu.cfg"}},
+                      Match{"missing.txt", {}, {}}, Match{"c:\\dos", {}, {}}));
+
+TEST_F(DrivesTest, MatchingRefusesDirectoriesAndNamesThatLeadNowhere) {
+    Drives drives = make();
+    const std::pair<const char*, DosError> table[] = {
+        {"nodir\\*.*", DosError::path_not_found},
+        {"bootmenu.cfg\\*.*", DosError::path_not_found},
+        {"q:*.*", DosError::path_not_found},
+        {"nodir\\x.txt", DosError::path_not_found},
+        {"toolongname*.x", DosError::bad_file_name},
+        {"*.long", DosError::bad_file_name},
+        {"a|b*", DosError::bad_file_name},
+        {"bad name\\*.*", DosError::bad_file_name},
+    };
+    for (const auto& [dos_path, expected] : table) {
+        EXPECT_EQ(error_of([&] { drives.matching_files(dos_path); }), expected) << dos_path;
+    }
+}
+
 TEST_F(DrivesTest, RemovesFiles) {
     Drives drives = make();
     drives.remove("SYSCFG.001");
     EXPECT_FALSE(fs::exists(c.path() / "TARNO" / "syscfg.001"));
     EXPECT_EQ(error_of([&] { drives.remove("syscfg.001"); }), DosError::file_not_found);
     EXPECT_EQ(error_of([&] { drives.remove("c:\\dos"); }), DosError::access_denied);
+    fs::create_symlink("BootMenu.CFG", c.path() / "TARNO" / "menu.lnk");
+    drives.remove("menu.lnk");  // the link, not what it leads to
+    EXPECT_FALSE(fs::exists(fs::symlink_status(c.path() / "TARNO" / "menu.lnk")));
+    EXPECT_EQ(c.read("TARNO/BootMenu.CFG"), "A\r\n");
+}
+
+TEST_F(DrivesTest, RemovingAFileThatCannotBeWrittenIsRefused) {
+    testing::Unwritable file(c.path() / "TARNO" / "BootMenu.CFG");
+    if (!file.applied()) GTEST_SKIP() << "cannot make a file unwritable here";
+    Drives drives = make();
+    EXPECT_EQ(error_of([&] { drives.remove("bootmenu.cfg"); }), DosError::permission_denied);
+    EXPECT_TRUE(fs::exists(c.path() / "TARNO" / "BootMenu.CFG"));
 }
 
 TEST_F(DrivesTest, RenamesFiles) {
@@ -190,6 +261,8 @@ TEST_F(DrivesTest, RenameRefusals) {
     EXPECT_EQ(error_of([&] { drives.rename("missing", "x"); }), DosError::file_not_found);
     EXPECT_EQ(error_of([&] { drives.rename("syscfg.001", "bootmenu.cfg"); }),
               DosError::access_denied);
+    EXPECT_EQ(error_of([&] { drives.rename("syscfg.001", "syscfg.001"); }),
+              DosError::access_denied);  // its own name as stored
     EXPECT_EQ(error_of([&] { drives.rename("syscfg.001", "d:\\x"); }), DosError::access_denied);
     EXPECT_EQ(error_of([&] { drives.rename("syscfg.001", "bad name"); }), DosError::bad_file_name);
     EXPECT_EQ(c.read("TARNO/syscfg.001"), "files=30\r\n");
