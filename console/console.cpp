@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <optional>
 #include <utility>
 
 #include "console/formats.h"
@@ -84,14 +85,30 @@ void Console::route(machine::KeyPress press) {
     type_ahead_.push_back(press);
 }
 
-void Console::collect_keys() {
-    while (auto press = machine_.keyboard().take_key()) route(*press);
+std::optional<machine::KeyPress> Console::next_press(bool wait) {
+    if (held_press_) return std::exchange(held_press_, std::nullopt);
+    if (!wait) return machine_.keyboard().take_key();
+    refresh();
+    return machine_.keyboard().wait_key();
 }
 
-void Console::block_for_press() {
-    refresh();
-    route(machine_.keyboard().wait_key());
+void Console::collect_keys() {
+    // A terminal hands over several presses at once (a paste, a slow link);
+    // taken together, repeats of one key would melt into one pending event.
+    // So an event press that comes while another event waits is held back,
+    // and nothing is taken while a handler runs: each press gets its turn.
+    if (handlers_running_ > 0) return;
+    while (auto press = next_press(false)) {
+        const int key = event_key_of(*press);
+        if (key != 0 && !events_.is_off(key) && events_.any_queued()) {
+            held_press_ = press;
+            return;
+        }
+        route(*press);
+    }
 }
+
+void Console::block_for_press() { route(*next_press(true)); }
 
 std::string Console::poll_key() {
     checkpoint();
@@ -138,6 +155,11 @@ void Console::checkpoint() {
     if (key == 0) return;
     // A copy: the handler may attach a new handler to its own key.
     const KeyHandler handler = events_.handler(key);
+    struct Running {
+        int& count;
+        explicit Running(int& c) : count(c) { ++count; }
+        ~Running() { --count; }
+    } running(handlers_running_);
     if (handler) handler();
     events_.handler_returned(key);
 }
@@ -193,6 +215,7 @@ void Console::finish_report(std::string_view first_line) {
     refresh();
     machine::Keyboard& keyboard = machine_.keyboard();
     keyboard.pause(std::chrono::milliseconds(300));
+    held_press_.reset();
     while (keyboard.take_key()) {
     }
     type_ahead_.clear();

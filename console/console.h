@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <deque>
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -107,7 +108,10 @@ private:
     // become pending, all others go to the type-ahead buffer.
     void collect_keys();
     void route(machine::KeyPress press);
-    // Shows the screen and blocks until the device gives a press; routes it.
+    // The held-back press, else the device's next one (blocking when asked,
+    // after showing the screen).
+    std::optional<machine::KeyPress> next_press(bool wait);
+    // Blocks until a press comes; routes it.
     void block_for_press();
     // The next key of the type-ahead buffer for the line editor, blocking; no
     // handler runs while it waits.
@@ -118,6 +122,8 @@ private:
     void finish_report(std::string_view first_line);
 
     machine::Machine& machine_;
+    int handlers_running_ = 0;
+    std::optional<machine::KeyPress> held_press_;
     Screen screen_;
     std::deque<machine::KeyPress> type_ahead_;
     KeyEvents events_;

@@ -15,6 +15,7 @@ std::string Console::edit_entry() {
     try {
         return editor.run();
     } catch (const BreakKey&) {
+        held_press_.reset();
         while (machine_.keyboard().take_key()) {
         }
         type_ahead_.clear();

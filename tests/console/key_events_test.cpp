@@ -93,19 +93,51 @@ TEST_F(KeyEventsRun, NoHandlerRunsWhileReadNumberAsksAgain) {
     EXPECT_EQ(log.size(), 1u);
 }
 
-TEST_F(KeyEventsRun, PressesDuringItsOwnHandlerRunItOnceMore) {
+// The table's own rule: a key pressed again while its handler runs is
+// remembered once, however often it is pressed.
+TEST(KeyEventsTable, PressesWhileStoppedAreRememberedOnce) {
+    console::KeyEvents events;
+    events.enable(14);
+    EXPECT_TRUE(events.record_press(14));
+    EXPECT_EQ(events.take_next(), 14);
+    EXPECT_TRUE(events.record_press(14));
+    EXPECT_TRUE(events.record_press(14));
+    EXPECT_FALSE(events.any_queued());
+    events.handler_returned(14);
+    EXPECT_EQ(events.take_next(), 14);
+    events.handler_returned(14);
+    EXPECT_EQ(events.take_next(), 0);
+}
+
+// Presses that reach the program together (a paste, a slow link) each get
+// their own turn: the first press that makes an event pending is the last one
+// taken at that checkpoint, and none is taken while a handler runs.
+TEST_F(KeyEventsRun, PressesThatArriveTogetherEachRunTheirHandler) {
     int runs = 0;
     arm(14, [&] {
-        if (++runs == 1) {
-            press_now(keypad_down);
-            press_now(keypad_down);
-            console().print_text("", false);  // a checkpoint inside the handler
-        }
+        ++runs;
+        console().print_text("", false);  // a checkpoint inside the handler
+    });
+    for (int i = 0; i < 3; ++i) press_now(keypad_down);
+    press_now(machine::character_key('x'));
+    for (int i = 0; i < 5; ++i) console().checkpoint();
+    EXPECT_EQ(runs, 3);
+    EXPECT_EQ(console().poll_key(), "x");
+}
+
+TEST_F(KeyEventsRun, PressesWhileAHandlerRunsAreTakenAfterIt) {
+    bool in_handler = false;
+    std::vector<bool> runs;
+    arm(14, [&] {
+        runs.push_back(in_handler);
+        in_handler = true;
+        if (runs.size() == 1) press_now(keypad_down);
+        console().print_text("", false);
+        in_handler = false;
     });
     press_now(keypad_down);
-    for (int i = 0; i < 4; ++i) console().checkpoint();
-    EXPECT_EQ(runs, 2);
-    EXPECT_EQ(console().type_ahead_size(), 0u);
+    for (int i = 0; i < 3; ++i) console().checkpoint();
+    EXPECT_EQ(runs, (std::vector<bool>{false, false}));
 }
 
 TEST_F(KeyEventsRun, StoppedKeyRemembersAPressUntilEnabled) {
@@ -140,22 +172,20 @@ TEST_F(KeyEventsRun, OneHandlerPerCheckpointInPressOrder) {
     EXPECT_EQ(log, (std::vector<std::string>{"F4", "F3"}));
 }
 
+// Both pressed during a line entry: after it, F5's handler runs and Down's
+// nests inside it at its first checkpoint.
 TEST_F(KeyEventsRun, OtherKeysNestInsideARunningHandler) {
-    int f5_runs = 0;
     arm(5, [&] {
         log.push_back("F5 start");
-        if (++f5_runs == 1) {
-            press_now(function_key(5));
-            press_now(keypad_down);
-        }
-        console().print_text("", false);
         console().print_text("", false);
         log.push_back("F5 end");
     });
     arm(14, [this] { log.push_back("down"); });
-    press_now(function_key(5));
-    for (int i = 0; i < 3; ++i) console().checkpoint();
-    EXPECT_EQ(log, (std::vector<std::string>{"F5 start", "down", "F5 end", "F5 start", "F5 end"}));
+    testing::press_keys(run.keyboard, {function_key(5), keypad_down, enter});
+    EXPECT_EQ(console().read_line(""), "");
+    console().checkpoint();
+    console().checkpoint();
+    EXPECT_EQ(log, (std::vector<std::string>{"F5 start", "down", "F5 end"}));
 }
 
 TEST_F(KeyEventsRun, DisableDropsThePendingPress) {
