@@ -19,7 +19,7 @@ constexpr std::string_view identification_block[16] = {
     "   \xDB \xC0\xC4\xC4\xC4\xC4\xC4\xC4\xD9 \xDB         \xDB\xDB    \xDB\xDB   \xDB\xDB  \xDB\xDB  \xDB\xDB   \xDB\xDB  \xDB\xDB\xDB\xDB  \xDB\xDB   \xDB\xDB",
     "   \xDB   \xDC\xDC\xDC\xDC   \xDB         \xDB\xDB    \xDB\xDB   \xDB\xDB  \xDB\xDB   \xDB\xDB  \xDB\xDB   \xDB\xDB\xDB   \xDB\xDB\xDB\xDB\xDB",
     "   \xDB   \xDB\xDB\xDB\xDB   \xDB",
-    "   \xDF\xDF\xDF\xDF\xDF\xDF\xDF\xDF\xDF\xDF\xDF\xDF      \xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4",
+    "   \xDF\xDF\xDF\xDF\xDF\xDF\xDF\xDF\xDF\xDF\xDF\xDF      \xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4",
     "                     \xFE  twenty configurations, one key to boot  \xFE",
     "",
     "",
@@ -31,10 +31,10 @@ constexpr std::string_view identification_block[16] = {
 };
 
 constexpr std::string_view maker_name = "Tarno Software Workshop  ";
-constexpr std::string_view product_title = "Tarno 4.1";
-constexpr std::string_view version = "  boot configuration manager, version 4.1";
+constexpr std::string_view product_title = "Tarno";
+constexpr std::string_view version = " 4.1";
 constexpr std::string_view description =
-    "Keeps twenty CONFIG.SYS and AUTOEXEC.BAT pairs and boots the one you pick.";
+    "The boot configuration manager: twenty CONFIG.SYS and AUTOEXEC.BAT pairs.";
 constexpr std::string_view notice = "Free to use and to share. Keep a copy of your start-up files.";
 constexpr std::string_view box_line_1 =
     "  F10 boots the selected configuration.  F5 explains every key.";

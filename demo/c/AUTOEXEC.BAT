@@ -1,3 +1,4 @@
+:      Standard DOS
 @ECHO OFF
 PROMPT $p$g
-PATH C:\DOS
+PATH C:\DOS;C:\UTIL
