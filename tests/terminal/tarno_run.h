@@ -6,6 +6,7 @@
 
 #include <sys/types.h>
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -19,10 +20,12 @@ inline constexpr const char* title_prompt = "Press Any Key to Continue";
 class TarnoRun {
   public:
     explicit TarnoRun(const std::string& terminal_type = "tmux-256color")
-        : session_("stty -g > stty.before; sh -c 'echo $$ > tarno.pid; exec " +
-                       std::string(TARNO_BINARY) +
-                       "'; echo $? > tarno.status; stty -g > stty.after",
-                   folder_.path(), terminal_type) {}
+        : TarnoRun([](const TempFolder&) {}, terminal_type) {}
+
+    // `prepare` fills the folder before tarno starts in it.
+    explicit TarnoRun(const std::function<void(const TempFolder&)>& prepare,
+                      const std::string& terminal_type = "tmux-256color")
+        : session_((prepare(folder_), command()), folder_.path(), terminal_type) {}
 
     const TmuxSession& session() const { return session_; }
     const TempFolder& folder() const { return folder_; }
@@ -40,6 +43,11 @@ class TarnoRun {
     }
 
   private:
+    static std::string command() {
+        return "stty -g > stty.before; sh -c 'echo $$ > tarno.pid; exec " +
+               std::string(TARNO_BINARY) + "'; echo $? > tarno.status; stty -g > stty.after";
+    }
+
     TempFolder folder_;  // first: the session starts in it
     TmuxSession session_;
 };
