@@ -121,6 +121,9 @@ TEST_F(ActivationTest, FunctionKeyDuringAFunctionWithOpenFiles) {
                                           }),
                  machine::MachineReset);
     for (int n = 1; n <= 3; ++n) EXPECT_EQ(run.c_drive.read("held" + std::to_string(n)), "partial\r\n");
+    for (int key = 1; key <= console::key_event_count; ++key) {
+        EXPECT_TRUE(console.key_events().is_off(key)) << key;  // F10 disarmed them all
+    }
     EXPECT_EQ(run.c_drive.read("config.sys"), "*      One\r\n");  // named as the command spells it
 }
 

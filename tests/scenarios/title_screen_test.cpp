@@ -54,5 +54,21 @@ TEST(TitleScreen, PageDownDoesNotEndTheWait) {
     EXPECT_EQ(run.console->type_ahead_size(), 0u);
 }
 
+TEST(KeyPause, PromptInTheColoursInForceThenAClearedScreen) {
+    testing::HeadlessRun run;
+    run.console->set_colours(14, 1);
+    run.keyboard.press(machine::character_key('k'));
+    shell::key_pause(*run.console);
+    const machine::ScreenImage& shown = run.display.shown();  // at the wait
+    std::string prompt;
+    for (int c = 28; c <= 52; ++c) prompt += static_cast<char>(shown.at(25, c).character);
+    EXPECT_EQ(prompt, " Press a key to continue ");
+    EXPECT_EQ(shown.at(25, 28).attribute, machine::make_attribute(14, 1, false));
+    EXPECT_EQ(shown.at(25, 27).character, ' ');
+    EXPECT_EQ(run.cell(25, 30).character, ' ');
+    EXPECT_EQ(run.cell(1, 1).attribute, machine::make_attribute(14, 1, false));
+    EXPECT_EQ(run.console->cursor_row(), 1);
+}
+
 }  // namespace
 }  // namespace tarno

@@ -1,0 +1,76 @@
+// Console operations over a headless machine: range checks, commands, the
+// reports that end a run.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "support/headless_run.h"
+
+namespace tarno::console {
+namespace {
+
+ErrorCode error_of(const std::function<void()>& operation) {
+    try {
+        operation();
+    } catch (const RunError& error) {
+        return error.code;
+    }
+    ADD_FAILURE() << "no error";
+    return ErrorCode::unprintable;
+}
+
+TEST(ConsoleOperations, PositionsAndColoursOutOfRangeAreIllegalFunctionCalls) {
+    testing::HeadlessRun run;
+    Console& console = *run.console;
+    const std::function<void()> refused[] = {
+        [&] { console.place_cursor(0, 1); },      [&] { console.place_cursor(26, 1); },
+        [&] { console.place_cursor(1, 0); },      [&] { console.place_cursor(1, 81); },
+        [&] { console.set_colours(32, 0); },      [&] { console.set_colours(-1, 0); },
+        [&] { console.set_colours(7, 16); },      [&] { console.set_colours(7, 1, 16); },
+    };
+    for (const auto& operation : refused) {
+        EXPECT_EQ(error_of(operation), ErrorCode::illegal_function_call);
+    }
+    console.place_cursor(25, 80);
+    console.set_colours(31, 15, 4);
+    EXPECT_EQ(console.screen().border, 4);
+}
+
+TEST(ConsoleOperations, CommandLinesLongerThan124AreIllegalFunctionCalls) {
+    testing::HeadlessRun run;
+    run.c_drive.write("a", "x");
+    const std::string padded = "copy a b" + std::string(124 - 8, ' ');
+    run.console->run_command(padded);
+    EXPECT_EQ(run.c_drive.read("b"), "x");
+    EXPECT_EQ(error_of([&] { run.console->run_command(padded + " "); }),
+              ErrorCode::illegal_function_call);
+}
+
+TEST(ConsoleOperations, CommandOutputLandsAtTheCursorAndRow25EndsTheLine) {
+    testing::HeadlessRun run;
+    run.console->place_cursor(25, 1);
+    run.console->run_command("nonsense");
+    // The message's line end scrolls the whole screen, the line end after the
+    // command scrolls rows 1..24 once more.
+    EXPECT_EQ(run.text(23, 1, 25), "Bad command or file name ");
+    EXPECT_EQ(run.console->cursor_row(), 24);
+    EXPECT_EQ(run.console->cursor_column(), 1);
+}
+
+TEST(ConsoleOperations, BreakReportFollowsTheCursor) {
+    testing::HeadlessRun run;
+    run.console->place_cursor(5, 10);
+    run.console->print_text("typed", false);
+    run.keyboard.type_ahead(machine::character_key('a'));  // typed before: does not answer
+    run.keyboard.press(machine::character_key('z'));
+    run.console->show_break_report();
+    EXPECT_EQ(run.text(5, 10, 12), "typed*Break*");
+    EXPECT_EQ(run.text(7, 1, 31), "Hit any key to return to system");
+    EXPECT_EQ(run.console->cursor_row(), 8);
+    EXPECT_EQ(run.keyboard.waiting(), 0u);
+}
+
+}  // namespace
+}  // namespace tarno::console
