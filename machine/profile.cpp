@@ -95,7 +95,12 @@ public:
         profile.dos.environment = default_environment;
         profile.printer_file = folder_ / default_printer_file;
         check_keys(root, "", {"drives", "dos", "bios", "ems", "printer", "restart"});
-        if (const toml::table* drives = section(root, "drives")) read_drives(*drives, profile);
+        if (const toml::table* drives = section(root, "drives")) {
+            read_drives(*drives, profile);
+        } else {
+            // As on the built-in machine: drive C: is the working directory.
+            profile.drives.push_back(DriveProfile{'C', working_directory_, std::nullopt});
+        }
         if (profile.drives.empty())
             fail("drives", "at least one drive must be mapped, e.g. C = \"c\"");
         const toml::table* dos = section(root, "dos");

@@ -138,7 +138,6 @@ INSTANTIATE_TEST_SUITE_P(
         BadProfile{"ems_pages",
                    with_drive_c("[ems]\ntotal_pages = 65536\n"),
                    {"ems.total_pages: must be an integer from 0 to 65535"}},
-        BadProfile{"no_drives_table", "[dos]\ntree = true\n", {"drives: at least one drive"}},
         BadProfile{"empty_drives_table", "[drives]\n", {"drives: at least one drive"}},
         BadProfile{"two_letters",
                    "[drives]\nCD = \"c\"\n",
@@ -248,6 +247,16 @@ TEST_F(ProfileTest, OnlyDrivesGivenTakesTheDefaultMachineForTheRest) {
     // Relative to the profile's folder, not to the working directory.
     EXPECT_EQ(loaded.printer_file, folder.path() / "lpt1.txt");
     EXPECT_EQ(loaded.folder, folder.path());
+}
+
+TEST_F(ProfileTest, WithoutADrivesTableDriveCIsTheWorkingDirectory) {
+    write_profile("[bios]\nfloppy_drives = 1\n");
+    const Profile loaded = load_profile(folder.path() / "machine.toml", c_drive());
+    ASSERT_EQ(loaded.drives.size(), 1u);
+    EXPECT_EQ(loaded.drives[0].letter, 'C');
+    EXPECT_EQ(loaded.drives[0].folder, c_drive());
+    EXPECT_EQ(loaded.dos.current_directory, "C:\\");
+    EXPECT_EQ(loaded.bios.floppy_drives, 1);
 }
 
 TEST_F(ProfileTest, DefaultMachine) {
