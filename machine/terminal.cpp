@@ -1,5 +1,10 @@
 #include "machine/terminal.h"
 
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <string>
+
 #include "machine/terminal_text.h"
 
 namespace tarno::machine {
@@ -38,6 +43,12 @@ void Terminal::restore() {
     device_.restore_settings();
     signals_.release();
     if (screen_.last_image()) {
+        // The last screen stands where the program drew it, from the top row,
+        // with the shell's earlier lines scrolled up out of the way; so after
+        // the exit to DOS the prompt comes on row 24 as DOS puts it.
+        winsize size{};
+        const int rows = ::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 ? size.ws_row : 25;
+        TerminalDevice::write(std::string(static_cast<std::size_t>(rows), '\n') + "\x1b[H\x1b[J");
         TerminalDevice::write(final_screen_text(*screen_.last_image(), screen_.depth()));
     }
 }
