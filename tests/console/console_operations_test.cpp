@@ -7,19 +7,12 @@
 #include <string>
 
 #include "support/headless_run.h"
+#include "support/run_error.h"
 
 namespace tarno::console {
 namespace {
 
-ErrorCode error_of(const std::function<void()>& operation) {
-    try {
-        operation();
-    } catch (const RunError& error) {
-        return error.code;
-    }
-    ADD_FAILURE() << "no error";
-    return ErrorCode::unprintable;
-}
+using testing::run_error_of;
 
 TEST(ConsoleOperations, PositionsAndColoursOutOfRangeAreIllegalFunctionCalls) {
     testing::HeadlessRun run;
@@ -31,7 +24,7 @@ TEST(ConsoleOperations, PositionsAndColoursOutOfRangeAreIllegalFunctionCalls) {
         [&] { console.set_colours(7, 16); },      [&] { console.set_colours(7, 1, 16); },
     };
     for (const auto& operation : refused) {
-        EXPECT_EQ(error_of(operation), ErrorCode::illegal_function_call);
+        EXPECT_EQ(run_error_of(operation), ErrorCode::illegal_function_call);
     }
     console.place_cursor(25, 80);
     console.set_colours(31, 15, 4);
@@ -44,7 +37,7 @@ TEST(ConsoleOperations, CommandLinesLongerThan124AreIllegalFunctionCalls) {
     const std::string padded = "copy a b" + std::string(124 - 8, ' ');
     run.console->run_command(padded);
     EXPECT_EQ(run.c_drive.read("b"), "x");
-    EXPECT_EQ(error_of([&] { run.console->run_command(padded + " "); }),
+    EXPECT_EQ(run_error_of([&] { run.console->run_command(padded + " "); }),
               ErrorCode::illegal_function_call);
 }
 

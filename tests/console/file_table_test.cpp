@@ -11,6 +11,7 @@
 
 #include "console/errors.h"
 #include "support/headless_run.h"
+#include "support/run_error.h"
 
 namespace tarno::console {
 namespace {
@@ -23,14 +24,8 @@ class FileTableTest : public ::testing::Test {
     machine::Drives drives{{machine::DriveProfile{'C', folder.path(), std::nullopt}}, "C:\\"};
     FileTable files{drives};
 
-    ErrorCode error_of(const std::function<void()>& action) {
-        try {
-            action();
-        } catch (const RunError& error) {
-            return error.code;
-        }
-        ADD_FAILURE() << "no error";
-        return ErrorCode::unprintable;
+    static ErrorCode error_of(const std::function<void()>& action) {
+        return testing::run_error_of(action);
     }
 
     std::vector<std::string> items_of(const std::string& name) {

@@ -5,6 +5,7 @@
 #include "console/program_end.h"
 #include "shell/exit_to_dos.h"
 #include "support/headless_run.h"
+#include "support/run_error.h"
 
 namespace tarno {
 namespace {
@@ -57,22 +58,14 @@ TEST(ExitToDos, LongFirstLineStartsOnTheNextRow) {
 TEST(ExitToDos, MissingOrEmptyConfigSysIsAFatalError) {
     {
         testing::HeadlessRun run;
-        try {
-            shell::exit_to_dos(*run.console);
-            FAIL();
-        } catch (const console::RunError& error) {
-            EXPECT_EQ(error.code, console::ErrorCode::file_not_found);
-        }
+        EXPECT_EQ(testing::run_error_of([&] { shell::exit_to_dos(*run.console); }),
+                  console::ErrorCode::file_not_found);
     }
     {
         testing::HeadlessRun run;
         run.c_drive.write("CONFIG.SYS", "");
-        try {
-            shell::exit_to_dos(*run.console);
-            FAIL();
-        } catch (const console::RunError& error) {
-            EXPECT_EQ(error.code, console::ErrorCode::input_past_end_of_file);
-        }
+        EXPECT_EQ(testing::run_error_of([&] { shell::exit_to_dos(*run.console); }),
+                  console::ErrorCode::input_past_end_of_file);
     }
 }
 

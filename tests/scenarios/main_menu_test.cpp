@@ -9,6 +9,7 @@
 #include "machine/run_end.h"
 #include "shell/main_menu.h"
 #include "support/headless_run.h"
+#include "support/run_error.h"
 
 namespace tarno {
 namespace {
@@ -161,12 +162,8 @@ TEST_F(MainMenuTest, KeyboardFlushDropsNineTypedKeysAndKeepsTheTenth) {
 TEST_F(MainMenuTest, MissingMenuFileStopsBeforeDrawing) {
     run.console->set_colours(0, 7);
     run.console->clear_screen();
-    try {
-        shell::build_main_menu(*run.console, state);
-        FAIL() << "the build went on without a menu file";
-    } catch (const console::RunError& error) {
-        EXPECT_EQ(error.code, console::ErrorCode::file_not_found);
-    }
+    EXPECT_EQ(testing::run_error_of([&] { shell::build_main_menu(*run.console, state); }),
+              console::ErrorCode::file_not_found);
     EXPECT_EQ(attribute(1, 1), make_attribute(0, 7, false));
 }
 
