@@ -3,7 +3,6 @@
 #include <string>
 #include <string_view>
 
-#include "console/formats.h"
 
 namespace tarno::shell {
 
@@ -42,7 +41,6 @@ constexpr std::string_view box_line_2 =
     "  The arrows of the numeric keypad move the selection.";
 
 constexpr std::string_view title_prompt = "Press Any Key to Continue";
-constexpr std::string_view pause_prompt = " Press a key to continue ";
 
 std::string repeated(char character, int count) { return std::string(count, character); }
 
@@ -86,13 +84,6 @@ void show_title_screen(console::Console& console) {
     console.set_colours(7, 1);
     console.wait_for_key();
     console.set_colours(0, 7);
-    console.clear_screen();
-}
-
-void key_pause(console::Console& console) {
-    console.place_cursor(25, console::centred_column(pause_prompt));
-    console.print_text(pause_prompt, false);
-    console.wait_for_key();
     console.clear_screen();
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "machine/run_end.h"
+#include "info/key_pause.h"
 #include "shell/title_screen.h"
 #include "support/headless_run.h"
 
@@ -58,7 +59,7 @@ TEST(KeyPause, PromptInTheColoursInForceThenAClearedScreen) {
     testing::HeadlessRun run;
     run.console->set_colours(14, 1);
     run.keyboard.press(machine::character_key('k'));
-    shell::key_pause(*run.console);
+    info::key_pause(*run.console);
     const machine::ScreenImage& shown = run.display.shown();  // at the wait
     std::string prompt;
     for (int c = 28; c <= 52; ++c) prompt += static_cast<char>(shown.at(25, c).character);
