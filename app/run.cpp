@@ -36,6 +36,10 @@ int run_on_terminal(const machine::Profile& profile) {
         terminal.restore();
         std::fprintf(stderr, "tarno: internal error: %s\n", error.what());
         return 70;
+    } catch (...) {
+        terminal.restore();
+        std::fputs("tarno: internal error\n", stderr);
+        return 70;
     }
     terminal.restore();
     if (ending == shell::RunEnding::restarted && !profile.restart_command.empty()) {
