@@ -26,16 +26,24 @@ void Console::place_cursor(int row, int column) {
     screen_.place_cursor(row, column);
 }
 
+namespace {
+bool colours_in_range(int foreground, int background) {
+    return foreground >= 0 && foreground <= 31 && background >= 0 && background <= 15;
+}
+}  // namespace
+
 void Console::set_colours(int foreground, int background) {
     checkpoint();
-    if (foreground < 0 || foreground > 31 || background < 0 || background > 15)
+    if (!colours_in_range(foreground, background))
         stop_with_error(ErrorCode::illegal_function_call);
     screen_.set_colours(foreground, background);
 }
 
 void Console::set_colours(int foreground, int background, int border) {
-    if (border < 0 || border > 15) stop_with_error(ErrorCode::illegal_function_call);
-    set_colours(foreground, background);
+    checkpoint();
+    if (!colours_in_range(foreground, background) || border < 0 || border > 15)
+        stop_with_error(ErrorCode::illegal_function_call);
+    screen_.set_colours(foreground, background);
     screen_.set_border(border);
 }
 

@@ -1,10 +1,14 @@
 #include "shell/main_menu.h"
 
+#include <algorithm>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "console/formats.h"
 #include "shell/dispatch.h"
+#include "shell/double_frame.h"
 #include "shell/menu_file.h"
 #include "shell/selection.h"
 
@@ -23,22 +27,12 @@ constexpr std::string_view entry_format = "###";
 constexpr int name_field_width = 27;
 constexpr int keyboard_flush_keys = 9;
 
-constexpr char double_horizontal = '\xCD';
-constexpr char double_vertical = '\xBA';
-
-std::string repeated(char character, int count) { return std::string(count, character); }
-
 void draw_header_frame(console::Console& console) {
     console.set_colours(11, 1);
     console.place_cursor(1, 1);
-    console.print_text("\xC9" + repeated(double_horizontal, 78) + "\xBB", false);
-    for (int row = 2; row <= 5; ++row) {
-        console.tab_to(1);
-        console.print_text(std::string(1, double_vertical), false);
-        console.tab_to(80);
-        console.print_text(std::string(1, double_vertical), false);
-    }
-    console.print_text("\xC8" + repeated(double_horizontal, 78) + "\xBC", false);
+    console.print_text(frame_top_line(), false);
+    for (int row = 2; row <= 5; ++row) draw_frame_side_row(console);
+    console.print_text(frame_bottom_line(), false);
 }
 
 void draw_header_lines(console::Console& console) {
@@ -65,12 +59,14 @@ constexpr int frame = 7, key_name = 12, word = 14;
 // A row of the legend's boxes: the corner, four times six lines and a joint,
 // then `last_run` lines and the other corner.
 std::string box_line(char left, char joint, char right, int last_run) {
+    const std::string six(6, '\xCD');
     std::string line(1, left);
-    for (int i = 0; i < 4; ++i) line += repeated(double_horizontal, 6) + joint;
-    return line + repeated(double_horizontal, last_run) + right;
+    for (int i = 0; i < 4; ++i) line += six + joint;
+    return line + std::string(static_cast<std::size_t>(last_run), '\xCD') + right;
 }
 
-void draw_legend_row(console::Console& console, int row, std::initializer_list<LegendPiece> pieces) {
+// The pieces in column order, each after blanks in 7 on 1; leaves 7 on 1.
+void draw_legend_row(console::Console& console, int row, std::span<const LegendPiece> pieces) {
     console.place_cursor(row, 1);
     for (const LegendPiece& piece : pieces) {
         console.set_colours(frame, 1);
@@ -85,19 +81,11 @@ void draw_legend_row(console::Console& console, int row, std::initializer_list<L
 void draw_legend_box_row(console::Console& console, int row,
                          std::initializer_list<LegendPiece> inside) {
     static constexpr int sides[] = {1, 8, 15, 22, 29, 36, 44, 51, 58, 65, 72, 80};
-    console.place_cursor(row, 1);
-    auto piece = inside.begin();
-    for (int side : sides) {
-        for (; piece != inside.end() && piece->column < side; ++piece) {
-            console.set_colours(frame, 1);
-            console.tab_to(piece->column);
-            console.set_colours(piece->foreground, 1);
-            console.print_text(piece->text, false);
-        }
-        console.set_colours(frame, 1);
-        console.tab_to(side);
-        console.print_text(std::string(1, double_vertical), false);
-    }
+    std::vector<LegendPiece> pieces(inside);
+    for (int side : sides) pieces.push_back({side, double_vertical, frame});
+    std::sort(pieces.begin(), pieces.end(),
+              [](const LegendPiece& a, const LegendPiece& b) { return a.column < b.column; });
+    draw_legend_row(console, row, pieces);
 }
 
 }  // namespace
@@ -109,7 +97,8 @@ void draw_key_legend(console::Console& console) {
 
     const std::string top_left = box_line('\xC9', '\xCB', '\xBB', 6);
     const std::string top_right = box_line('\xC9', '\xCB', '\xBB', 7);
-    draw_legend_row(console, 21, {{1, top_left, frame}, {39, "GET", word}, {44, top_right, frame}});
+    const LegendPiece top[] = {{1, top_left, frame}, {39, "GET", word}, {44, top_right, frame}};
+    draw_legend_row(console, 21, top);
 
     draw_legend_box_row(console, 22,
                         {{4, "F1", key_name}, {11, "F2", key_name}, {18, "F3", key_name},
@@ -119,7 +108,8 @@ void draw_key_legend(console::Console& console) {
 
     const std::string bottom_left = box_line('\xC8', '\xCA', '\xBC', 6);
     const std::string bottom_right = box_line('\xC8', '\xCA', '\xBC', 7);
-    draw_legend_row(console, 25, {{1, bottom_left, frame}, {44, bottom_right, frame}});
+    const LegendPiece bottom[] = {{1, bottom_left, frame}, {44, bottom_right, frame}};
+    draw_legend_row(console, 25, bottom);
 
     draw_legend_box_row(console, 23,
                         {{12, "\xFB", word}, {17, "edit", word}, {24, "hard", word},

@@ -1,5 +1,7 @@
 #include "shell/title_screen.h"
 
+#include "shell/double_frame.h"
+
 #include <string>
 #include <string_view>
 
@@ -42,16 +44,6 @@ constexpr std::string_view box_line_2 =
 
 constexpr std::string_view title_prompt = "Press Any Key to Continue";
 
-std::string repeated(char character, int count) { return std::string(count, character); }
-
-void print_box_row(console::Console& console, std::string_view inside) {
-    console.tab_to(1);
-    console.print_text("\xBA", false);
-    console.print_text(inside, false);
-    console.tab_to(80);
-    console.print_text("\xBA", false);
-}
-
 }  // namespace
 
 void show_title_screen(console::Console& console) {
@@ -74,10 +66,10 @@ void show_title_screen(console::Console& console) {
     console.print_text(notice, true);
 
     console.set_colours(15, 1);
-    console.print_text("\xC9" + repeated('\xCD', 78) + "\xBB", true);
-    print_box_row(console, box_line_1);
-    print_box_row(console, box_line_2);
-    console.print_text("\xC8" + repeated('\xCD', 78) + "\xBC", false);
+    console.print_text(frame_top_line(), true);
+    draw_frame_side_row(console, box_line_1);
+    draw_frame_side_row(console, box_line_2);
+    console.print_text(frame_bottom_line(), false);
 
     console.place_cursor(25, 27);
     console.print_text(title_prompt, false);
