@@ -79,7 +79,9 @@ void Console::tab_to(int column) {
     screen_.tab_to(column);
 }
 
-void Console::hide_function_key_labels() { checkpoint(); }
+void Console::hide_function_key_labels() {
+    checkpoint();
+}
 
 // ---- keys and key events ----
 
@@ -116,7 +118,9 @@ void Console::collect_keys() {
     }
 }
 
-void Console::block_for_press() { route(*next_press(true)); }
+void Console::block_for_press() {
+    route(*next_press(true));
+}
 
 std::string Console::poll_key() {
     checkpoint();
@@ -196,7 +200,9 @@ std::int32_t Console::read_fixed_integer() {
     return fixed_.read_integer();
 }
 
-void Console::stop_with_error(ErrorCode code) { throw RunError{code}; }
+void Console::stop_with_error(ErrorCode code) {
+    throw RunError{code};
+}
 
 // ---- ends of the run ----
 
@@ -237,6 +243,8 @@ void Console::finish_report(std::string_view first_line) {
     refresh();
 }
 
-void Console::refresh() { machine_.display().show(screen_.image()); }
+void Console::refresh() {
+    machine_.display().show(screen_.image());
+}
 
 }  // namespace tarno::console

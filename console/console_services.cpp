@@ -58,8 +58,8 @@ RegisterBlock Console::call_interrupt(int number, RegisterBlock registers) {
     in.ds = registers.ds == -1 ? own : static_cast<std::uint16_t>(registers.ds);
     in.es = registers.es == -1 ? own : static_cast<std::uint16_t>(registers.es);
     const machine::Registers out = machine_.bios().interrupt(number, in);
-    return RegisterBlock{out.ax, out.bx, out.cx, out.dx, out.bp, out.si, out.di,
-                         out.flags, out.ds, out.es};
+    return RegisterBlock{out.ax, out.bx, out.cx,    out.dx, out.bp,
+                         out.si, out.di, out.flags, out.ds, out.es};
 }
 
 }  // namespace tarno::console

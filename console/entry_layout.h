@@ -11,7 +11,7 @@
 namespace tarno::console {
 
 class EntryLayout {
-  public:
+public:
     // The entry starts at the screen cursor (which may be the pending column).
     explicit EntryLayout(Screen& screen);
 
@@ -24,7 +24,7 @@ class EntryLayout {
     // printing it would have left the cursor.
     void place_after(int length);
 
-  private:
+private:
     int offset(int index) const { return origin_column_ - 1 + index; }
     void add_row();
 

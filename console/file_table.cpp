@@ -28,13 +28,13 @@ decltype(auto) as_run_error(Action&& action) {
 
 // A DOS file as the item reader's byte source.
 class FileSource : public ByteSource {
-  public:
+public:
     explicit FileSource(machine::DosFile& file) : file_(file) {}
     std::size_t read(std::span<std::uint8_t> buffer) override {
         return as_run_error([&] { return file_.read(buffer); });
     }
 
-  private:
+private:
     machine::DosFile& file_;
 };
 

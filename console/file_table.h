@@ -16,7 +16,7 @@ namespace tarno::console {
 enum class FileMode { read, write, append };
 
 class FileTable {
-  public:
+public:
     static constexpr int highest_number = 15;
 
     explicit FileTable(machine::Drives& drives);
@@ -36,7 +36,7 @@ class FileTable {
     void close_all();
     bool is_open(int number) const;
 
-  private:
+private:
     struct OpenFile;
     // The open file of a number, for reading or for writing (write or append).
     OpenFile& file_for(int number, bool reading);

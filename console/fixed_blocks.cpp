@@ -51,7 +51,8 @@ std::int32_t FixedBlockReader::read_integer() {
         stored.remove_prefix(2);
     }
     std::int32_t value = 0;
-    const auto [end, error] = std::from_chars(stored.data(), stored.data() + stored.size(), value, base);
+    const auto [end, error] =
+        std::from_chars(stored.data(), stored.data() + stored.size(), value, base);
     if (error != std::errc{}) throw std::logic_error("bad stored integer item");
     return value;
 }

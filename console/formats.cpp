@@ -4,7 +4,9 @@
 
 namespace tarno::console {
 
-long long round_half_even(double value) { return std::llrint(std::nearbyint(value)); }
+long long round_half_even(double value) {
+    return std::llrint(std::nearbyint(value));
+}
 
 int centred_column(std::string_view text) {
     return static_cast<int>(round_half_even(40.0 - static_cast<double>(text.size()) / 2.0));
@@ -28,7 +30,9 @@ std::string hex_text(std::uint32_t value) {
 
 namespace {
 
-bool is_field_start(std::string_view format, std::size_t i) { return format[i] == '#'; }
+bool is_field_start(std::string_view format, std::size_t i) {
+    return format[i] == '#';
+}
 
 // The length of the digit field starting at i: '#' runs with commas between them.
 std::size_t field_length(std::string_view format, std::size_t i) {
@@ -68,9 +72,8 @@ std::string format_digit_field(std::string_view format, std::int64_t value) {
         if (used) break;  // one value: printing stops at the next field
         const std::size_t length = field_length(format, i);
         const std::string_view field = format.substr(i, length);
-        std::string number = field.find(',') != std::string_view::npos
-                                 ? grouped(value)
-                                 : std::to_string(value);
+        std::string number =
+            field.find(',') != std::string_view::npos ? grouped(value) : std::to_string(value);
         if (number.size() > length) {
             out += '%';
             out += number;

@@ -13,7 +13,7 @@ namespace tarno::console {
 
 // Where the bytes come from.
 class ByteSource {
-  public:
+public:
     virtual ~ByteSource() = default;
     // Fills up to buffer.size() bytes and says how many; 0 at the end.
     virtual std::size_t read(std::span<std::uint8_t> buffer) = 0;
@@ -21,16 +21,16 @@ class ByteSource {
 
 // Bytes held in memory.
 class SpanSource : public ByteSource {
-  public:
+public:
     explicit SpanSource(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
     std::size_t read(std::span<std::uint8_t> buffer) override;
 
-  private:
+private:
     std::span<const std::uint8_t> bytes_;
 };
 
 class ItemReader {
-  public:
+public:
     explicit ItemReader(ByteSource& source, std::size_t buffer_size = 16384);
 
     // The next item. At the end of the file: RunError "Input past end of file".
@@ -39,7 +39,7 @@ class ItemReader {
     // Consumes nothing.
     bool at_end_of_file();
 
-  private:
+private:
     static constexpr int end = -1;
 
     int peek();

@@ -10,11 +10,24 @@ namespace {
 int arrow_key_of(std::uint8_t scan_code) {
     namespace s = machine::scan;
     switch (scan_code) {
-        case s::up: case s::ctrl_up: case s::alt_up: return 11;
-        case s::left: case s::ctrl_left: case s::alt_left: return 12;
-        case s::right: case s::ctrl_right: case s::alt_right: return 13;
-        case s::down: case s::ctrl_down: case s::alt_down: return 14;
-        default: return 0;
+        case s::up:
+        case s::ctrl_up:
+        case s::alt_up:
+            return 11;
+        case s::left:
+        case s::ctrl_left:
+        case s::alt_left:
+            return 12;
+        case s::right:
+        case s::ctrl_right:
+        case s::alt_right:
+            return 13;
+        case s::down:
+        case s::ctrl_down:
+        case s::alt_down:
+            return 14;
+        default:
+            return 0;
     }
 }
 

@@ -9,9 +9,18 @@ bool is_reported_extended(std::uint8_t code) {
     const bool alt_letter = (code >= 0x10 && code <= 0x19) || (code >= 0x1E && code <= 0x26) ||
                             (code >= 0x2C && code <= 0x32);
     switch (code) {
-        case s::up: case s::down: case s::left: case s::right:
-        case s::home: case s::end: case s::insert: case s::del:
-        case s::ctrl_left: case s::ctrl_right: case s::ctrl_home: case s::ctrl_end:
+        case s::up:
+        case s::down:
+        case s::left:
+        case s::right:
+        case s::home:
+        case s::end:
+        case s::insert:
+        case s::del:
+        case s::ctrl_left:
+        case s::ctrl_right:
+        case s::ctrl_home:
+        case s::ctrl_end:
         case s::ctrl_page_down:
             return true;
         default:

@@ -16,7 +16,7 @@ namespace tarno::console {
 inline constexpr std::size_t longest_entry = 255;
 
 class LineEditor {
-  public:
+public:
     // The next typed key, blocking.
     using KeySource = std::function<machine::KeyPress()>;
     using Bell = std::function<void()>;
@@ -28,7 +28,7 @@ class LineEditor {
     // after it. Ctrl+C and Ctrl+Break throw BreakKey.
     std::string run();
 
-  private:
+private:
     // Shows the cursor at the edit position while it waits for the key.
     machine::KeyPress wait_key();
     // Returns false when the key ends the entry.

@@ -29,7 +29,7 @@ int digit_value(char c) {
 }
 
 class Scanner {
-  public:
+public:
     explicit Scanner(std::string_view text) : text_(text) {}
     bool at_end() const { return at_ == text_.size(); }
     char peek() const { return at_end() ? '\0' : text_[at_]; }
@@ -44,7 +44,7 @@ class Scanner {
         while (!at_end() && is_blank(text_[at_])) ++at_;
     }
 
-  private:
+private:
     std::string_view text_;
     std::size_t at_ = 0;
 };

@@ -19,7 +19,7 @@ struct Registers {
 };
 
 class Bios {
-  public:
+public:
     // Throws std::invalid_argument for a profile whose versions are malformed
     // (the profile reader never gives one).
     Bios(const Profile& profile, const Drives& drives);
@@ -40,7 +40,7 @@ class Bios {
     // does not know, or code that runs on without end, throws std::logic_error.
     void execute(std::uint16_t segment, std::uint16_t offset);
 
-  private:
+private:
     std::uint16_t peek_word(std::uint16_t segment, std::uint16_t offset) const;
     void poke_word(std::uint16_t segment, std::uint16_t offset, std::uint16_t value);
     void build_vector_table();

@@ -12,13 +12,18 @@ namespace tarno::machine {
 
 namespace {
 
-[[noreturn]] void fail() { throw DosFailure(dos_error_from_errno(errno)); }
+[[noreturn]] void fail() {
+    throw DosFailure(dos_error_from_errno(errno));
+}
 
 int open_flags(FileAccess access) {
     switch (access) {
-        case FileAccess::read: return O_RDONLY;
-        case FileAccess::write: return O_RDWR | O_CREAT | O_TRUNC;
-        case FileAccess::append: return O_RDWR | O_CREAT;
+        case FileAccess::read:
+            return O_RDONLY;
+        case FileAccess::write:
+            return O_RDWR | O_CREAT | O_TRUNC;
+        case FileAccess::append:
+            return O_RDWR | O_CREAT;
     }
     return O_RDONLY;
 }

@@ -15,7 +15,7 @@
 namespace tarno::machine {
 
 class KeyDecoder {
-  public:
+public:
     // Decodes the bytes; a sequence may be split anywhere across calls.
     void feed(std::string_view bytes);
 
@@ -30,7 +30,7 @@ class KeyDecoder {
     // more character an Alt key, anything else unfinished is dropped.
     void finish_partial();
 
-  private:
+private:
     enum class State { ground, escape, csi, csi_bracket, ss3, utf8, discard };
 
     void ground(unsigned char byte);

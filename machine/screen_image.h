@@ -22,9 +22,15 @@ constexpr std::uint8_t make_attribute(int foreground, int background, bool blink
     return static_cast<std::uint8_t>((foreground & 0x0F) | ((background & 0x07) << 4) |
                                      (blink ? 0x80 : 0));
 }
-constexpr int foreground_of(std::uint8_t attribute) { return attribute & 0x0F; }
-constexpr int background_of(std::uint8_t attribute) { return (attribute >> 4) & 0x07; }
-constexpr bool blinks(std::uint8_t attribute) { return (attribute & 0x80) != 0; }
+constexpr int foreground_of(std::uint8_t attribute) {
+    return attribute & 0x0F;
+}
+constexpr int background_of(std::uint8_t attribute) {
+    return (attribute >> 4) & 0x07;
+}
+constexpr bool blinks(std::uint8_t attribute) {
+    return (attribute & 0x80) != 0;
+}
 
 // The line editor shows the cursor thin in overwrite mode, thick in insert mode.
 enum class CursorShape { hidden, overwrite, insert };

@@ -16,7 +16,7 @@
 namespace tarno::machine {
 
 class Terminal : public Display, public Keyboard {
-  public:
+public:
     // Takes over the terminal on standard input and output. Installs handlers
     // for SIGTERM, SIGHUP and SIGINT: the keyboard then throws HostSignal.
     // Throws std::runtime_error when standard input or output is not a terminal.
@@ -35,7 +35,7 @@ class Terminal : public Display, public Keyboard {
     // the cursor where the program left it. Safe to call more than once.
     void restore();
 
-  private:
+private:
     TerminalDevice device_;    // first: the settings of the start are kept before anything changes
     TerminalSignals signals_;  // before curses, which then leaves these signals to us
     TerminalScreen screen_;

@@ -9,7 +9,7 @@
 namespace tarno::machine {
 
 class TerminalDevice {
-  public:
+public:
     // Throws std::runtime_error when standard input or output is not a terminal.
     TerminalDevice();
 
@@ -20,7 +20,7 @@ class TerminalDevice {
     // Writes all bytes to standard output, past interruptions.
     static void write(std::string_view bytes);
 
-  private:
+private:
     termios original_{};
 };
 

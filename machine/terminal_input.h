@@ -14,7 +14,7 @@
 namespace tarno::machine {
 
 class TerminalInput {
-  public:
+public:
     TerminalInput(TerminalSignals& signals, std::function<void()> on_resize);
 
     // A press if one is waiting; never blocks.
@@ -24,7 +24,7 @@ class TerminalInput {
     // Sleeps for the length, still recording presses.
     void pause(std::chrono::milliseconds length);
 
-  private:
+private:
     using Clock = std::chrono::steady_clock;
 
     // Waits up to `timeout` (for ever if none) for bytes or a signal and takes

@@ -14,7 +14,7 @@ struct screen;  // ncurses' SCREEN
 namespace tarno::machine {
 
 class TerminalScreen {
-  public:
+public:
     // Starts ncurses on standard input and output, in raw mode without echo.
     // Throws std::runtime_error when the terminal type is unknown.
     TerminalScreen();
@@ -33,7 +33,7 @@ class TerminalScreen {
     // The image last asked for, drawn or not.
     const std::optional<ScreenImage>& last_image() const { return latest_; }
 
-  private:
+private:
     bool too_small() const;
     void show_notice();
     void draw(const ScreenImage& image);

@@ -8,7 +8,7 @@
 namespace tarno::machine {
 
 class TerminalSignals {
-  public:
+public:
     // Installs the handlers. A second ending signal that comes before the first
     // was acted on puts these terminal settings back and ends the process at
     // once, so a program that stopped reading keys can still be ended.
@@ -28,7 +28,7 @@ class TerminalSignals {
     // Puts the previous handlers back. Safe to repeat.
     void release();
 
-  private:
+private:
     int read_end_ = -1;
     bool released_ = false;
 };

@@ -18,8 +18,7 @@ struct RunFunction {
 
 // Attaches the handlers of the fourteen key events and arms them: the arrows,
 // and each function key that has a function.
-void arm_key_events(console::Console& console, ProgramState& state,
-                    const FunctionTable& functions);
+void arm_key_events(console::Console& console, ProgramState& state, const FunctionTable& functions);
 
 // Runs first_step, then builds the main menu; from then on runs each function
 // key's function at the top of the stack, followed by a new build. Never

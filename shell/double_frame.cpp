@@ -6,9 +6,13 @@ namespace {
 constexpr char double_horizontal = '\xCD';
 }
 
-std::string frame_top_line() { return "\xC9" + std::string(78, double_horizontal) + "\xBB"; }
+std::string frame_top_line() {
+    return "\xC9" + std::string(78, double_horizontal) + "\xBB";
+}
 
-std::string frame_bottom_line() { return "\xC8" + std::string(78, double_horizontal) + "\xBC"; }
+std::string frame_bottom_line() {
+    return "\xC8" + std::string(78, double_horizontal) + "\xBC";
+}
 
 void draw_frame_side_row(console::Console& console, std::string_view inside) {
     console.tab_to(1);

@@ -101,10 +101,17 @@ void draw_key_legend(console::Console& console) {
     draw_legend_row(console, 21, top);
 
     draw_legend_box_row(console, 22,
-                        {{4, "F1", key_name}, {11, "F2", key_name}, {18, "F3", key_name},
-                         {25, "F4", key_name}, {32, "F5", key_name}, {40, "\x18", word},
-                         {47, "F6", key_name}, {54, "F7", key_name}, {61, "F8", key_name},
-                         {68, "F9", key_name}, {75, "F10", key_name}});
+                        {{4, "F1", key_name},
+                         {11, "F2", key_name},
+                         {18, "F3", key_name},
+                         {25, "F4", key_name},
+                         {32, "F5", key_name},
+                         {40, "\x18", word},
+                         {47, "F6", key_name},
+                         {54, "F7", key_name},
+                         {61, "F8", key_name},
+                         {68, "F9", key_name},
+                         {75, "F10", key_name}});
 
     const std::string bottom_left = box_line('\xC8', '\xCA', '\xBC', 6);
     const std::string bottom_right = box_line('\xC8', '\xCA', '\xBC', 7);
@@ -112,18 +119,29 @@ void draw_key_legend(console::Console& console) {
     draw_legend_row(console, 25, bottom);
 
     draw_legend_box_row(console, 23,
-                        {{12, "\xFB", word}, {17, "edit", word}, {24, "hard", word},
-                         {39, "\x1B", word}, {41, "\x1A", word}, {53, "make", word},
-                         {60, "make", word}, {67, "get", word}});
+                        {{12, "\xFB", word},
+                         {17, "edit", word},
+                         {24, "hard", word},
+                         {39, "\x1B", word},
+                         {41, "\x1A", word},
+                         {53, "make", word},
+                         {60, "make", word},
+                         {67, "get", word}});
     draw_legend_box_row(console, 24,
-                        {{3, "DOS", word}, {11, "env", word}, {17, "cfgs", word},
-                         {24, "ware", word}, {31, "help", word}, {40, "\x19", word},
-                         {46, "info", word}, {53, "auto", word}, {60, "cfg", word},
-                         {67, "path", word}, {75, "BOOT", word}});
+                        {{3, "DOS", word},
+                         {11, "env", word},
+                         {17, "cfgs", word},
+                         {24, "ware", word},
+                         {31, "help", word},
+                         {40, "\x19", word},
+                         {46, "info", word},
+                         {53, "auto", word},
+                         {60, "cfg", word},
+                         {67, "path", word},
+                         {75, "BOOT", word}});
 }
 
-void draw_menu_entry(console::Console& console, const ProgramState& state, int n,
-                     int foreground) {
+void draw_menu_entry(console::Console& console, const ProgramState& state, int n, int foreground) {
     console.set_colours(foreground, 1);
     if (n <= 10) {
         console.place_cursor(n + 9, 5);

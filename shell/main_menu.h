@@ -15,8 +15,7 @@ namespace tarno::shell {
 
 // Draws slot n's entry at its place in colour `foreground` on blue and ends
 // the line.
-void draw_menu_entry(console::Console& console, const ProgramState& state, int n,
-                     int foreground);
+void draw_menu_entry(console::Console& console, const ProgramState& state, int n, int foreground);
 
 // Rows 20..25; leaves colours 7 on 1.
 void draw_key_legend(console::Console& console);

@@ -7,7 +7,9 @@ namespace tarno::shell {
 
 namespace {
 
-void run_exit(console::Console& console, ProgramState&) { exit_to_dos(console); }
+void run_exit(console::Console& console, ProgramState&) {
+    exit_to_dos(console);
+}
 
 void run_activation(console::Console& console, ProgramState& state) {
     activate_selection(console, state, state.current_selection);
@@ -29,6 +31,8 @@ constexpr FunctionTable table = {
 
 }  // namespace
 
-const FunctionTable& menu_functions() { return table; }
+const FunctionTable& menu_functions() {
+    return table;
+}
 
 }  // namespace tarno::shell

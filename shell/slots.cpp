@@ -10,7 +10,11 @@ std::string set_file_suffix(int slot) {
     return suffix;
 }
 
-std::string config_set_file(int slot) { return "syscfg." + set_file_suffix(slot); }
-std::string autoexec_set_file(int slot) { return "sysexec." + set_file_suffix(slot); }
+std::string config_set_file(int slot) {
+    return "syscfg." + set_file_suffix(slot);
+}
+std::string autoexec_set_file(int slot) {
+    return "sysexec." + set_file_suffix(slot);
+}
 
 }  // namespace tarno::shell

@@ -54,6 +54,8 @@ constexpr std::string_view stored_help[] = {
 
 }  // namespace
 
-std::span<const std::string_view> help_text_items() { return stored_help; }
+std::span<const std::string_view> help_text_items() {
+    return stored_help;
+}
 
 }  // namespace tarno::texts

@@ -12,6 +12,8 @@ constexpr std::string_view stored_restart_code[] = {
 
 }  // namespace
 
-std::span<const std::string_view> restart_code_items() { return stored_restart_code; }
+std::span<const std::string_view> restart_code_items() {
+    return stored_restart_code;
+}
 
 }  // namespace tarno::texts

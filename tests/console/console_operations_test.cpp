@@ -18,10 +18,10 @@ TEST(ConsoleOperations, PositionsAndColoursOutOfRangeAreIllegalFunctionCalls) {
     testing::HeadlessRun run;
     Console& console = *run.console;
     const std::function<void()> refused[] = {
-        [&] { console.place_cursor(0, 1); },      [&] { console.place_cursor(26, 1); },
-        [&] { console.place_cursor(1, 0); },      [&] { console.place_cursor(1, 81); },
-        [&] { console.set_colours(32, 0); },      [&] { console.set_colours(-1, 0); },
-        [&] { console.set_colours(7, 16); },      [&] { console.set_colours(7, 1, 16); },
+        [&] { console.place_cursor(0, 1); }, [&] { console.place_cursor(26, 1); },
+        [&] { console.place_cursor(1, 0); }, [&] { console.place_cursor(1, 81); },
+        [&] { console.set_colours(32, 0); }, [&] { console.set_colours(-1, 0); },
+        [&] { console.set_colours(7, 16); }, [&] { console.set_colours(7, 1, 16); },
     };
     for (const auto& operation : refused) {
         EXPECT_EQ(run_error_of(operation), ErrorCode::illegal_function_call);

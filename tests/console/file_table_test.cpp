@@ -19,7 +19,7 @@ namespace {
 using namespace std::string_literals;
 
 class FileTableTest : public ::testing::Test {
-  protected:
+protected:
     testing::TempFolder folder;
     machine::Drives drives{{machine::DriveProfile{'C', folder.path(), std::nullopt}}, "C:\\"};
     FileTable files{drives};
@@ -209,7 +209,7 @@ TEST_F(FileTableTest, AProtectedFileIsPermissionDenied) {
 
 // A file size limit stands in for a full disk.
 class FullDisk {
-  public:
+public:
     explicit FullDisk(rlim_t bytes) {
         previous_handler_ = std::signal(SIGXFSZ, SIG_IGN);
         ::getrlimit(RLIMIT_FSIZE, &previous_);
@@ -222,7 +222,7 @@ class FullDisk {
         std::signal(SIGXFSZ, previous_handler_);
     }
 
-  private:
+private:
     rlimit previous_{};
     void (*previous_handler_)(int);
 };

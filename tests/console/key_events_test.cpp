@@ -46,7 +46,7 @@ TEST(KeyEvents, PressesRaiseTheirKeyNumbers) {
 }
 
 class KeyEventsRun : public ::testing::Test {
-  protected:
+protected:
     console::Console& console() { return *run.console; }
     void arm(int key, console::KeyHandler handler) {
         console().set_key_handler(key, std::move(handler));

@@ -1,8 +1,9 @@
+#include "console/screen.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "console/screen.h"
 #include "machine/headless_display.h"
 
 namespace tarno::console {
@@ -72,8 +73,7 @@ TEST_F(ScreenTest, FitRuleMovesAnItemThatDoesNotFitToTheNextRow) {
         {75, 10, 4, 1},   // 6 columns left: next row
         {71, 10, 3, 71},  // exactly fits
         {1, 100, 3, 1},   // longer than a row: from column 1, runs on
-        {50, 100, 4, 1},
-        {pending_column, 1, 4, 1},
+        {50, 100, 4, 1}, {pending_column, 1, 4, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.column);
@@ -135,7 +135,7 @@ TEST_F(ScreenTest, TabToTargetsAndLineEnds) {
     screen.place_cursor(6, 30);
     screen.tab_to(10);  // left of the cursor: next row
     expect_cursor(7, 10);
-    screen.tab_to(0);   // counts as 1
+    screen.tab_to(0);  // counts as 1
     expect_cursor(8, 1);
     screen.tab_to(85);  // wraps to 5
     expect_cursor(8, 5);

@@ -34,7 +34,7 @@ std::set<std::string> tree_of(const fs::path& folder) {
 }
 
 class InterpreterTest : public ::testing::Test {
-  protected:
+protected:
     DosMachine dos;
 
     void SetUp() override {

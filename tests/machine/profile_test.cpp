@@ -16,7 +16,7 @@ namespace fs = std::filesystem;
 
 // A machine folder: machine.toml beside the drive folder c/ (with c/TARNO).
 class ProfileTest : public ::testing::Test {
-  protected:
+protected:
     ProfileTest() { fs::create_directories(folder.path() / "c" / "TARNO"); }
 
     fs::path write_profile(const std::string& text) const {

@@ -1,12 +1,13 @@
 // F10: the activation lines, the two copies and the warm restart.
 
+#include "shell/activation.h"
+
 #include <gtest/gtest.h>
 
 #include <stdexcept>
 #include <string>
 
 #include "machine/run_end.h"
-#include "shell/activation.h"
 #include "shell/dispatch.h"
 #include "support/headless_run.h"
 
@@ -55,7 +56,8 @@ TEST_F(ActivationTest, CopiesBothSetFilesAndRestartsWithTheWarmBootFlag) {
                                    0x00, 0x34, 0x12, 0xEA, 0x00, 0x00, 0xFF, 0xFF};
     const std::uint16_t segment = run.console->program_data_segment();
     for (int i = 0; i < 16; ++i) {
-        EXPECT_EQ(run.console->peek_byte(segment, static_cast<std::uint16_t>(0x100 + i)), code[i]) << i;
+        EXPECT_EQ(run.console->peek_byte(segment, static_cast<std::uint16_t>(0x100 + i)), code[i])
+            << i;
     }
 }
 
@@ -109,18 +111,21 @@ TEST_F(ActivationTest, FunctionKeyDuringAFunctionWithOpenFiles) {
     console::Console& console = *run.console;
     EXPECT_THROW(shell::run_dispatch_loop(console, state,
                                           [&] {
-                                              shell::arm_key_events(console, state, shell::menu_functions());
+                                              shell::arm_key_events(console, state,
+                                                                    shell::menu_functions());
                                               for (int n = 1; n <= 3; ++n) {
                                                   console.open_file("held" + std::to_string(n), n,
                                                                     console::FileMode::write);
                                                   console.write_text(n, "partial", true);
                                               }
                                               run.keyboard.type_ahead(machine::function_key(10));
-                                              for (int i = 0; i < 100; ++i) console.print_text("busy", false);
+                                              for (int i = 0; i < 100; ++i)
+                                                  console.print_text("busy", false);
                                               throw std::logic_error("F10 was not handled");
                                           }),
                  machine::MachineReset);
-    for (int n = 1; n <= 3; ++n) EXPECT_EQ(run.c_drive.read("held" + std::to_string(n)), "partial\r\n");
+    for (int n = 1; n <= 3; ++n)
+        EXPECT_EQ(run.c_drive.read("held" + std::to_string(n)), "partial\r\n");
     for (int key = 1; key <= console::key_event_count; ++key) {
         EXPECT_TRUE(console.key_events().is_off(key)) << key;  // F10 disarmed them all
     }

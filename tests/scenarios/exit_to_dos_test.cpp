@@ -1,9 +1,10 @@
 // F1: the configuration level line of c:\config.sys, and the end.
 
+#include "shell/exit_to_dos.h"
+
 #include <gtest/gtest.h>
 
 #include "console/program_end.h"
-#include "shell/exit_to_dos.h"
 #include "support/headless_run.h"
 #include "support/run_error.h"
 

@@ -1,13 +1,14 @@
 // The main menu built headless from a 20-line menu file: header, prompt,
 // entries and legend cell by cell.
 
+#include "shell/main_menu.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <string>
 
 #include "machine/run_end.h"
-#include "shell/main_menu.h"
 #include "support/headless_run.h"
 #include "support/run_error.h"
 
@@ -40,10 +41,10 @@ protected:
     }
 };
 
-const std::string names[20] = {"Alpha", "B", "", "Four", "Five5", "Six666", "Seventh city",
-                               "Eight", "Nine", "Tenth slot", "Eleven", "", "",
-                               "abcdefghijklmnopqrstuvwxyz1", "Fifteen", "", "", "", "",
-                               "Twenty"};
+const std::string names[20] = {
+    "Alpha",   "B",    "",           "Four",   "Five5", "Six666", "Seventh city",
+    "Eight",   "Nine", "Tenth slot", "Eleven", "",      "",       "abcdefghijklmnopqrstuvwxyz1",
+    "Fifteen", "",     "",           "",       "",      "Twenty"};
 
 TEST_F(MainMenuTest, EntriesSitInTheirColumnsWithTheNameCentredInTheField) {
     build(menu_file_of(names));
@@ -115,39 +116,46 @@ TEST_F(MainMenuTest, KeyLegendRowsAndColours) {
     expect_run(20, 35, 46, word);
 
     const std::string six(6, '\xCD');
-    const std::string top_left = "\xC9" + six + "\xCB" + six + "\xCB" + six + "\xCB" + six + "\xCB" + six + "\xBB";
-    const std::string top_right = "\xC9" + six + "\xCB" + six + "\xCB" + six + "\xCB" + six + "\xCB" + six + "\xCD\xBB";
+    const std::string top_left =
+        "\xC9" + six + "\xCB" + six + "\xCB" + six + "\xCB" + six + "\xCB" + six + "\xBB";
+    const std::string top_right =
+        "\xC9" + six + "\xCB" + six + "\xCB" + six + "\xCB" + six + "\xCB" + six + "\xCD\xBB";
     EXPECT_EQ(run.text(21, 1, 80), top_left + "  GET  " + top_right);
     expect_run(21, 1, 38, frame);
     expect_run(21, 39, 41, word);
     expect_run(21, 42, 80, frame);
 
-    const std::string bottom_left = "\xC8" + six + "\xCA" + six + "\xCA" + six + "\xCA" + six + "\xCA" + six + "\xBC";
-    const std::string bottom_right = "\xC8" + six + "\xCA" + six + "\xCA" + six + "\xCA" + six + "\xCA" + six + "\xCD\xBC";
+    const std::string bottom_left =
+        "\xC8" + six + "\xCA" + six + "\xCA" + six + "\xCA" + six + "\xCA" + six + "\xBC";
+    const std::string bottom_right =
+        "\xC8" + six + "\xCA" + six + "\xCA" + six + "\xCA" + six + "\xCA" + six + "\xCD\xBC";
     EXPECT_EQ(run.text(25, 1, 80), bottom_left + "       " + bottom_right);
     expect_run(25, 1, 80, frame);
 
     EXPECT_EQ(run.row_text(22),
-              "\xBA  F1  \xBA  F2  \xBA  F3  \xBA  F4  \xBA  F5  \xBA   \x18   \xBA  F6  \xBA  F7  \xBA  F8  \xBA  F9  \xBA  F10  \xBA");
+              "\xBA  F1  \xBA  F2  \xBA  F3  \xBA  F4  \xBA  F5  \xBA   \x18   \xBA  F6  \xBA  F7  "
+              "\xBA  F8  \xBA  F9  \xBA  F10  \xBA");
     EXPECT_EQ(run.row_text(23),
-              "\xBA      \xBA   \xFB  \xBA edit \xBA hard \xBA      \xBA  \x1B \x1A  \xBA      \xBA make \xBA make \xBA get  \xBA       \xBA");
+              "\xBA      \xBA   \xFB  \xBA edit \xBA hard \xBA      \xBA  \x1B \x1A  \xBA      "
+              "\xBA make \xBA make \xBA get  \xBA       \xBA");
     EXPECT_EQ(run.row_text(24),
-              "\xBA DOS  \xBA  env \xBA cfgs \xBA ware \xBA help \xBA   \x19   \xBA info \xBA auto \xBA cfg  \xBA path \xBA  BOOT \xBA");
+              "\xBA DOS  \xBA  env \xBA cfgs \xBA ware \xBA help \xBA   \x19   \xBA info \xBA auto "
+              "\xBA cfg  \xBA path \xBA  BOOT \xBA");
 
     struct Piece {
         int row, first, last;
         std::uint8_t attr;
     };
     const Piece pieces[] = {
-        {22, 4, 5, key},   {22, 11, 12, key}, {22, 18, 19, key}, {22, 25, 26, key},
-        {22, 32, 33, key}, {22, 40, 40, word}, {22, 47, 48, key}, {22, 54, 55, key},
-        {22, 61, 62, key}, {22, 68, 69, key}, {22, 75, 77, key},  {23, 12, 12, word},
-        {23, 17, 20, word}, {23, 24, 27, word}, {23, 39, 39, word}, {23, 40, 40, frame},
-        {23, 41, 41, word}, {23, 53, 56, word}, {23, 60, 63, word}, {23, 67, 69, word},
-        {24, 3, 5, word},  {24, 11, 13, word}, {24, 17, 20, word}, {24, 24, 27, word},
-        {24, 31, 34, word}, {24, 40, 40, word}, {24, 46, 49, word}, {24, 53, 56, word},
-        {24, 60, 62, word}, {24, 67, 70, word}, {24, 75, 78, word},
-        {22, 1, 3, frame}, {23, 1, 11, frame}, {24, 79, 80, frame}, {22, 78, 80, frame},
+        {22, 4, 5, key},    {22, 11, 12, key},   {22, 18, 19, key},   {22, 25, 26, key},
+        {22, 32, 33, key},  {22, 40, 40, word},  {22, 47, 48, key},   {22, 54, 55, key},
+        {22, 61, 62, key},  {22, 68, 69, key},   {22, 75, 77, key},   {23, 12, 12, word},
+        {23, 17, 20, word}, {23, 24, 27, word},  {23, 39, 39, word},  {23, 40, 40, frame},
+        {23, 41, 41, word}, {23, 53, 56, word},  {23, 60, 63, word},  {23, 67, 69, word},
+        {24, 3, 5, word},   {24, 11, 13, word},  {24, 17, 20, word},  {24, 24, 27, word},
+        {24, 31, 34, word}, {24, 40, 40, word},  {24, 46, 49, word},  {24, 53, 56, word},
+        {24, 60, 62, word}, {24, 67, 70, word},  {24, 75, 78, word},  {22, 1, 3, frame},
+        {23, 1, 11, frame}, {24, 79, 80, frame}, {22, 78, 80, frame},
     };
     for (const Piece& p : pieces) expect_run(p.row, p.first, p.last, p.attr);
 }

@@ -27,7 +27,7 @@ std::vector<std::string> letters(int count = 20) {
 }
 
 class MenuFileTest : public ::testing::Test {
-  protected:
+protected:
     testing::HeadlessRun run;
     ProgramState state;
 

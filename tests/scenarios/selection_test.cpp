@@ -60,11 +60,10 @@ TEST_F(SelectionTest, ArrowTableFromTheEdgesOfBothColumns) {
         int to;
     };
     const Case cases[] = {
-        {1, up, 20},    {1, down, 2},    {1, right, 11},  {1, left, 1},
-        {10, up, 9},    {10, down, 11},  {10, right, 20}, {10, left, 10},
-        {11, up, 10},   {11, down, 12},  {11, right, 11}, {11, left, 1},
-        {15, up, 14},   {15, down, 16},  {15, right, 15}, {15, left, 5},
-        {20, up, 19},   {20, down, 1},   {20, right, 20}, {20, left, 10},
+        {1, up, 20},     {1, down, 2},    {1, right, 11}, {1, left, 1},    {10, up, 9},
+        {10, down, 11},  {10, right, 20}, {10, left, 10}, {11, up, 10},    {11, down, 12},
+        {11, right, 11}, {11, left, 1},   {15, up, 14},   {15, down, 16},  {15, right, 15},
+        {15, left, 5},   {20, up, 19},    {20, down, 1},  {20, right, 20}, {20, left, 10},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("from " + std::to_string(c.from) + " scan " + std::to_string(c.key.scan));
@@ -114,7 +113,9 @@ TEST_F(SelectionTest, ManyFunctionAndArrowKeysKeepMemoryFlat) {
             run.keyboard.press(i % 2 ? up : right);
             run.keyboard.press(machine::function_key(2));
         }
-        EXPECT_THROW(shell::run_dispatch_loop(console, state, [] {}, functions), machine::ScriptEnd);
+        EXPECT_THROW(shell::run_dispatch_loop(
+                         console, state, [] {}, functions),
+                     machine::ScriptEnd);
     };
     press_pairs(1000);  // warm up the allocator
     const std::size_t before = mallinfo2().uordblks;
@@ -141,9 +142,11 @@ TEST_F(SelectionTest, ExitDuringAFunctionWithOpenFiles) {
     functions[2] = hold_three_files;
     run.keyboard.press(machine::function_key(2));
     run.keyboard.press(machine::function_key(1));
-    EXPECT_THROW(shell::run_dispatch_loop(*run.console, state, [] {}, functions),
+    EXPECT_THROW(shell::run_dispatch_loop(
+                     *run.console, state, [] {}, functions),
                  console::ProgramEnd);
-    for (int n = 1; n <= 3; ++n) EXPECT_EQ(run.c_drive.read("held" + std::to_string(n)), "kept\r\n");
+    for (int n = 1; n <= 3; ++n)
+        EXPECT_EQ(run.c_drive.read("held" + std::to_string(n)), "kept\r\n");
     EXPECT_EQ(run.text(14, 30, 12), "*      Work ");
 }
 

@@ -1,10 +1,11 @@
 // Whole runs from start-up to their end.
 
+#include "shell/session.h"
+
 #include <gtest/gtest.h>
 
 #include <regex>
 
-#include "shell/session.h"
 #include "support/headless_run.h"
 
 namespace tarno {

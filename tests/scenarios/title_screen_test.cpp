@@ -1,8 +1,9 @@
+#include "shell/title_screen.h"
+
 #include <gtest/gtest.h>
 
-#include "machine/run_end.h"
 #include "info/key_pause.h"
-#include "shell/title_screen.h"
+#include "machine/run_end.h"
 #include "support/headless_run.h"
 
 namespace tarno {
@@ -18,7 +19,8 @@ TEST(TitleScreen, DrawsBoxAndPromptWithoutScrollingAndClearsToGrey) {
     const machine::ScreenImage& shown = run.display.shown();
     auto text = [&](int row, int column, int length) {
         std::string out;
-        for (int c = column; c < column + length; ++c) out += static_cast<char>(shown.at(row, c).character);
+        for (int c = column; c < column + length; ++c)
+            out += static_cast<char>(shown.at(row, c).character);
         return out;
     };
     EXPECT_EQ(text(21, 1, 2), "\xC9\xCD");

@@ -63,7 +63,8 @@ struct HeadlessRun {
     // The characters of a row from `column` on, `length` of them.
     std::string text(int row, int column, int length) const {
         std::string out;
-        for (int c = column; c < column + length; ++c) out += static_cast<char>(cell(row, c).character);
+        for (int c = column; c < column + length; ++c)
+            out += static_cast<char>(cell(row, c).character);
         return out;
     }
     std::string row_text(int row) const { return text(row, 1, 80); }

@@ -50,7 +50,8 @@ TEST(CommandLine, BadProfileIsRefusedInOneLineBeforeTheScreen) {
     folder.write("bad.toml", "[bios]\nfloppy_drives = 9\n");
     const Outcome outcome = run_tarno("--machine " + (folder.path() / "bad.toml").string());
     EXPECT_EQ(outcome.status, 2);
-    EXPECT_NE(outcome.output.find("bad.toml: bios.floppy_drives:"), std::string::npos) << outcome.output;
+    EXPECT_NE(outcome.output.find("bad.toml: bios.floppy_drives:"), std::string::npos)
+        << outcome.output;
     EXPECT_EQ(std::count(outcome.output.begin(), outcome.output.end(), '\n'), 1) << outcome.output;
 }
 

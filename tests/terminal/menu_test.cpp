@@ -15,7 +15,8 @@ constexpr int blue = 4, light_grey = 7, light_red = 9, yellow = 11, light_cyan =
 
 void prepare_machine(const TempFolder& c) {
     std::string menu;
-    for (const char* name : {"Standard", "Windows", "Games", "Network"}) menu += std::string(name) + "\r\n";
+    for (const char* name : {"Standard", "Windows", "Games", "Network"})
+        menu += std::string(name) + "\r\n";
     c.write("bootmenu.cfg", menu);
     c.write("syscfg.003", "*      Games\r\nFILES=20\r\n");
     c.write("sysexec.003", ":      Games\r\nPATH C:\\GAMES\r\n");

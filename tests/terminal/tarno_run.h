@@ -18,7 +18,7 @@ namespace tarno::testing {
 inline constexpr const char* title_prompt = "Press Any Key to Continue";
 
 class TarnoRun {
-  public:
+public:
     explicit TarnoRun(const std::string& terminal_type = "tmux-256color")
         : TarnoRun([](const TempFolder&) {}, terminal_type) {}
 
@@ -42,7 +42,7 @@ class TarnoRun {
         return std::stoi(folder_.read("tarno.status"));
     }
 
-  private:
+private:
     static std::string command() {
         return "stty -g > stty.before; sh -c 'echo $$ > tarno.pid; exec " +
                std::string(TARNO_BINARY) + "'; echo $? > tarno.status; stty -g > stty.after";

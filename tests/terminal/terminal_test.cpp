@@ -12,7 +12,7 @@ namespace tarno::testing {
 namespace {
 
 class TerminalTest : public ::testing::TestWithParam<std::string> {
-  protected:
+protected:
     void SetUp() override {
         if (!TmuxSession::available()) GTEST_SKIP() << "tmux is not installed";
     }

@@ -28,7 +28,7 @@ struct PaneCell {
 };
 
 class PaneScreen {
-  public:
+public:
     // From the output of capture-pane -p -e -N.
     explicit PaneScreen(std::string_view captured);
 
@@ -42,12 +42,12 @@ class PaneScreen {
     // The screen as plain text, for failure messages.
     std::string dump() const;
 
-  private:
+private:
     std::vector<std::vector<PaneCell>> rows_;
 };
 
 class TmuxSession {
-  public:
+public:
     static bool available();
 
     // Runs the shell command in `directory` on a pane of the size, with TERM as
@@ -73,7 +73,7 @@ class TmuxSession {
     bool has_ended() const;
     bool wait_for_exit(std::chrono::milliseconds limit = std::chrono::seconds(10)) const;
 
-  private:
+private:
     std::string tmux(std::vector<std::string> arguments) const;
 
     std::string socket_;  // the private server's socket file
