@@ -5,12 +5,12 @@
 #include <optional>
 #include <stdexcept>
 
+#include "app/run_session.h"
 #include "console/console.h"
 #include "machine/host_program.h"
 #include "machine/machine.h"
 #include "machine/run_end.h"
 #include "machine/terminal.h"
-#include "shell/session.h"
 #include "texts/fixed_blocks.h"
 
 namespace tarno::app {
@@ -24,11 +24,11 @@ int run_on_terminal(const machine::Profile& profile) {
         return 2;
     }
     machine::Terminal& terminal = *terminal_holder;
-    shell::RunEnding ending = shell::RunEnding::ended;
+    RunEnding ending = RunEnding::ended;
     try {
         machine::Machine machine(profile, terminal, terminal);
         console::Console console(machine, texts::fixed_blocks());
-        ending = shell::run_session(console);
+        ending = run_session(console);
     } catch (const machine::HostSignal& signal) {
         terminal.restore();
         return 128 + signal.signal_number;
@@ -42,7 +42,7 @@ int run_on_terminal(const machine::Profile& profile) {
         return 70;
     }
     terminal.restore();
-    if (ending == shell::RunEnding::restarted && !profile.restart_command.empty()) {
+    if (ending == RunEnding::restarted && !profile.restart_command.empty()) {
         machine::run_host_program(profile.restart_command, profile.folder);
     }
     return 0;

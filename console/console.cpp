@@ -1,13 +1,13 @@
 #include "console/console.h"
 
-#include <cmath>
 #include <cstdio>
 #include <optional>
 #include <utility>
 
 #include "console/formats.h"
 #include "console/key_text.h"
-#include "console/program_end.h"
+#include "console/run_end.h"
+#include "machine/machine.h"
 
 namespace tarno::console {
 
@@ -65,7 +65,7 @@ void Console::print_number(std::int32_t value, bool line_end) {
 }
 
 void Console::print_real(float value, bool line_end) {
-    print_number(static_cast<std::int32_t>(std::lround(value)), line_end);
+    print_number(static_cast<std::int32_t>(round_half_even(value)), line_end);
 }
 
 void Console::print_formatted(std::string_view format, std::int32_t value, bool line_end) {

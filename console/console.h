@@ -1,8 +1,8 @@
 #pragma once
 // The program's runtime: every operation the program layers use. Each public
 // operation first passes an event checkpoint, then does its work. Errors end
-// the program by throwing RunError, which main() turns into the fatal error
-// report (show_fatal_error_report).
+// the program by throwing RunError (console/run_end.h), which app/ turns into
+// the fatal error report (show_fatal_error_report).
 
 #include <cstdint>
 #include <deque>
@@ -17,7 +17,9 @@
 #include "console/fixed_blocks.h"
 #include "console/key_events.h"
 #include "console/screen.h"
-#include "machine/machine.h"
+namespace tarno::machine {
+class Machine;
+}
 
 namespace tarno::console {
 

@@ -5,7 +5,8 @@
 #include "console/console.h"
 #include "console/line_editor.h"
 #include "console/number_entry.h"
-#include "console/program_end.h"
+#include "console/run_end.h"
+#include "machine/machine.h"
 
 namespace tarno::console {
 

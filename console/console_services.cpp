@@ -2,6 +2,9 @@
 // interrupts.
 
 #include "console/console.h"
+#include "console/run_end.h"
+#include "machine/machine.h"
+#include "machine/run_end.h"
 
 namespace tarno::console {
 
@@ -43,7 +46,11 @@ void Console::poke_byte(std::uint16_t segment, std::uint16_t offset, std::uint8_
 void Console::call_machine_code(std::uint16_t segment, std::uint16_t offset) {
     checkpoint();
     refresh();
-    machine_.bios().execute(segment, offset);
+    try {
+        machine_.bios().execute(segment, offset);
+    } catch (const machine::MachineReset&) {
+        throw MachineReset{};
+    }
 }
 
 std::uint16_t Console::program_data_segment() const {

@@ -2,10 +2,6 @@
 
 namespace tarno::console {
 
-namespace {
-constexpr int last_scroll_row = 24;
-}
-
 EntryLayout::EntryLayout(Screen& screen)
     : screen_(screen), origin_column_(screen.column()), rows_{screen.row()} {}
 

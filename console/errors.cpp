@@ -1,5 +1,7 @@
 #include "console/errors.h"
 
+#include "machine/dos_error.h"
+
 namespace tarno::console {
 
 std::string_view message_of(ErrorCode code) {

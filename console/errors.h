@@ -1,10 +1,12 @@
 #pragma once
-// The errors that end the program through the fatal error report, and their
-// messages.
+// The errors that end the program through the fatal error report (RunError),
+// and their messages.
 
 #include <string_view>
 
-#include "machine/dos_error.h"
+namespace tarno::machine {
+enum class DosError;
+}
 
 namespace tarno::console {
 
@@ -37,11 +39,5 @@ enum class ErrorCode {
 
 std::string_view message_of(ErrorCode code);
 ErrorCode error_code_of(machine::DosError error);
-
-// Thrown inside the console by the parts that find an error; the console turns
-// it into the fatal error report.
-struct RunError {
-    ErrorCode code;
-};
 
 }  // namespace tarno::console

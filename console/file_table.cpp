@@ -6,8 +6,9 @@
 #include <span>
 #include <utility>
 
-#include "console/errors.h"
 #include "console/item_reader.h"
+#include "console/run_end.h"
+#include "machine/dos_error.h"
 
 namespace tarno::console {
 

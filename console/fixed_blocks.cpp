@@ -1,9 +1,10 @@
 #include "console/fixed_blocks.h"
 
 #include <charconv>
+#include <stdexcept>
 #include <utility>
 
-#include "console/errors.h"
+#include "console/run_end.h"
 
 namespace tarno::console {
 

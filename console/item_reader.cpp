@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "console/errors.h"
+#include "console/run_end.h"
 
 namespace tarno::console {
 

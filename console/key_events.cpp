@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "console/key_numbers.h"
+
 namespace tarno::console {
 
 namespace {
@@ -13,19 +15,19 @@ int arrow_key_of(std::uint8_t scan_code) {
         case s::up:
         case s::ctrl_up:
         case s::alt_up:
-            return 11;
+            return key::up;
         case s::left:
         case s::ctrl_left:
         case s::alt_left:
-            return 12;
+            return key::left;
         case s::right:
         case s::ctrl_right:
         case s::alt_right:
-            return 13;
+            return key::right;
         case s::down:
         case s::ctrl_down:
         case s::alt_down:
-            return 14;
+            return key::down;
         default:
             return 0;
     }

@@ -7,11 +7,11 @@
 #include <deque>
 #include <functional>
 
+#include "console/key_numbers.h"
 #include "machine/key_press.h"
 
 namespace tarno::console {
 
-inline constexpr int key_event_count = 14;
 using KeyHandler = std::function<void()>;
 
 // The key number a press raises when its event is armed, or 0 for none. Function
@@ -50,7 +50,7 @@ private:
     };
     void queue(int key);
 
-    std::array<Entry, key_event_count + 1> entries_{};  // index 0 unused
+    std::array<Entry, key::event_count + 1> entries_{};  // index 0 unused
     std::deque<int> queue_;
 };
 

@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "console/key_text.h"
-#include "console/program_end.h"
+#include "console/run_end.h"
 
 namespace tarno::console {
 

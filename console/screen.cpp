@@ -7,10 +7,6 @@ namespace tarno::console {
 using machine::screen_columns;
 using machine::screen_rows;
 
-namespace {
-constexpr int scroll_rows = 24;
-}
-
 Screen::Screen(machine::Display& display) : display_(display) {
     image_.cells.fill(machine::Cell{' ', current_attribute()});
 }
@@ -91,12 +87,12 @@ void Screen::put_printable(std::uint8_t character) {
 
 void Screen::line_end() {
     column_ = 1;
-    if (row_ < scroll_rows) {
+    if (row_ < last_scroll_row) {
         ++row_;
         return;
     }
-    scroll_up(scroll_rows, current_attribute());
-    row_ = scroll_rows;
+    scroll_up(last_scroll_row, current_attribute());
+    row_ = last_scroll_row;
 }
 
 void Screen::scroll_up(int last_row, std::uint8_t fill_attribute) {

@@ -12,6 +12,9 @@
 namespace tarno::console {
 
 inline constexpr int pending_column = 81;
+// Line ends scroll rows 1..24; the bottom row 25 never scrolls.
+inline constexpr int last_scroll_row = 24;
+inline constexpr int bottom_row = 25;
 
 class Screen {
 public:

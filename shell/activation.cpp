@@ -3,11 +3,14 @@
 #include <algorithm>
 #include <string>
 
+#include "console/dos_colours.h"
 #include "console/formats.h"
 #include "shell/slots.h"
 #include "texts/fixed_blocks.h"
 
 namespace tarno::shell {
+
+using namespace console::colour;
 
 namespace {
 
@@ -39,9 +42,9 @@ void activate_selection(console::Console& console, const ProgramState& state, in
     const std::string config_line = "Reconfiguring " + name + " Config.sys";
 
     place_centred(console, 12, configuring);
-    console.set_colours(10, 1);
+    console.set_colours(light_green, blue);
     console.print_text(configuring, true);
-    console.set_colours(14, 1);
+    console.set_colours(yellow, blue);
     place_centred(console, 14, autoexec_line);
     console.print_text(autoexec_line, false);
     console.run_command(autoexec_copy);

@@ -1,5 +1,7 @@
 #include "shell/dispatch.h"
 
+#include "console/dos_colours.h"
+#include "console/key_numbers.h"
 #include "shell/main_menu.h"
 #include "shell/selection.h"
 #include "shell/title_screen.h"
@@ -8,31 +10,29 @@ namespace tarno::shell {
 
 namespace {
 
-constexpr int first_arrow_key = 11;
-
 using Move = void (*)(console::Console&, ProgramState&);
-constexpr Move arrow_handlers[4] = {move_up, move_left, move_right, move_down};  // keys 11..14
+constexpr Move arrow_handlers[4] = {move_up, move_left, move_right, move_down};  // Up..Down
 
 // F10 disarms every key event before its function runs, so nothing interrupts
 // the activation.
 void disarm_all(console::Console& console) {
-    for (int key = 1; key <= console::key_event_count; ++key) console.disable_key_event(key);
+    for (int key = 1; key <= console::key::event_count; ++key) console.disable_key_event(key);
 }
 
 }  // namespace
 
 void arm_key_events(console::Console& console, ProgramState& state,
                     const FunctionTable& functions) {
-    for (int key = 1; key <= boot_key; ++key) {
+    for (int key = console::key::f1; key <= console::key::f10; ++key) {
         if (functions[key] == nullptr) continue;
         console.set_key_handler(key, [&console, key] {
-            if (key == boot_key) disarm_all(console);
+            if (key == console::key::f10) disarm_all(console);
             throw RunFunction{key};
         });
         console.enable_key_event(key);
     }
-    for (int key = first_arrow_key; key <= console::key_event_count; ++key) {
-        const Move move = arrow_handlers[key - first_arrow_key];
+    for (int key = console::key::up; key <= console::key::down; ++key) {
+        const Move move = arrow_handlers[key - console::key::up];
         console.set_key_handler(key, [&console, &state, move] { move(console, state); });
         console.enable_key_event(key);
     }
@@ -58,12 +58,13 @@ void run_dispatch_loop(console::Console& console, ProgramState& state,
     }
 }
 
-void start_up(console::Console& console) {
+void start_up(console::Console& console, const FunctionTable& functions) {
     console.hide_function_key_labels();
     show_title_screen(console);
-    console.set_colours(0, 7);
+    console.set_colours(console::colour::black, console::colour::white);
     ProgramState state;
-    run_dispatch_loop(console, state, [] {});
+    run_dispatch_loop(
+        console, state, [] {}, functions);
 }
 
 }  // namespace tarno::shell

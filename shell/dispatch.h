@@ -5,7 +5,7 @@
 #include <functional>
 
 #include "console/console.h"
-#include "shell/menu_functions.h"
+#include "shell/function_table.h"
 #include "shell/program_state.h"
 
 namespace tarno::shell {
@@ -25,10 +25,10 @@ void arm_key_events(console::Console& console, ProgramState& state, const Functi
 // returns.
 [[noreturn]] void run_dispatch_loop(console::Console& console, ProgramState& state,
                                     const std::function<void()>& first_step,
-                                    const FunctionTable& functions = menu_functions());
+                                    const FunctionTable& functions);
 
 // Start-up: the title screen, then the main menu and the functions its keys
 // start, for the rest of the run.
-[[noreturn]] void start_up(console::Console& console);
+[[noreturn]] void start_up(console::Console& console, const FunctionTable& functions);
 
 }  // namespace tarno::shell

@@ -2,24 +2,24 @@
 
 namespace tarno::shell {
 
-namespace {
-constexpr char double_horizontal = '\xCD';
-}
+namespace glyph = console::cp437;
 
 std::string frame_top_line() {
-    return "\xC9" + std::string(78, double_horizontal) + "\xBB";
+    return glyph::double_top_left + std::string(78, glyph::double_horizontal) +
+           glyph::double_top_right;
 }
 
 std::string frame_bottom_line() {
-    return "\xC8" + std::string(78, double_horizontal) + "\xBC";
+    return glyph::double_bottom_left + std::string(78, glyph::double_horizontal) +
+           glyph::double_bottom_right;
 }
 
 void draw_frame_side_row(console::Console& console, std::string_view inside) {
     console.tab_to(1);
-    console.print_text(double_vertical, false);
+    console.print_text(glyph::as_text(glyph::double_vertical), false);
     if (!inside.empty()) console.print_text(inside, false);
     console.tab_to(80);
-    console.print_text(double_vertical, false);
+    console.print_text(glyph::as_text(glyph::double_vertical), false);
 }
 
 }  // namespace tarno::shell

@@ -6,10 +6,9 @@
 #include <string_view>
 
 #include "console/console.h"
+#include "console/cp437_bytes.h"
 
 namespace tarno::shell {
-
-inline constexpr std::string_view double_vertical = "\xBA";
 
 // 201, 78 times 205, 187; and 200, 78 times 205, 188.
 std::string frame_top_line();

@@ -3,14 +3,18 @@
 #include <string>
 #include <string_view>
 
+#include "console/dos_colours.h"
+
 namespace tarno::shell {
+
+using namespace console::colour;
 
 namespace {
 constexpr std::string_view heading = "The current configuration level is for:";
 }
 
 void exit_to_dos(console::Console& console) {
-    console.set_colours(7, 0);
+    console.set_colours(white, black);
     console.clear_screen();
     console.open_file("c:\\config.sys", 1, console::FileMode::read);
     const std::string level_line = console.read_item(1);

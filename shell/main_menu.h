@@ -3,7 +3,7 @@
 // columns and the key legend.
 
 #include "console/console.h"
-#include "shell/menu_functions.h"
+#include "shell/function_table.h"
 #include "shell/program_state.h"
 
 namespace tarno::shell {
@@ -11,7 +11,7 @@ namespace tarno::shell {
 // Reads the menu file, draws the whole menu with slot 1 highlighted, arms the
 // key events (the arrows and the keys of `functions`) and idles. Never returns.
 [[noreturn]] void build_main_menu(console::Console& console, ProgramState& state,
-                                  const FunctionTable& functions = menu_functions());
+                                  const FunctionTable& functions);
 
 // Draws slot n's entry at its place in colour `foreground` on blue and ends
 // the line.

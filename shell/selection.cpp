@@ -1,13 +1,16 @@
 #include "shell/selection.h"
 
+#include "console/dos_colours.h"
 #include "shell/main_menu.h"
 
 namespace tarno::shell {
 
+using namespace console::colour;
+
 namespace {
 
-constexpr int normal_colour = 11;
-constexpr int highlight_colour = 31;  // blinking bright white
+constexpr int normal_colour = light_cyan;
+constexpr int highlight_colour = bright_white + blinking;
 
 void redraw(console::Console& console, ProgramState& state) {
     if (state.current_selection != state.previous_selection) unhighlight_previous(console, state);
@@ -18,7 +21,7 @@ void redraw(console::Console& console, ProgramState& state) {
 
 void highlight_selection(console::Console& console, ProgramState& state) {
     draw_menu_entry(console, state, state.current_selection, highlight_colour);
-    console.set_colours(1, 1);
+    console.set_colours(blue, blue);
     state.previous_selection = state.current_selection;
 }
 

@@ -3,9 +3,12 @@
 #include <string>
 #include <string_view>
 
+#include "console/dos_colours.h"
 #include "shell/double_frame.h"
 
 namespace tarno::shell {
+
+using namespace console::colour;
 
 namespace {
 
@@ -53,25 +56,25 @@ constexpr std::string_view title_prompt = "Press Any Key to Continue";
 }  // namespace
 
 void show_title_screen(console::Console& console) {
-    console.set_colours(15, 1);
+    console.set_colours(bright_white, blue);
     console.clear_screen();
     for (int row = 1; row <= 16; ++row) {
         console.place_cursor(row, 7);
         console.print_text(identification_block[row - 1], true);
     }
-    console.set_colours(7, 1);
+    console.set_colours(white, blue);
     console.print_text("", true);
     console.print_text(maker_name, false);
-    console.set_colours(14, 1);
+    console.set_colours(yellow, blue);
     console.print_text(product_title, false);
-    console.set_colours(7, 1);
+    console.set_colours(white, blue);
     console.print_text(version, true);
-    console.set_colours(15, 1);
+    console.set_colours(bright_white, blue);
     console.print_text(description, true);
-    console.set_colours(7, 1);
+    console.set_colours(white, blue);
     console.print_text(notice, true);
 
-    console.set_colours(15, 1);
+    console.set_colours(bright_white, blue);
     console.print_text(frame_top_line(), true);
     draw_frame_side_row(console, box_line_1);
     draw_frame_side_row(console, box_line_2);
@@ -79,9 +82,9 @@ void show_title_screen(console::Console& console) {
 
     console.place_cursor(25, 27);
     console.print_text(title_prompt, false);
-    console.set_colours(7, 1);
+    console.set_colours(white, blue);
     console.wait_for_key();
-    console.set_colours(0, 7);
+    console.set_colours(black, white);
     console.clear_screen();
 }
 

@@ -31,6 +31,18 @@ TEST(ConsoleOperations, PositionsAndColoursOutOfRangeAreIllegalFunctionCalls) {
     EXPECT_EQ(console.screen().border, 4);
 }
 
+TEST(ConsoleOperations, RealValuesRoundHalvesToTheEvenNeighbour) {
+    const struct {
+        float value;
+        std::string printed;
+    } cases[] = {{2.5f, " 2 "}, {3.5f, " 4 "}, {-2.5f, "-2 "}, {16.0f, " 16 "}, {0.4f, " 0 "}};
+    for (const auto& c : cases) {
+        testing::HeadlessRun run;
+        run.console->print_real(c.value, false);
+        EXPECT_EQ(run.text(1, 1, static_cast<int>(c.printed.size())), c.printed) << c.value;
+    }
+}
+
 TEST(ConsoleOperations, CommandLinesLongerThan124AreIllegalFunctionCalls) {
     testing::HeadlessRun run;
     run.c_drive.write("a", "x");

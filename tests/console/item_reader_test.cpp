@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "console/errors.h"
+#include "console/run_end.h"
 
 namespace tarno::console {
 namespace {

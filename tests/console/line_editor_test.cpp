@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "console/program_end.h"
+#include "console/run_end.h"
 #include "key_script.h"
 #include "machine/run_end.h"
 #include "support/headless_run.h"

@@ -7,6 +7,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "app/function_table.h"
+#include "console/run_end.h"
 #include "machine/run_end.h"
 #include "shell/dispatch.h"
 #include "support/headless_run.h"
@@ -30,7 +32,7 @@ protected:
 
     void activate(int slot) {
         run.console->set_colours(1, 1);
-        EXPECT_THROW(shell::activate_selection(*run.console, state, slot), machine::MachineReset);
+        EXPECT_THROW(shell::activate_selection(*run.console, state, slot), console::MachineReset);
     }
     // The start column and text of the characters on a row.
     std::pair<int, std::string> line_on(int row) const {
@@ -109,24 +111,24 @@ TEST_F(ActivationTest, FunctionKeyDuringAFunctionWithOpenFiles) {
     run.c_drive.write("bootmenu.cfg", "One\r\nTwo\r\n");
     run.c_drive.write("syscfg.001", "*      One\r\n");
     console::Console& console = *run.console;
-    EXPECT_THROW(shell::run_dispatch_loop(console, state,
-                                          [&] {
-                                              shell::arm_key_events(console, state,
-                                                                    shell::menu_functions());
-                                              for (int n = 1; n <= 3; ++n) {
-                                                  console.open_file("held" + std::to_string(n), n,
-                                                                    console::FileMode::write);
-                                                  console.write_text(n, "partial", true);
-                                              }
-                                              run.keyboard.type_ahead(machine::function_key(10));
-                                              for (int i = 0; i < 100; ++i)
-                                                  console.print_text("busy", false);
-                                              throw std::logic_error("F10 was not handled");
-                                          }),
-                 machine::MachineReset);
+    EXPECT_THROW(shell::run_dispatch_loop(
+                     console, state,
+                     [&] {
+                         shell::arm_key_events(console, state, app::menu_functions());
+                         for (int n = 1; n <= 3; ++n) {
+                             console.open_file("held" + std::to_string(n), n,
+                                               console::FileMode::write);
+                             console.write_text(n, "partial", true);
+                         }
+                         run.keyboard.type_ahead(machine::function_key(10));
+                         for (int i = 0; i < 100; ++i) console.print_text("busy", false);
+                         throw std::logic_error("F10 was not handled");
+                     },
+                     app::menu_functions()),
+                 console::MachineReset);
     for (int n = 1; n <= 3; ++n)
         EXPECT_EQ(run.c_drive.read("held" + std::to_string(n)), "partial\r\n");
-    for (int key = 1; key <= console::key_event_count; ++key) {
+    for (int key = 1; key <= console::key::event_count; ++key) {
         EXPECT_TRUE(console.key_events().is_off(key)) << key;  // F10 disarmed them all
     }
     EXPECT_EQ(run.c_drive.read("config.sys"), "*      One\r\n");  // named as the command spells it

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "console/program_end.h"
+#include "console/run_end.h"
 #include "support/headless_run.h"
 #include "support/run_error.h"
 

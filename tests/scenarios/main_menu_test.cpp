@@ -8,6 +8,7 @@
 #include <cmath>
 #include <string>
 
+#include "app/function_table.h"
 #include "machine/run_end.h"
 #include "support/headless_run.h"
 #include "support/run_error.h"
@@ -31,7 +32,8 @@ protected:
 
     void build(const std::string& menu_file) {
         run.c_drive.write("bootmenu.cfg", menu_file);
-        EXPECT_THROW(shell::build_main_menu(*run.console, state), machine::ScriptEnd);
+        EXPECT_THROW(shell::build_main_menu(*run.console, state, app::menu_functions()),
+                     machine::ScriptEnd);
     }
     std::uint8_t attribute(int row, int column) const { return run.cell(row, column).attribute; }
     void expect_run(int row, int first, int last, std::uint8_t attr) const {
@@ -170,7 +172,8 @@ TEST_F(MainMenuTest, KeyboardFlushDropsNineTypedKeysAndKeepsTheTenth) {
 TEST_F(MainMenuTest, MissingMenuFileStopsBeforeDrawing) {
     run.console->set_colours(0, 7);
     run.console->clear_screen();
-    EXPECT_EQ(testing::run_error_of([&] { shell::build_main_menu(*run.console, state); }),
+    EXPECT_EQ(testing::run_error_of(
+                  [&] { shell::build_main_menu(*run.console, state, app::menu_functions()); }),
               console::ErrorCode::file_not_found);
     EXPECT_EQ(attribute(1, 1), make_attribute(0, 7, false));
 }

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "console/run_end.h"
 #include "support/headless_run.h"
 
 namespace tarno::shell {

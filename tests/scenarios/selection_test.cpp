@@ -6,7 +6,8 @@
 
 #include <string>
 
-#include "console/program_end.h"
+#include "app/function_table.h"
+#include "console/run_end.h"
 #include "machine/run_end.h"
 #include "shell/dispatch.h"
 #include "shell/main_menu.h"
@@ -37,7 +38,7 @@ protected:
 
     SelectionTest() { run.c_drive.write("bootmenu.cfg", twenty_names()); }
 
-    void build_and_idle(const shell::FunctionTable& functions = shell::menu_functions()) {
+    void build_and_idle(const shell::FunctionTable& functions = app::menu_functions()) {
         EXPECT_THROW(shell::build_main_menu(*run.console, state, functions), machine::ScriptEnd);
     }
     // The colour of slot n's number.
@@ -138,7 +139,7 @@ void hold_three_files(console::Console& console, shell::ProgramState&) {
 
 TEST_F(SelectionTest, ExitDuringAFunctionWithOpenFiles) {
     run.c_drive.write("CONFIG.SYS", "*      Work\r\n");
-    shell::FunctionTable functions = shell::menu_functions();
+    shell::FunctionTable functions = app::menu_functions();
     functions[2] = hold_three_files;
     run.keyboard.press(machine::function_key(2));
     run.keyboard.press(machine::function_key(1));

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "info/key_pause.h"
 #include "machine/run_end.h"
+#include "shell/key_pause.h"
 #include "support/headless_run.h"
 
 namespace tarno {
@@ -61,7 +61,7 @@ TEST(KeyPause, PromptInTheColoursInForceThenAClearedScreen) {
     testing::HeadlessRun run;
     run.console->set_colours(14, 1);
     run.keyboard.press(machine::character_key('k'));
-    info::key_pause(*run.console);
+    shell::key_pause(*run.console);
     const machine::ScreenImage& shown = run.display.shown();  // at the wait
     std::string prompt;
     for (int c = 28; c <= 52; ++c) prompt += static_cast<char>(shown.at(25, c).character);

@@ -5,7 +5,7 @@
 
 #include <functional>
 
-#include "console/errors.h"
+#include "console/run_end.h"
 
 namespace tarno::testing {
 

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "console/errors.h"
+#include "console/run_end.h"
 
 namespace tarno::texts {
 namespace {

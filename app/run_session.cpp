@@ -1,20 +1,20 @@
-#include "shell/session.h"
+#include "app/run_session.h"
 
-#include "console/program_end.h"
-#include "machine/run_end.h"
+#include "app/function_table.h"
+#include "console/run_end.h"
 #include "shell/dispatch.h"
 
-namespace tarno::shell {
+namespace tarno::app {
 
 RunEnding run_session(console::Console& console) {
     try {
-        start_up(console);
+        shell::start_up(console, menu_functions());
     } catch (const console::ProgramEnd&) {
     } catch (const console::RunError& error) {
         console.show_fatal_error_report(error.code);
     } catch (const console::BreakKey&) {
         console.show_break_report();
-    } catch (const machine::MachineReset&) {
+    } catch (const console::MachineReset&) {
         console.refresh();
         return RunEnding::restarted;
     }
@@ -22,4 +22,4 @@ RunEnding run_session(console::Console& console) {
     return RunEnding::ended;
 }
 
-}  // namespace tarno::shell
+}  // namespace tarno::app

@@ -1,10 +1,10 @@
-#include "info/key_pause.h"
+#include "shell/key_pause.h"
 
 #include <string_view>
 
 #include "console/formats.h"
 
-namespace tarno::info {
+namespace tarno::shell {
 
 namespace {
 constexpr std::string_view pause_prompt = " Press a key to continue ";
@@ -17,4 +17,4 @@ void key_pause(console::Console& console) {
     console.clear_screen();
 }
 
-}  // namespace tarno::info
+}  // namespace tarno::shell

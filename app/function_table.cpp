@@ -1,21 +1,21 @@
-#include "shell/menu_functions.h"
+#include "app/function_table.h"
 
 #include "shell/activation.h"
 #include "shell/exit_to_dos.h"
 
-namespace tarno::shell {
+namespace tarno::app {
 
 namespace {
 
-void run_exit(console::Console& console, ProgramState&) {
-    exit_to_dos(console);
+void run_exit(console::Console& console, shell::ProgramState&) {
+    shell::exit_to_dos(console);
 }
 
-void run_activation(console::Console& console, ProgramState& state) {
-    activate_selection(console, state, state.current_selection);
+void run_activation(console::Console& console, shell::ProgramState& state) {
+    shell::activate_selection(console, state, state.current_selection);
 }
 
-constexpr FunctionTable table = {
+constexpr shell::FunctionTable table = {
     nullptr,         // unused
     run_exit,        // F1
     nullptr,         // F2
@@ -31,8 +31,8 @@ constexpr FunctionTable table = {
 
 }  // namespace
 
-const FunctionTable& menu_functions() {
+const shell::FunctionTable& menu_functions() {
     return table;
 }
 
-}  // namespace tarno::shell
+}  // namespace tarno::app

@@ -1,0 +1,26 @@
+#pragma once
+// Every way a run can end that the program layers meet: the fatal error
+// report, the normal end, the break and the machine's reset. They unwind to
+// app/, which shows what is left to show, restores the terminal and picks the
+// exit status. None derives from std::exception, so that no catch of a
+// standard exception inside a function can swallow the end of the run.
+
+#include "console/errors.h"
+
+namespace tarno::console {
+
+// An operation failed: the fatal error report with this error's message.
+struct RunError {
+    ErrorCode code;
+};
+
+// end_program: files are closed, the screen is left as it is.
+struct ProgramEnd {};
+
+// Ctrl+C or Ctrl+Break during a line entry: the "*Break*" report.
+struct BreakKey {};
+
+// The restart code reached the processor's reset entry: the warm restart.
+struct MachineReset {};
+
+}  // namespace tarno::console
