@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-#include "machine/dos_error.h"
+#include "machine/dos/dos_error.h"
 
 namespace tarno::console {
 

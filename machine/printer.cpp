@@ -6,7 +6,7 @@
 #include <cerrno>
 #include <utility>
 
-#include "machine/dos_error.h"
+#include "machine/dos/dos_error.h"
 
 namespace tarno::machine {
 

@@ -1,7 +1,7 @@
 // COPY replaces its target atomically: killed at any moment, it leaves the old
 // or the new file, and the next copy removes what the killed one left.
 
-#include "machine/atomic_copy.h"
+#include "machine/dos/atomic_copy.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -16,7 +16,7 @@
 #include <thread>
 
 #include "dos_machine.h"
-#include "machine/dos_error.h"
+#include "machine/dos/dos_error.h"
 
 namespace tarno::testing {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "machine/dos_error.h"
+#include "machine/dos/dos_error.h"
 #include "support/headless_run.h"
 
 namespace tarno::machine {
