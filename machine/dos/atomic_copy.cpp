@@ -14,6 +14,8 @@
 #include <string_view>
 
 #include "machine/dos/dos_error.h"
+#include "machine/file_descriptor.h"
+#include "machine/write_all.h"
 
 namespace tarno::machine {
 
@@ -27,21 +29,6 @@ constexpr std::string_view temporary_prefix = ".tarno-copy-";
 [[noreturn]] void fail(int error_number) {
     throw DosFailure(dos_error_from_errno(error_number));
 }
-
-// A descriptor closed on every path out.
-class Descriptor {
-public:
-    explicit Descriptor(int fd) : fd_(fd) {}
-    ~Descriptor() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int get() const { return fd_; }
-
-private:
-    int fd_;
-};
 
 // The pid in a temporary file's name; 0 when the name has none.
 long pid_of_temporary(std::string_view name) {
@@ -64,8 +51,8 @@ void remove_left_over_temporaries(const fs::path& folder) {
         if (pid <= 0) continue;
         if (pid != ::getpid() && !(::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH))
             continue;
-        Descriptor file(::open(it->path().c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
-        if (file.get() < 0 || ::flock(file.get(), LOCK_EX | LOCK_NB) != 0) continue;
+        const FileDescriptor file(::open(it->path().c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+        if (!file.is_open() || ::flock(file.get(), LOCK_EX | LOCK_NB) != 0) continue;
         ::unlink(it->path().c_str());
     }
 }
@@ -79,22 +66,15 @@ void copy_bytes(int from, int to) {
             fail(errno);
         }
         if (got == 0) return;
-        for (ssize_t done = 0; done < got;) {
-            const ssize_t put =
-                ::write(to, buffer.data() + done, static_cast<std::size_t>(got - done));
-            if (put < 0) {
-                if (errno == EINTR) continue;
-                fail(errno);
-            }
-            done += put;
-        }
+        if (const int error = write_all(to, buffer.data(), static_cast<std::size_t>(got)))
+            fail(error);
     }
 }
 
 void sync_folder(const fs::path& folder) {
     // Only for durability across a power loss; the rename itself has happened.
-    Descriptor directory(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (directory.get() >= 0) ::fsync(directory.get());
+    const FileDescriptor directory(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (directory.is_open()) ::fsync(directory.get());
 }
 
 // A fresh temporary file beside the target, locked while the copy runs and
@@ -102,22 +82,23 @@ void sync_folder(const fs::path& folder) {
 class Temporary {
 public:
     Temporary(const fs::path& folder, mode_t mode) {
-        for (unsigned n = 0; fd_ < 0; ++n) {
+        for (unsigned n = 0; !file_.is_open(); ++n) {
             path_ = folder / (std::string(temporary_prefix) + std::to_string(::getpid()) + "-" +
                               std::to_string(n));
-            fd_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-            if (fd_ < 0 && errno != EEXIST) fail(errno);
+            file_ = FileDescriptor(
+                ::open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode));
+            if (!file_.is_open() && errno != EEXIST) fail(errno);
         }
-        ::flock(fd_, LOCK_EX);
+        ::flock(file_.get(), LOCK_EX);
     }
+    // Removed before it is closed, so that its lock keeps cleaners off until then.
     ~Temporary() {
         if (!path_.empty()) ::unlink(path_.c_str());
-        ::close(fd_);
     }
     Temporary(const Temporary&) = delete;
     Temporary& operator=(const Temporary&) = delete;
 
-    int fd() const { return fd_; }
+    int fd() const { return file_.get(); }
     // Still open and locked while it is renamed, so that no cleaner takes it.
     void rename_to(const fs::path& target) {
         if (::rename(path_.c_str(), target.c_str()) != 0) fail(errno);
@@ -126,7 +107,7 @@ public:
 
 private:
     fs::path path_;
-    int fd_ = -1;
+    FileDescriptor file_;
 };
 
 }  // namespace
@@ -136,8 +117,8 @@ bool is_copy_temporary(const fs::path& name) {
 }
 
 void atomic_copy(const fs::path& source, const fs::path& target) {
-    Descriptor input(::open(source.c_str(), O_RDONLY | O_CLOEXEC));
-    if (input.get() < 0) fail(errno);
+    const FileDescriptor input(::open(source.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!input.is_open()) fail(errno);
     struct stat source_status {};
     if (::fstat(input.get(), &source_status) != 0) fail(errno);
     if (!S_ISREG(source_status.st_mode)) throw DosFailure(DosError::access_denied);

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "machine/dos/dos_file.h"
+#include "machine/file_descriptor.h"
 
 namespace tarno::machine {
 
@@ -11,9 +12,6 @@ class HostFile : public DosFile {
 public:
     // Throws DosFailure with the DOS error of the host's refusal.
     HostFile(const std::filesystem::path& path, FileAccess access);
-    ~HostFile() override;
-    HostFile(const HostFile&) = delete;
-    HostFile& operator=(const HostFile&) = delete;
 
     std::size_t read(std::span<std::uint8_t> buffer) override;
     void write(std::span<const std::uint8_t> bytes) override;
@@ -23,7 +21,7 @@ public:
     void flush() override;
 
 private:
-    int descriptor_ = -1;
+    FileDescriptor descriptor_;
 };
 
 }  // namespace tarno::machine

@@ -2,9 +2,10 @@
 
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdio>
 #include <stdexcept>
+
+#include "machine/write_all.h"
 
 namespace tarno::machine {
 
@@ -23,12 +24,8 @@ void TerminalDevice::restore_settings() const {
 
 void TerminalDevice::write(std::string_view bytes) {
     std::fflush(stdout);
-    while (!bytes.empty()) {
-        const ssize_t written = ::write(STDOUT_FILENO, bytes.data(), bytes.size());
-        if (written < 0 && errno == EINTR) continue;
-        if (written <= 0) return;
-        bytes.remove_prefix(static_cast<std::size_t>(written));
-    }
+    // A terminal that takes no more bytes is gone; there is no one to tell.
+    (void)write_all(STDOUT_FILENO, bytes);
 }
 
 }  // namespace tarno::machine

@@ -47,8 +47,9 @@ TerminalSignals::TerminalSignals(const termios& original_settings) {
     if (pipe2(ends, O_CLOEXEC | O_NONBLOCK) != 0) {
         throw std::runtime_error("no pipe could be made for the signal handling");
     }
-    read_end_ = ends[0];
-    handler_state.write_end = ends[1];
+    read_end_ = FileDescriptor(ends[0]);
+    write_end_ = FileDescriptor(ends[1]);
+    handler_state.write_end = write_end_.get();
     handler_state.ending_signal = 0;
     handler_state.original_settings = original_settings;
     struct sigaction action {};
@@ -62,8 +63,6 @@ TerminalSignals::TerminalSignals(const termios& original_settings) {
 
 TerminalSignals::~TerminalSignals() {
     release();
-    close(read_end_);
-    close(handler_state.write_end);
     handler_state.write_end = -1;
 }
 
@@ -71,7 +70,7 @@ bool TerminalSignals::take_resize() {
     bool resized = false;
     char bytes[64];
     for (;;) {
-        const ssize_t count = read(read_end_, bytes, sizeof bytes);
+        const ssize_t count = read(read_end_.get(), bytes, sizeof bytes);
         if (count < 0 && errno == EINTR) continue;
         if (count <= 0) break;
         for (ssize_t i = 0; i < count; ++i) resized = resized || bytes[i] == 'w';

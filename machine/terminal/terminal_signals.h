@@ -5,6 +5,8 @@
 
 #include <termios.h>
 
+#include "machine/file_descriptor.h"
+
 namespace tarno::machine {
 
 class TerminalSignals {
@@ -18,7 +20,7 @@ public:
     TerminalSignals& operator=(const TerminalSignals&) = delete;
 
     // Readable when a signal came.
-    int wake_descriptor() const { return read_end_; }
+    int wake_descriptor() const { return read_end_.get(); }
 
     // Empties the pipe; tells whether a resize came since the last call.
     bool take_resize();
@@ -29,7 +31,8 @@ public:
     void release();
 
 private:
-    int read_end_ = -1;
+    FileDescriptor read_end_;
+    FileDescriptor write_end_;  // the handler writes to it
     bool released_ = false;
 };
 

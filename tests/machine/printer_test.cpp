@@ -31,5 +31,15 @@ TEST(PrinterTest, ASinkThatCannotBeOpenedIsADeviceFault) {
     }
 }
 
+TEST(PrinterTest, ASinkWithNoRoomIsOutOfPaper) {
+    Printer printer("/dev/full");
+    try {
+        printer.print("x\r\n");
+        FAIL() << "printed into a full device";
+    } catch (const DosFailure& failure) {
+        EXPECT_EQ(failure.error, DosError::out_of_paper);
+    }
+}
+
 }  // namespace
 }  // namespace tarno::machine
