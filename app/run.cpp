@@ -10,7 +10,7 @@
 #include "machine/host_program.h"
 #include "machine/machine.h"
 #include "machine/run_end.h"
-#include "machine/terminal.h"
+#include "machine/terminal/terminal.h"
 #include "texts/fixed_blocks.h"
 
 namespace tarno::app {

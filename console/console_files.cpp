@@ -1,7 +1,7 @@
 // The file operations of the console: checkpoint, then the file table.
 
 #include "console/console.h"
-#include "machine/dos_error.h"
+#include "machine/dos/dos_error.h"
 #include "machine/machine.h"
 
 namespace tarno::console {

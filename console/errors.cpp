@@ -1,6 +1,6 @@
 #include "console/errors.h"
 
-#include "machine/dos_error.h"
+#include "machine/dos/dos_error.h"
 
 namespace tarno::console {
 

@@ -8,7 +8,7 @@
 
 #include "console/item_reader.h"
 #include "console/run_end.h"
-#include "machine/dos_error.h"
+#include "machine/dos/dos_error.h"
 
 namespace tarno::console {
 

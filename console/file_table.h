@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "machine/drives.h"
+#include "machine/dos/drives.h"
 
 namespace tarno::console {
 

@@ -1,12 +1,13 @@
 #include "machine/printer.h"
 
 #include <fcntl.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <utility>
 
-#include "machine/dos_error.h"
+#include "machine/dos/dos_error.h"
+#include "machine/file_descriptor.h"
+#include "machine/write_all.h"
 
 namespace tarno::machine {
 
@@ -32,19 +33,10 @@ Printer::Printer(std::filesystem::path sink) : sink_(std::move(sink)) {}
 void Printer::print(std::string_view bytes) {
     // Opened per call and closed at once, so each line is in the sink when the
     // call returns, whatever ends the run afterwards.
-    const int descriptor = ::open(sink_.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
-    if (descriptor < 0) throw DosFailure(DosError::device_fault);
-    while (!bytes.empty()) {
-        const ssize_t put = ::write(descriptor, bytes.data(), bytes.size());
-        if (put < 0) {
-            if (errno == EINTR) continue;
-            const int error_number = errno;
-            ::close(descriptor);
-            throw DosFailure(printer_error(error_number));
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(put));
-    }
-    if (::close(descriptor) != 0) throw DosFailure(printer_error(errno));
+    FileDescriptor sink(::open(sink_.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666));
+    if (!sink.is_open()) throw DosFailure(DosError::device_fault);
+    if (const int error = write_all(sink.get(), bytes)) throw DosFailure(printer_error(error));
+    if (const int error = sink.close()) throw DosFailure(printer_error(error));
 }
 
 }  // namespace tarno::machine

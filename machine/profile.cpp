@@ -10,8 +10,8 @@
 #include <initializer_list>
 #include <memory>
 
-#include "machine/dos_error.h"
-#include "machine/drives.h"
+#include "machine/dos/dos_error.h"
+#include "machine/dos/drives.h"
 
 namespace tarno::machine {
 

@@ -1,7 +1,7 @@
 // COPY replaces its target atomically: killed at any moment, it leaves the old
 // or the new file, and the next copy removes what the killed one left.
 
-#include "machine/atomic_copy.h"
+#include "machine/dos/atomic_copy.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -16,7 +16,8 @@
 #include <thread>
 
 #include "dos_machine.h"
-#include "machine/dos_error.h"
+#include "machine/dos/dos_error.h"
+#include "machine/file_descriptor.h"
 
 namespace tarno::testing {
 namespace {
@@ -106,8 +107,8 @@ TEST(AtomicCopy, RemovesOnlyTheTemporariesOfCopiesThatNoLongerRun) {
     for (const std::string& name : {ended, own_unlocked, own_locked, std::string(".tarno-copy-x")})
         DosMachine::write(dos.c / name, "partial");
     // A copy in progress holds a lock on its temporary file.
-    const int held = ::open((dos.c / own_locked).c_str(), O_RDONLY | O_CLOEXEC);
-    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+    const machine::FileDescriptor held(::open((dos.c / own_locked).c_str(), O_RDONLY | O_CLOEXEC));
+    ASSERT_EQ(::flock(held.get(), LOCK_EX), 0);
 
     machine::atomic_copy(dos.c / "source", dos.c / "target");
     EXPECT_EQ(DosMachine::read(dos.c / "target"), "new");
@@ -115,7 +116,6 @@ TEST(AtomicCopy, RemovesOnlyTheTemporariesOfCopiesThatNoLongerRun) {
     EXPECT_FALSE(fs::exists(dos.c / own_unlocked));
     EXPECT_TRUE(fs::exists(dos.c / own_locked));
     EXPECT_TRUE(fs::exists(dos.c / ".tarno-copy-x"));  // not a name a copy gives
-    ::close(held);
 }
 
 TEST(AtomicCopy, FailureLeavesTheTargetAndNoTemporary) {

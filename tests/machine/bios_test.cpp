@@ -1,4 +1,4 @@
-#include "machine/bios.h"
+#include "machine/pc/bios.h"
 
 #include <gtest/gtest.h>
 

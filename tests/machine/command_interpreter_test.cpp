@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "dos_machine.h"
-#include "machine/atomic_copy.h"
+#include "machine/dos/atomic_copy.h"
 #include "unwritable.h"
 
 namespace tarno::testing {

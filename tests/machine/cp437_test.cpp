@@ -1,4 +1,4 @@
-#include "machine/cp437.h"
+#include "machine/terminal/cp437.h"
 
 #include <gtest/gtest.h>
 

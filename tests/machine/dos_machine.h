@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
-#include "machine/command_interpreter.h"
-#include "machine/drives.h"
+#include "machine/dos/command_interpreter.h"
+#include "machine/dos/drives.h"
 #include "support/headless_run.h"
 
 namespace tarno::testing {

@@ -1,6 +1,6 @@
 // DOS names and wildcards: validity, devices, matching and filled target names.
 
-#include "machine/dos_name.h"
+#include "machine/dos/dos_name.h"
 
 #include <gtest/gtest.h>
 

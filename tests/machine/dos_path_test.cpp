@@ -1,6 +1,6 @@
 // DOS path texts cut into their directory part and last name, and put together.
 
-#include "machine/dos_path.h"
+#include "machine/dos/dos_path.h"
 
 #include <gtest/gtest.h>
 

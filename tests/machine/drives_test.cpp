@@ -1,4 +1,4 @@
-#include "machine/drives.h"
+#include "machine/dos/drives.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -8,7 +8,7 @@
 #include <functional>
 #include <string>
 
-#include "machine/dos_error.h"
+#include "machine/dos/dos_error.h"
 #include "support/headless_run.h"
 #include "unwritable.h"
 

@@ -1,4 +1,4 @@
-#include "machine/key_decoder.h"
+#include "machine/terminal/key_decoder.h"
 
 #include <gtest/gtest.h>
 

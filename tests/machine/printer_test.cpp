@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "machine/dos_error.h"
+#include "machine/dos/dos_error.h"
 #include "support/headless_run.h"
 
 namespace tarno::machine {
@@ -28,6 +28,16 @@ TEST(PrinterTest, ASinkThatCannotBeOpenedIsADeviceFault) {
         FAIL() << "printed into a missing folder";
     } catch (const DosFailure& failure) {
         EXPECT_EQ(failure.error, DosError::device_fault);
+    }
+}
+
+TEST(PrinterTest, ASinkWithNoRoomIsOutOfPaper) {
+    Printer printer("/dev/full");
+    try {
+        printer.print("x\r\n");
+        FAIL() << "printed into a full device";
+    } catch (const DosFailure& failure) {
+        EXPECT_EQ(failure.error, DosError::out_of_paper);
     }
 }
 

@@ -11,6 +11,8 @@
 
 #include <filesystem>
 
+#include "machine/file_descriptor.h"
+
 namespace tarno::testing {
 
 class Unwritable {
@@ -36,13 +38,13 @@ public:
 
 private:
     bool set_immutable(bool on) const {
-        const int fd = ::open(path_.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-        if (fd < 0) return false;
+        const machine::FileDescriptor file(
+            ::open(path_.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+        if (!file.is_open()) return false;
         int flags = 0;
-        bool done = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+        bool done = ::ioctl(file.get(), FS_IOC_GETFLAGS, &flags) == 0;
         flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
-        done = done && ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
-        ::close(fd);
+        done = done && ::ioctl(file.get(), FS_IOC_SETFLAGS, &flags) == 0;
         return done;
     }
 

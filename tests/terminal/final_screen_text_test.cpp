@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "machine/terminal_text.h"
+#include "machine/terminal/terminal_text.h"
 
 namespace tarno::machine {
 namespace {

@@ -1,0 +1,154 @@
+#include "machine/dos/atomic_copy.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <charconv>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "machine/dos/dos_error.h"
+#include "machine/file_descriptor.h"
+#include "machine/write_all.h"
+
+namespace tarno::machine {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// ".tarno-copy-<pid>-<n>": the pid tells a live copy's file from a killed one's.
+constexpr std::string_view temporary_prefix = ".tarno-copy-";
+
+[[noreturn]] void fail(int error_number) {
+    throw DosFailure(dos_error_from_errno(error_number));
+}
+
+// The pid in a temporary file's name; 0 when the name has none.
+long pid_of_temporary(std::string_view name) {
+    name.remove_prefix(temporary_prefix.size());
+    long pid = 0;
+    const auto [end, error] = std::from_chars(name.data(), name.data() + name.size(), pid);
+    if (error != std::errc() || end == name.data() + name.size() || *end != '-') return 0;
+    return pid;
+}
+
+// A temporary file is left over when its copy no longer runs: its process is
+// gone (or is this one, which copies one file at a time) and nobody holds the
+// lock that a running copy keeps on it.
+void remove_left_over_temporaries(const fs::path& folder) {
+    std::error_code error;
+    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+        const std::string name = it->path().filename().string();
+        if (!is_copy_temporary(name)) continue;
+        const long pid = pid_of_temporary(name);
+        if (pid <= 0) continue;
+        if (pid != ::getpid() && !(::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH))
+            continue;
+        const FileDescriptor file(::open(it->path().c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+        if (!file.is_open() || ::flock(file.get(), LOCK_EX | LOCK_NB) != 0) continue;
+        ::unlink(it->path().c_str());
+    }
+}
+
+void copy_bytes(int from, int to) {
+    std::array<std::uint8_t, 128 * 1024> buffer;
+    for (;;) {
+        const ssize_t got = ::read(from, buffer.data(), buffer.size());
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            fail(errno);
+        }
+        if (got == 0) return;
+        if (const int error = write_all(to, buffer.data(), static_cast<std::size_t>(got)))
+            fail(error);
+    }
+}
+
+void sync_folder(const fs::path& folder) {
+    // Only for durability across a power loss; the rename itself has happened.
+    const FileDescriptor directory(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (directory.is_open()) ::fsync(directory.get());
+}
+
+// A fresh temporary file beside the target, locked while the copy runs and
+// removed on every failure.
+class Temporary {
+public:
+    Temporary(const fs::path& folder, mode_t mode) {
+        for (unsigned n = 0; !file_.is_open(); ++n) {
+            path_ = folder / (std::string(temporary_prefix) + std::to_string(::getpid()) + "-" +
+                              std::to_string(n));
+            file_ = FileDescriptor(
+                ::open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode));
+            if (!file_.is_open() && errno != EEXIST) fail(errno);
+        }
+        ::flock(file_.get(), LOCK_EX);
+    }
+    // Removed before it is closed, so that its lock keeps cleaners off until then.
+    ~Temporary() {
+        if (!path_.empty()) ::unlink(path_.c_str());
+    }
+    Temporary(const Temporary&) = delete;
+    Temporary& operator=(const Temporary&) = delete;
+
+    int fd() const { return file_.get(); }
+    // Still open and locked while it is renamed, so that no cleaner takes it.
+    void rename_to(const fs::path& target) {
+        if (::rename(path_.c_str(), target.c_str()) != 0) fail(errno);
+        path_.clear();
+    }
+
+private:
+    fs::path path_;
+    FileDescriptor file_;
+};
+
+}  // namespace
+
+bool is_copy_temporary(const fs::path& name) {
+    return name.filename().string().starts_with(temporary_prefix);
+}
+
+void atomic_copy(const fs::path& source, const fs::path& target) {
+    const FileDescriptor input(::open(source.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!input.is_open()) fail(errno);
+    struct stat source_status {};
+    if (::fstat(input.get(), &source_status) != 0) fail(errno);
+    if (!S_ISREG(source_status.st_mode)) throw DosFailure(DosError::access_denied);
+
+    mode_t mode = 0666;  // narrowed by the umask when the file is created
+    struct stat target_status {};
+    const bool replacing = ::stat(target.c_str(), &target_status) == 0;
+    if (replacing) {
+        if (!S_ISREG(target_status.st_mode)) throw DosFailure(DosError::access_denied);
+        if (::access(target.c_str(), W_OK) != 0) fail(errno);
+        mode = target_status.st_mode & 0777;
+    }
+
+    const fs::path folder = target.parent_path();
+    remove_left_over_temporaries(folder);
+    Temporary temporary(folder, mode);
+    if (replacing) {
+        // Keep the owner (only root may give a file away) and the mode, which
+        // the umask must not narrow.
+        if (::geteuid() == 0 &&
+            ::fchown(temporary.fd(), target_status.st_uid, target_status.st_gid) != 0)
+            fail(errno);
+        if (::fchmod(temporary.fd(), mode) != 0) fail(errno);
+    }
+    copy_bytes(input.get(), temporary.fd());
+    const struct timespec times[2] = {{0, UTIME_NOW}, source_status.st_mtim};
+    ::futimens(temporary.fd(), times);
+    if (::fsync(temporary.fd()) != 0) fail(errno);
+    temporary.rename_to(target);
+    sync_folder(folder);
+}
+
+}  // namespace tarno::machine

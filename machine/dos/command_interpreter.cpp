@@ -1,0 +1,64 @@
+#include "machine/dos/command_interpreter.h"
+
+#include <array>
+#include <filesystem>
+#include <optional>
+
+#include "machine/dos/command_line.h"
+#include "machine/dos/dos_commands.h"
+#include "machine/dos/dos_name.h"
+#include "machine/dos/redirection.h"
+
+namespace tarno::machine {
+
+namespace {
+
+struct BuiltIn {
+    std::string_view name;
+    void (*run)(const CommandLine&, const CommandContext&);
+};
+
+constexpr std::array<BuiltIn, 6> built_ins = {{
+    {"COPY", copy_command},
+    {"DEL", delete_command},
+    {"ERASE", delete_command},
+    {"REN", rename_command},
+    {"RENAME", rename_command},
+    {"SET", set_command},
+}};
+
+}  // namespace
+
+CommandInterpreter::CommandInterpreter(Drives& drives, const DosProfile& dos)
+    : drives_(drives), dos_(dos) {}
+
+void CommandInterpreter::run(std::string_view command_tail, CommandOutput& screen) {
+    const CommandLine line = parse_command_line(command_tail);
+    std::optional<CommandSink> sink;
+    try {
+        sink.emplace(drives_, line.redirection, screen);
+    } catch (const DosFailure&) {
+        write_line(screen, "File creation error");
+        return;
+    } catch (const std::filesystem::filesystem_error&) {
+        write_line(screen, "File creation error");
+        return;
+    }
+    if (line.name.empty()) return;
+    const CommandContext context{drives_, dos_, *sink};
+    const std::string name = upper_dos_name(line.name);
+    for (const BuiltIn& built_in : built_ins) {
+        if (built_in.name != name) continue;
+        try {
+            built_in.run(line, context);
+        } catch (const DosFailure& failure) {
+            context.say(message_of(failure.error));
+        } catch (const std::filesystem::filesystem_error& failure) {
+            context.say(message_of(dos_error_from_errno(failure.code().value())));
+        }
+        return;
+    }
+    context.say("Bad command or file name");
+}
+
+}  // namespace tarno::machine

@@ -1,0 +1,77 @@
+#include "machine/dos/host_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "machine/dos/dos_error.h"
+#include "machine/write_all.h"
+
+namespace tarno::machine {
+
+namespace {
+
+[[noreturn]] void fail() {
+    throw DosFailure(dos_error_from_errno(errno));
+}
+
+int open_flags(FileAccess access) {
+    switch (access) {
+        case FileAccess::read:
+            return O_RDONLY;
+        case FileAccess::write:
+            return O_RDWR | O_CREAT | O_TRUNC;
+        case FileAccess::append:
+            return O_RDWR | O_CREAT;
+    }
+    return O_RDONLY;
+}
+
+}  // namespace
+
+// Non-blocking only for the open itself, so that a named pipe cannot hang it;
+// anything but a regular file is then refused.
+HostFile::HostFile(const std::filesystem::path& path, FileAccess access)
+    : descriptor_(::open(path.c_str(), open_flags(access) | O_CLOEXEC | O_NONBLOCK, 0666)) {
+    if (!descriptor_.is_open()) fail();
+    struct stat status {};
+    const bool regular = ::fstat(descriptor_.get(), &status) == 0 && S_ISREG(status.st_mode);
+    const int flags = ::fcntl(descriptor_.get(), F_GETFL);
+    if (!regular || flags < 0 || ::fcntl(descriptor_.get(), F_SETFL, flags & ~O_NONBLOCK) != 0) {
+        throw DosFailure(DosError::access_denied);
+    }
+    if (access == FileAccess::append) seek(size());
+}
+
+std::size_t HostFile::read(std::span<std::uint8_t> buffer) {
+    for (;;) {
+        const ssize_t got = ::read(descriptor_.get(), buffer.data(), buffer.size());
+        if (got >= 0) return static_cast<std::size_t>(got);
+        if (errno != EINTR) fail();
+    }
+}
+
+void HostFile::write(std::span<const std::uint8_t> bytes) {
+    if (const int error = write_all(descriptor_.get(), bytes.data(), bytes.size()))
+        throw DosFailure(dos_error_from_errno(error));
+}
+
+std::uint64_t HostFile::size() {
+    struct stat status {};
+    if (::fstat(descriptor_.get(), &status) != 0) fail();
+    return static_cast<std::uint64_t>(status.st_size);
+}
+
+void HostFile::seek(std::uint64_t position) {
+    if (::lseek(descriptor_.get(), static_cast<off_t>(position), SEEK_SET) < 0) fail();
+}
+
+void HostFile::truncate(std::uint64_t length) {
+    if (::ftruncate(descriptor_.get(), static_cast<off_t>(length)) != 0) fail();
+}
+
+void HostFile::flush() {}
+
+}  // namespace tarno::machine

@@ -1,0 +1,27 @@
+#pragma once
+// A DosFile over a host file descriptor.
+
+#include <filesystem>
+
+#include "machine/dos/dos_file.h"
+#include "machine/file_descriptor.h"
+
+namespace tarno::machine {
+
+class HostFile : public DosFile {
+public:
+    // Throws DosFailure with the DOS error of the host's refusal.
+    HostFile(const std::filesystem::path& path, FileAccess access);
+
+    std::size_t read(std::span<std::uint8_t> buffer) override;
+    void write(std::span<const std::uint8_t> bytes) override;
+    std::uint64_t size() override;
+    void seek(std::uint64_t position) override;
+    void truncate(std::uint64_t length) override;
+    void flush() override;
+
+private:
+    FileDescriptor descriptor_;
+};
+
+}  // namespace tarno::machine

@@ -1,0 +1,34 @@
+#pragma once
+// Where one command's standard output goes: the screen, nowhere (NUL), or a file
+// named by a > or >> redirection.
+
+#include <memory>
+#include <optional>
+
+#include "machine/dos/command_interpreter.h"
+#include "machine/dos/command_line.h"
+#include "machine/dos/dos_file.h"
+#include "machine/dos/drives.h"
+
+namespace tarno::machine {
+
+class CommandSink : public CommandOutput {
+public:
+    // Creates (>) or opens for appending (>>) the redirection's file. Throws
+    // DosFailure when it cannot; DOS device names other than NUL and CON are
+    // refused rather than made into host files.
+    CommandSink(Drives& drives, const std::optional<Redirection>& redirection,
+                CommandOutput& screen);
+
+    // A file that cannot take the output says so on the screen, once; the rest
+    // of the output is dropped.
+    void write(std::string_view bytes) override;
+
+private:
+    CommandOutput& screen_;
+    bool discard_ = false;
+    std::unique_ptr<DosFile> file_;
+    bool failed_ = false;
+};
+
+}  // namespace tarno::machine

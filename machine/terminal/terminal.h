@@ -1,0 +1,46 @@
+#pragma once
+// The real terminal as display and keyboard: ncursesw output of the cell model
+// with the DOS colours and code page 437 glyphs, and PC key presses decoded
+// from what the terminal sends.
+
+#include <chrono>
+#include <optional>
+
+#include "machine/display.h"
+#include "machine/keyboard.h"
+#include "machine/terminal/terminal_device.h"
+#include "machine/terminal/terminal_input.h"
+#include "machine/terminal/terminal_screen.h"
+#include "machine/terminal/terminal_signals.h"
+
+namespace tarno::machine {
+
+class Terminal : public Display, public Keyboard {
+public:
+    // Takes over the terminal on standard input and output. Installs handlers
+    // for SIGTERM, SIGHUP and SIGINT: the keyboard then throws HostSignal.
+    // Throws std::runtime_error when standard input or output is not a terminal.
+    Terminal();
+    ~Terminal() override;
+    Terminal(const Terminal&) = delete;
+    Terminal& operator=(const Terminal&) = delete;
+
+    void show(const ScreenImage& image) override;
+    void bell() override;
+    std::optional<KeyPress> take_key() override;
+    KeyPress wait_key() override;
+    void pause(std::chrono::milliseconds length) override;
+
+    // Gives the terminal back and leaves the last screen readable in it, with
+    // the cursor where the program left it. Safe to call more than once.
+    void restore();
+
+private:
+    TerminalDevice device_;    // first: the settings of the start are kept before anything changes
+    TerminalSignals signals_;  // before curses, which then leaves these signals to us
+    TerminalScreen screen_;
+    TerminalInput input_;
+    bool restored_ = false;
+};
+
+}  // namespace tarno::machine

@@ -1,0 +1,31 @@
+#include "machine/terminal/terminal_device.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <stdexcept>
+
+#include "machine/write_all.h"
+
+namespace tarno::machine {
+
+TerminalDevice::TerminalDevice() {
+    if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
+        throw std::runtime_error("standard input and standard output must both be a terminal");
+    }
+    if (tcgetattr(STDIN_FILENO, &original_) != 0) {
+        throw std::runtime_error("the terminal's settings cannot be read");
+    }
+}
+
+void TerminalDevice::restore_settings() const {
+    tcsetattr(STDIN_FILENO, TCSADRAIN, &original_);
+}
+
+void TerminalDevice::write(std::string_view bytes) {
+    std::fflush(stdout);
+    // A terminal that takes no more bytes is gone; there is no one to tell.
+    (void)write_all(STDOUT_FILENO, bytes);
+}
+
+}  // namespace tarno::machine

@@ -1,0 +1,101 @@
+#include "machine/terminal/terminal_input.h"
+
+#include <poll.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <string_view>
+#include <utility>
+
+#include "machine/run_end.h"
+
+namespace tarno::machine {
+
+namespace {
+
+// How long an unfinished sequence (a lone Esc) waits for its rest. A terminal
+// sends a sequence in one write; nobody types Esc and a next key this fast.
+constexpr std::chrono::milliseconds escape_wait{40};
+
+// Bytes are read only while fewer presses than this wait, so a flood of input
+// stays in the tty's own buffer.
+constexpr std::size_t press_backlog = 256;
+
+int poll_milliseconds(std::optional<std::chrono::steady_clock::duration> timeout) {
+    if (!timeout) return -1;
+    if (*timeout <= std::chrono::steady_clock::duration::zero()) return 0;
+    return static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(*timeout).count());
+}
+
+}  // namespace
+
+TerminalInput::TerminalInput(TerminalSignals& signals, std::function<void()> on_resize)
+    : signals_(signals), on_resize_(std::move(on_resize)) {}
+
+std::optional<KeyPress> TerminalInput::take() {
+    receive(Clock::duration::zero());
+    settle_partial();
+    return decoder_.next();
+}
+
+KeyPress TerminalInput::wait() {
+    receive(Clock::duration::zero());  // a signal that came goes before waiting presses
+    for (;;) {
+        settle_partial();
+        if (auto press = decoder_.next()) return *press;
+        if (decoder_.has_partial()) {
+            receive(partial_deadline_ - Clock::now());
+        } else {
+            receive(std::nullopt);
+        }
+    }
+}
+
+void TerminalInput::pause(std::chrono::milliseconds length) {
+    const Clock::time_point end = Clock::now() + length;
+    for (;;) {
+        settle_partial();
+        const Clock::time_point now = Clock::now();
+        if (now >= end) return;
+        Clock::duration timeout = end - now;
+        if (decoder_.has_partial()) timeout = std::min(timeout, partial_deadline_ - now);
+        receive(timeout);
+    }
+}
+
+void TerminalInput::receive(std::optional<Clock::duration> timeout) {
+    pollfd descriptors[2] = {
+        {decoder_.waiting() < press_backlog ? STDIN_FILENO : -1, POLLIN, 0},
+        {signals_.wake_descriptor(), POLLIN, 0},
+    };
+    const int ready = poll(descriptors, 2, poll_milliseconds(timeout));
+    const bool resized = ready > 0 && (descriptors[1].revents & POLLIN) && signals_.take_resize();
+    if (const int signal_number = signals_.ending_signal()) throw HostSignal(signal_number);
+    if (resized) on_resize_();
+    if (ready <= 0) return;  // timeout, or interrupted: the signal's byte waits in the pipe
+    if (descriptors[0].revents & POLLIN) {
+        read_bytes();
+    } else if (descriptors[0].revents & (POLLHUP | POLLERR | POLLNVAL)) {
+        throw HostSignal(SIGHUP);  // the terminal is gone
+    }
+}
+
+void TerminalInput::read_bytes() {
+    char bytes[1024];
+    const ssize_t count = read(STDIN_FILENO, bytes, sizeof bytes);
+    if (count > 0) {
+        decoder_.feed(std::string_view(bytes, static_cast<std::size_t>(count)));
+        if (decoder_.has_partial()) partial_deadline_ = Clock::now() + escape_wait;
+        return;
+    }
+    if (count < 0 && (errno == EINTR || errno == EAGAIN)) return;
+    throw HostSignal(SIGHUP);  // end of input: the terminal is gone
+}
+
+void TerminalInput::settle_partial() {
+    if (decoder_.has_partial() && Clock::now() >= partial_deadline_) decoder_.finish_partial();
+}
+
+}  // namespace tarno::machine

@@ -1,0 +1,43 @@
+#pragma once
+// The keyboard side of the terminal: reads standard input itself (a curses read
+// would refresh the screen behind the program's back), decodes the bytes into
+// key presses, and wakes up for signals: an ending signal throws HostSignal, a
+// resize is passed on.
+
+#include <chrono>
+#include <functional>
+#include <optional>
+
+#include "machine/terminal/key_decoder.h"
+#include "machine/terminal/terminal_signals.h"
+
+namespace tarno::machine {
+
+class TerminalInput {
+public:
+    TerminalInput(TerminalSignals& signals, std::function<void()> on_resize);
+
+    // A press if one is waiting; never blocks.
+    std::optional<KeyPress> take();
+    // Blocks until a press comes; asleep while nothing happens.
+    KeyPress wait();
+    // Sleeps for the length, still recording presses.
+    void pause(std::chrono::milliseconds length);
+
+private:
+    using Clock = std::chrono::steady_clock;
+
+    // Waits up to `timeout` (for ever if none) for bytes or a signal and takes
+    // what came.
+    void receive(std::optional<Clock::duration> timeout);
+    void read_bytes();
+    // Gives a sequence that stopped short its ending once its wait is over.
+    void settle_partial();
+
+    TerminalSignals& signals_;
+    std::function<void()> on_resize_;
+    KeyDecoder decoder_;
+    Clock::time_point partial_deadline_{};
+};
+
+}  // namespace tarno::machine

@@ -1,0 +1,240 @@
+#include "machine/terminal/terminal_screen.h"
+
+#include <curses.h>
+#include <langinfo.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <clocale>
+#include <cstdlib>
+#include <stdexcept>
+#include <string_view>
+#include <vector>
+
+#include "machine/terminal/cp437.h"
+#include "machine/terminal/terminal_device.h"
+
+namespace tarno::machine {
+
+namespace {
+
+// The glyphs need UTF-8; under a C locale the terminal gets UTF-8 all the same.
+void use_utf8_characters() {
+    std::setlocale(LC_CTYPE, "");
+    if (std::string_view(nl_langinfo(CODESET)) != "UTF-8") std::setlocale(LC_CTYPE, "C.UTF-8");
+}
+
+std::string terminfo_string(const char* name) {
+    const char* value = tigetstr(name);
+    if (value == nullptr || value == reinterpret_cast<const char*>(-1)) return {};
+    return value;
+}
+
+ColourDepth colour_depth() {
+    if (!has_colors() || start_color() == ERR) return ColourDepth::monochrome;
+    if (COLORS >= 16 && COLOR_PAIRS >= 128) return ColourDepth::sixteen;
+    if (COLORS >= 8 && COLOR_PAIRS >= 64) return ColourDepth::eight;
+    return ColourDepth::monochrome;
+}
+
+int foreground_count(ColourDepth depth) {
+    return depth == ColourDepth::sixteen ? 16 : 8;
+}
+
+// Curses fixes pair 0 as white on black, which is the DOS default 7 on 0; the
+// numbering puts that combination there, so 8 backgrounds by 8 or 16
+// foregrounds fit in 64 or 128 pairs.
+int pair_of(int foreground, int background, ColourDepth depth) {
+    return background * foreground_count(depth) + (foreground ^ 7);
+}
+
+void define_pairs(ColourDepth depth) {
+    if (depth == ColourDepth::monochrome) return;
+    for (int background = 0; background < 8; ++background) {
+        for (int foreground = 0; foreground < foreground_count(depth); ++foreground) {
+            const int pair = pair_of(foreground, background, depth);
+            if (pair != 0) {
+                init_pair(static_cast<short>(pair), static_cast<short>(terminal_colour(foreground)),
+                          static_cast<short>(terminal_colour(background)));
+            }
+        }
+    }
+}
+
+std::vector<std::string> wrapped(std::string_view text, int width) {
+    std::vector<std::string> lines(1);
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find(' ', start);
+        if (end == std::string_view::npos) end = text.size();
+        const std::string_view word = text.substr(start, end - start);
+        if (!lines.back().empty() &&
+            lines.back().size() + 1 + word.size() > static_cast<std::size_t>(width)) {
+            lines.emplace_back();
+        }
+        if (!lines.back().empty()) lines.back() += ' ';
+        lines.back() += word;
+        start = end + 1;
+    }
+    return lines;
+}
+
+// DECSCUSR shapes: steady underline for overwrite (the PC's thin cursor),
+// steady block for insert.
+int decscusr_shape(CursorShape shape) {
+    return shape == CursorShape::insert ? 2 : 4;
+}
+
+}  // namespace
+
+TerminalScreen::TerminalScreen() {
+    use_utf8_characters();
+    screen_ = newterm(nullptr, stdout, stdin);
+    if (screen_ == nullptr) {
+        const char* type = std::getenv("TERM");
+        throw std::runtime_error(std::string("unknown terminal type \"") + (type ? type : "") +
+                                 "\" (see TERM)");
+    }
+    raw();  // Ctrl+C, Ctrl+S and Ctrl+Z arrive as keys
+    noecho();
+    nonl();  // Enter arrives as CR
+    scrollok(stdscr, FALSE);
+    curs_set(0);
+    depth_ = colour_depth();
+    define_pairs(depth_);
+    cursor_shape_start_ = terminfo_string("Ss");
+    cursor_shape_reset_ = terminfo_string("Se");
+}
+
+TerminalScreen::~TerminalScreen() {
+    end();
+}
+
+void TerminalScreen::show(const ScreenImage& image) {
+    if (ended_) return;
+    latest_ = image;
+    if (too_small()) {
+        show_notice();
+    } else {
+        draw(image);
+    }
+}
+
+void TerminalScreen::resized() {
+    if (ended_) return;
+    winsize size{};
+    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
+        resizeterm(size.ws_row, size.ws_col);
+    }
+    drawn_.reset();
+    notice_shown_ = false;
+    if (latest_) {
+        const ScreenImage image = *latest_;
+        show(image);
+    } else if (too_small()) {
+        show_notice();
+    }
+}
+
+void TerminalScreen::bell() {
+    if (!ended_) beep();
+}
+
+void TerminalScreen::end() {
+    if (ended_) return;
+    ended_ = true;
+    if (shape_changed_) TerminalDevice::write(cursor_shape_reset_);
+    curs_set(1);
+    endwin();
+    delscreen(screen_);
+}
+
+bool TerminalScreen::too_small() const {
+    return LINES < screen_rows || COLS < screen_columns;
+}
+
+void TerminalScreen::show_notice() {
+    if (notice_shown_) return;
+    notice_shown_ = true;
+    drawn_.reset();
+    const std::string text = "Tarno needs a terminal of at least 80x25; this one is " +
+                             std::to_string(COLS) + "x" + std::to_string(LINES) +
+                             ". Please enlarge it.";
+    wattr_set(stdscr, A_NORMAL, 0, nullptr);
+    wclear(stdscr);
+    const std::vector<std::string> lines = wrapped(text, COLS);
+    const int top = std::max(0, (LINES - static_cast<int>(lines.size())) / 2);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        mvwaddnstr(stdscr, top + static_cast<int>(i), 0, lines[i].c_str(), COLS);
+    }
+    show_cursor(CursorState{});
+}
+
+void TerminalScreen::draw(const ScreenImage& image) {
+    const bool whole = !drawn_;
+    if (whole) wclear(stdscr);  // the terminal is cleared and drawn afresh
+    for (int row = 1; row <= screen_rows; ++row) {
+        for (int column = 1; column <= screen_columns; ++column) {
+            const Cell& cell = image.at(row, column);
+            if (whole || cell != drawn_->at(row, column)) draw_cell(row, column, cell);
+        }
+    }
+    drawn_ = image;
+    show_cursor(image.cursor);
+}
+
+void TerminalScreen::draw_cell(int row, int column, const Cell& cell) {
+    const wchar_t glyph[2] = {static_cast<wchar_t>(cp437_glyph(cell.character)), L'\0'};
+    const int foreground = foreground_of(cell.attribute);
+    const int background = background_of(cell.attribute);
+    attr_t attributes = blinks(cell.attribute) ? A_BLINK : A_NORMAL;
+    int pair = 0;
+    switch (depth_) {
+        case ColourDepth::sixteen:
+            pair = pair_of(foreground, background, depth_);
+            break;
+        case ColourDepth::eight:
+            pair = pair_of(foreground & 7, background, depth_);
+            if (foreground >= 8) attributes |= A_BOLD;
+            break;
+        case ColourDepth::monochrome:
+            if (foreground >= 8) attributes |= A_BOLD;
+            if (background != 0) attributes |= A_REVERSE;
+            break;
+    }
+    cchar_t character{};
+    setcchar(&character, glyph, attributes, static_cast<short>(pair), nullptr);
+    const int y = row - 1;
+    const int x = column - 1;
+    // Adding to the window's last cell would move the cursor past its end, an
+    // error without scrolling; inserting there does not move the cursor.
+    if (y == LINES - 1 && x == COLS - 1) {
+        mvwins_wch(stdscr, y, x, &character);
+    } else {
+        mvwadd_wch(stdscr, y, x, &character);
+    }
+}
+
+void TerminalScreen::show_cursor(const CursorState& cursor) {
+    if (cursor.shape == CursorShape::hidden) {
+        if (cursor_shown_ != CursorShape::hidden) curs_set(0);
+        cursor_shown_ = CursorShape::hidden;
+        wnoutrefresh(stdscr);
+        doupdate();
+        return;
+    }
+    wmove(stdscr, cursor.row - 1, std::min(cursor.column, screen_columns) - 1);
+    wnoutrefresh(stdscr);
+    doupdate();
+    const bool was_hidden = cursor_shown_ == CursorShape::hidden;
+    if (was_hidden) curs_set(1);
+    // Written past curses, which has flushed all its output by now.
+    if ((was_hidden || cursor.shape != cursor_shown_) && !cursor_shape_start_.empty()) {
+        TerminalDevice::write(tiparm(cursor_shape_start_.c_str(), decscusr_shape(cursor.shape)));
+        shape_changed_ = true;
+    }
+    cursor_shown_ = cursor.shape;
+}
+
+}  // namespace tarno::machine

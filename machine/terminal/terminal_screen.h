@@ -1,0 +1,55 @@
+#pragma once
+// The display side of the terminal: draws screen images with ncursesw, cell by
+// cell where they changed, in the DOS colours and with code page 437 glyphs. A
+// terminal smaller than 80x25 shows a notice instead, until it is enlarged.
+
+#include <optional>
+#include <string>
+
+#include "machine/screen_image.h"
+#include "machine/terminal/terminal_colours.h"
+
+struct screen;  // ncurses' SCREEN
+
+namespace tarno::machine {
+
+class TerminalScreen {
+public:
+    // Starts ncurses on standard input and output, in raw mode without echo.
+    // Throws std::runtime_error when the terminal type is unknown.
+    TerminalScreen();
+    ~TerminalScreen();
+    TerminalScreen(const TerminalScreen&) = delete;
+    TerminalScreen& operator=(const TerminalScreen&) = delete;
+
+    void show(const ScreenImage& image);
+    // The terminal changed its size: everything is drawn again.
+    void resized();
+    void bell();
+    // Ends ncurses with the cursor visible in its normal shape. Safe to repeat.
+    void end();
+
+    ColourDepth depth() const { return depth_; }
+    // The image last asked for, drawn or not.
+    const std::optional<ScreenImage>& last_image() const { return latest_; }
+
+private:
+    bool too_small() const;
+    void show_notice();
+    void draw(const ScreenImage& image);
+    void draw_cell(int row, int column, const Cell& cell);
+    void show_cursor(const CursorState& cursor);
+
+    ::screen* screen_ = nullptr;
+    ColourDepth depth_ = ColourDepth::monochrome;
+    std::string cursor_shape_start_;  // terminfo Ss: sets the cursor shape (DECSCUSR)
+    std::string cursor_shape_reset_;  // terminfo Se
+    std::optional<ScreenImage> latest_;
+    std::optional<ScreenImage> drawn_;  // what the curses window holds; none after a resize
+    bool notice_shown_ = false;
+    CursorShape cursor_shown_ = CursorShape::hidden;
+    bool shape_changed_ = false;
+    bool ended_ = false;
+};
+
+}  // namespace tarno::machine

@@ -1,0 +1,76 @@
+#include "machine/terminal/terminal_text.h"
+
+#include "machine/terminal/cp437.h"
+
+namespace tarno::machine {
+
+namespace {
+
+bool is_blank(const Cell& cell) {
+    const char32_t glyph = cp437_glyph(cell.character);
+    return glyph == U' ' || glyph == U'\u00A0';
+}
+
+bool row_has_text(const ScreenImage& image, int row) {
+    for (int column = 1; column <= screen_columns; ++column) {
+        if (!is_blank(image.at(row, column))) return true;
+    }
+    return false;
+}
+
+// A full SGR sequence for the attribute (it resets first, so nothing carries over).
+std::string sgr_of(std::uint8_t attribute, ColourDepth depth) {
+    const int foreground = terminal_colour(foreground_of(attribute));
+    const int background = terminal_colour(background_of(attribute));
+    std::string codes = "\x1b[0";
+    switch (depth) {
+        case ColourDepth::sixteen:
+            codes += ';' + std::to_string(foreground < 8 ? 30 + foreground : 90 + foreground - 8);
+            codes += ';' + std::to_string(40 + background);
+            break;
+        case ColourDepth::eight:
+            if (foreground >= 8) codes += ";1";
+            codes += ';' + std::to_string(30 + (foreground & 7));
+            codes += ';' + std::to_string(40 + background);
+            break;
+        case ColourDepth::monochrome:
+            if (foreground >= 8) codes += ";1";
+            if (background != 0) codes += ";7";
+            break;
+    }
+    if (blinks(attribute)) codes += ";5";
+    return codes + 'm';
+}
+
+}  // namespace
+
+std::string final_screen_text(const ScreenImage& image, ColourDepth depth) {
+    int last_row = image.cursor.row - 1;
+    for (int row = screen_rows; row >= image.cursor.row; --row) {
+        if (row_has_text(image, row)) {
+            last_row = row;
+            break;
+        }
+    }
+    std::string text;
+    for (int row = 1; row <= last_row; ++row) {
+        int end = screen_columns;
+        while (end > 0 && is_blank(image.at(row, end)) &&
+               background_of(image.at(row, end).attribute) == 0) {
+            --end;
+        }
+        int attribute = -1;
+        for (int column = 1; column <= end; ++column) {
+            const Cell& cell = image.at(row, column);
+            if (cell.attribute != attribute) {
+                attribute = cell.attribute;
+                text += sgr_of(cell.attribute, depth);
+            }
+            append_utf8(text, cp437_glyph(cell.character));
+        }
+        text += "\x1b[0m\r\n";
+    }
+    return text;
+}
+
+}  // namespace tarno::machine

@@ -1,0 +1,18 @@
+#pragma once
+// The last screen as plain lines with SGR colour codes, printed into the normal
+// terminal when the program gives it back, so that the final screen stays
+// readable above the shell's prompt.
+
+#include <string>
+
+#include "machine/screen_image.h"
+#include "machine/terminal/terminal_colours.h"
+
+namespace tarno::machine {
+
+// Rows 1 up to the row above the cursor, and further down to the last row that
+// holds any character, each ending in an attribute reset and CR LF. Trailing
+// blanks on the default black background are left out.
+std::string final_screen_text(const ScreenImage& image, ColourDepth depth);
+
+}  // namespace tarno::machine
