@@ -18,13 +18,14 @@ struct BuiltIn {
     void (*run)(const CommandLine&, const CommandContext&);
 };
 
-constexpr std::array<BuiltIn, 6> built_ins = {{
+constexpr std::array<BuiltIn, 7> built_ins = {{
     {"COPY", copy_command},
     {"DEL", delete_command},
     {"ERASE", delete_command},
     {"REN", rename_command},
     {"RENAME", rename_command},
     {"SET", set_command},
+    {"TREE", tree_command},
 }};
 
 }  // namespace

@@ -17,5 +17,9 @@ void rename_command(const CommandLine& line, const CommandContext& context);
 // SET: lists the environment. SET name=value changes only the environment of
 // this one /C run, which ends with it, so it has no lasting effect.
 void set_command(const CommandLine& line, const CommandContext& context);
+// TREE [d:]: the listing of every directory of the drive, one "Path: \DIR"
+// line each, depth first in name order; "Bad command or file name" when the
+// machine has no TREE.
+void tree_command(const CommandLine& line, const CommandContext& context);
 
 }  // namespace tarno::machine
