@@ -1,5 +1,6 @@
 #include "app/function_table.h"
 
+#include "editing/path_scan.h"
 #include "shell/activation.h"
 #include "shell/exit_to_dos.h"
 
@@ -9,6 +10,10 @@ namespace {
 
 void run_exit(console::Console& console, shell::ProgramState&) {
     shell::exit_to_dos(console);
+}
+
+void run_path_scan(console::Console& console, shell::ProgramState&) {
+    editing::scan_paths(console);
 }
 
 void run_activation(console::Console& console, shell::ProgramState& state) {
@@ -25,7 +30,7 @@ constexpr shell::FunctionTable table = {
     nullptr,         // F6
     nullptr,         // F7
     nullptr,         // F8
-    nullptr,         // F9
+    run_path_scan,   // F9
     run_activation,  // F10
 };
 

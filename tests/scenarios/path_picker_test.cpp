@@ -1,0 +1,122 @@
+// F7's path picker: the legend, the paths offered on row 12 and the path list
+// the keys make.
+
+#include "editing/path_picker.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "support/headless_run.h"
+#include "support/run_error.h"
+
+namespace tarno {
+namespace {
+
+using machine::make_attribute;
+
+class PathPickerTest : public ::testing::Test {
+protected:
+    testing::HeadlessRun run;
+
+    void catalogue(const std::vector<std::string>& paths) const {
+        std::string file;
+        for (const std::string& path : paths) file += path + "\r\n";
+        run.c_drive.write("paths.cfg", file);
+    }
+    // Runs the picker with these keys, one per path offered; it must end
+    // without waiting for more.
+    std::string pick(const std::vector<machine::KeyPress>& keys) {
+        for (const machine::KeyPress& key : keys) run.keyboard.press(key);
+        editing::pick_paths(*run.console);
+        EXPECT_EQ(run.keyboard.waiting(), 0u);
+        return run.c_drive.read("tempbat");
+    }
+};
+
+const machine::KeyPress enter = machine::enter_key;
+const machine::KeyPress space = machine::character_key(' ');
+const machine::KeyPress esc = machine::escape_key;
+
+TEST_F(PathPickerTest, PathListOfTheKeys) {
+    struct Case {
+        std::string name;
+        std::vector<machine::KeyPress> keys;
+        std::string path_list;
+    };
+    const Case cases[] = {
+        {"taken, skipped, taken", {enter, space, enter}, "c:\\;;c:\\UTIL;"},
+        {"every path taken", {enter, enter, enter}, "c:\\;c:\\DOS;c:\\UTIL;"},
+        {"esc on the second path", {enter, esc}, "c:\\;"},
+        {"esc on the first path", {esc}, ""},
+        {"a letter skips", {machine::character_key('x'), enter, space}, ";c:\\DOS;;"},
+        {"an extended key skips", {machine::extended_key(machine::scan::home), esc}, ";"},
+    };
+    catalogue({"c:\\", "c:\\DOS", "c:\\UTIL"});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(pick(c.keys), c.path_list);
+    }
+}
+
+TEST_F(PathPickerTest, EmptyCatalogueClosesAtOnce) {
+    run.c_drive.write("paths.cfg", "");
+    run.c_drive.write("tempbat", "old list");
+    EXPECT_EQ(pick({}), "");
+}
+
+TEST_F(PathPickerTest, MissingCatalogueStopsBeforeAnythingIsWritten) {
+    EXPECT_EQ(testing::run_error_of([&] { editing::pick_paths(*run.console); }),
+              console::ErrorCode::file_not_found);
+    EXPECT_FALSE(run.c_drive.exists("tempbat"));
+}
+
+TEST_F(PathPickerTest, LegendInItsColours) {
+    catalogue({"c:\\"});
+    pick({esc});
+    const std::uint8_t yellow = make_attribute(14, 1, false);
+    const std::uint8_t light_red = make_attribute(12, 1, false);
+    EXPECT_EQ(run.text(8, 20, 40), "[enter] to select a path [space] to skip");
+    EXPECT_EQ(run.cell(8, 20).attribute, yellow);
+    EXPECT_EQ(run.cell(8, 21).attribute, light_red);
+    EXPECT_EQ(run.cell(8, 25).attribute, light_red);
+    EXPECT_EQ(run.cell(8, 26).attribute, yellow);
+    EXPECT_EQ(run.cell(8, 46).attribute, light_red);
+    EXPECT_EQ(run.cell(8, 51).attribute, yellow);
+    EXPECT_EQ(run.text(10, 35, 13), "[esc] to exit");
+    EXPECT_EQ(run.cell(10, 36).attribute, light_red);
+    EXPECT_EQ(run.cell(10, 39).attribute, yellow);
+    EXPECT_EQ(run.cell(1, 1).attribute, make_attribute(7, 1, false));
+    EXPECT_EQ(run.cell(12, 40).attribute, make_attribute(15, 1, false));
+}
+
+TEST_F(PathPickerTest, PathCentredOnRow12AndAShorterOneLeavesNoRemains) {
+    struct Case {
+        std::string longer;
+        int column;  // where it starts
+    };
+    const Case cases[] = {
+        {"c:\\WINDOWS\\SYSTEM\\DRIVERS", 28},  // 25 characters: 40 - 12.5
+        {std::string(78, 'L'), 1},
+        {std::string(79, 'L'), 1},  // too long to centre: from column 1
+        {std::string(100, 'L'), 1},
+    };
+    const std::string blank_row(80, ' ');
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.longer.size());
+        catalogue({c.longer});
+        pick({space});
+        const std::string shown = std::string(c.column - 1, ' ') + c.longer + std::string(160, ' ');
+        EXPECT_EQ(run.row_text(12), shown.substr(0, 80));
+        EXPECT_EQ(run.row_text(13), shown.substr(80, 80));
+
+        catalogue({c.longer, "c:\\DOS"});
+        pick({space, esc});
+        EXPECT_EQ(run.row_text(12), std::string(36, ' ') + "c:\\DOS" + std::string(38, ' '));
+        EXPECT_EQ(run.row_text(13), blank_row);
+    }
+}
+
+}  // namespace
+}  // namespace tarno

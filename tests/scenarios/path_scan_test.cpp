@@ -1,0 +1,123 @@
+// F9: the drive count, the TREE runs and the path catalogue they leave.
+
+#include "editing/path_scan.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "support/headless_run.h"
+
+namespace tarno {
+namespace {
+
+namespace fs = std::filesystem;
+using machine::make_attribute;
+
+constexpr const char* old_catalogue = "c:\\\r\nc:\\OLD\r\n";
+
+class PathScanTest : public ::testing::Test {
+protected:
+    testing::HeadlessRun run;
+    testing::TempFolder d_drive, e_drive;
+
+    void SetUp() override {
+        machine::Profile profile = machine::default_profile(run.c_drive.path());
+        profile.drives.push_back({'D', d_drive.path(), std::nullopt});
+        profile.drives.push_back({'E', e_drive.path(), std::nullopt});
+        run.start(std::move(profile));
+        fs::create_directories(run.c_drive.path() / "DOS" / "UTIL");
+    }
+    // Types the drive count and runs the scan to its end.
+    void scan(std::string_view count) {
+        run.keyboard.type(count);
+        run.keyboard.press(machine::enter_key);
+        editing::scan_paths(*run.console);
+        EXPECT_EQ(run.keyboard.waiting(), 0u);
+    }
+};
+
+TEST(PathScan, DriveLettersAndTheirTreeCommands) {
+    EXPECT_EQ(editing::tree_command(1), "tree c:>tree.000");
+    EXPECT_EQ(editing::tree_command(3), "tree e:>tree.000");
+    EXPECT_EQ(editing::tree_command(8), "tree j:>tree.000");
+}
+
+TEST_F(PathScanTest, NoDrivesRunsNothingAndKeepsTheCatalogue) {
+    for (const char* count : {"", "0"}) {
+        SCOPED_TRACE(count);
+        run.c_drive.write("paths.cfg", old_catalogue);
+        run.c_drive.write("tree.000", "left by an earlier scan");
+        scan(count);
+        EXPECT_EQ(run.c_drive.read("paths.cfg"), old_catalogue);
+        EXPECT_TRUE(run.c_drive.exists("tree.000"));  // not even the closing del ran
+    }
+}
+
+TEST_F(PathScanTest, NegativeCountScansNothingButStillDeletesTheListing) {
+    run.c_drive.write("paths.cfg", old_catalogue);
+    run.c_drive.write("tree.000", "left by an earlier scan");
+    scan("-2");
+    EXPECT_EQ(run.c_drive.read("paths.cfg"), old_catalogue);
+    EXPECT_FALSE(run.c_drive.exists("tree.000"));
+}
+
+TEST_F(PathScanTest, OneDriveGivesItsRootAndEveryDirectory) {
+    run.c_drive.write("paths.cfg", old_catalogue);
+    scan("1");
+    EXPECT_EQ(run.c_drive.read("paths.cfg"), "c:\\\r\nc:\\DOS\r\nc:\\DOS\\UTIL\r\n");
+    EXPECT_FALSE(run.c_drive.exists("tree.000"));
+}
+
+TEST_F(PathScanTest, TwoDrivesInDriveOrderThenASecondScanOfOne) {
+    fs::create_directories(d_drive.path() / "Games" / "Doom");
+    scan("2");
+    EXPECT_EQ(run.c_drive.read("paths.cfg"),
+              "c:\\\r\nc:\\DOS\r\nc:\\DOS\\UTIL\r\nd:\\\r\nd:\\Games\r\nd:\\Games\\Doom\r\n");
+    scan("1");
+    EXPECT_EQ(run.c_drive.read("paths.cfg"), "c:\\\r\nc:\\DOS\r\nc:\\DOS\\UTIL\r\n");
+}
+
+TEST_F(PathScanTest, CountAboveEightStopsAtDriveJ) {
+    // c:, d: and e: are mapped; f: to j: give their root line only, and there
+    // is no letter for a ninth drive.
+    fs::create_directories(e_drive.path() / "WORK");
+    scan("12");
+    EXPECT_EQ(run.c_drive.read("paths.cfg"),
+              "c:\\\r\nc:\\DOS\r\nc:\\DOS\\UTIL\r\nd:\\\r\ne:\\\r\ne:\\WORK\r\n"
+              "f:\\\r\ng:\\\r\nh:\\\r\ni:\\\r\nj:\\\r\n");
+}
+
+TEST_F(PathScanTest, MachineWithoutTreeGivesRootLinesOnly) {
+    machine::Profile profile = machine::default_profile(run.c_drive.path());
+    profile.dos.tree = false;
+    run.start(std::move(profile));
+    scan("1");
+    EXPECT_EQ(run.c_drive.read("paths.cfg"), "c:\\\r\n");
+}
+
+TEST_F(PathScanTest, NoticePromptAndWaitLine) {
+    scan("1");
+    const std::uint8_t notice = make_attribute(14, 1, false);
+    const std::uint8_t normal = make_attribute(15, 1, false);
+    EXPECT_EQ(run.text(4, 16, 50), "MS-DOS' TREE.COM utility must be in your execution");
+    EXPECT_EQ(run.cell(4, 16).attribute, notice);
+    EXPECT_EQ(run.text(6, 12, 58), "path for this portion to function.  Press [enter] to exit.");
+    EXPECT_EQ(run.cell(6, 69).attribute, notice);
+    EXPECT_EQ(run.text(12, 20, 44), "How many logical hard drives do you have ? 1");
+    EXPECT_EQ(run.cell(12, 20).attribute, normal);
+    EXPECT_EQ(run.text(14, 35, 16), "wait a sec . . .");
+    EXPECT_EQ(run.cell(1, 1).attribute, normal);  // cleared white on blue
+}
+
+TEST_F(PathScanTest, NotANumberIsAskedAgain) {
+    run.keyboard.type("two");
+    run.keyboard.press(machine::enter_key);
+    scan("1");
+    EXPECT_EQ(run.text(14, 1, 15), "Redo from start");
+    EXPECT_EQ(run.c_drive.read("paths.cfg"), "c:\\\r\nc:\\DOS\r\nc:\\DOS\\UTIL\r\n");
+}
+
+}  // namespace
+}  // namespace tarno
