@@ -23,6 +23,12 @@ constexpr std::chrono::milliseconds escape_wait{40};
 // stays in the tty's own buffer.
 constexpr std::size_t press_backlog = 256;
 
+// Checkpoints come between any two steps of the program, up to millions a
+// second in a long file loop; looking at the terminal at most once in this
+// interval keeps such a loop from spending its time in poll(), and no one
+// notices a press taken a millisecond later.
+constexpr std::chrono::milliseconds look_interval{1};
+
 int poll_milliseconds(std::optional<std::chrono::steady_clock::duration> timeout) {
     if (!timeout) return -1;
     if (*timeout <= std::chrono::steady_clock::duration::zero()) return 0;
@@ -35,7 +41,11 @@ TerminalInput::TerminalInput(TerminalSignals& signals, std::function<void()> on_
     : signals_(signals), on_resize_(std::move(on_resize)) {}
 
 std::optional<KeyPress> TerminalInput::take() {
-    receive(Clock::duration::zero());
+    const Clock::time_point now = Clock::now();
+    if (now >= next_look_) {
+        receive(Clock::duration::zero());
+        next_look_ = now + look_interval;
+    }
     settle_partial();
     return decoder_.next();
 }

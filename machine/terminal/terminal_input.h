@@ -38,6 +38,7 @@ private:
     std::function<void()> on_resize_;
     KeyDecoder decoder_;
     Clock::time_point partial_deadline_{};
+    Clock::time_point next_look_{};  // take() looks at the terminal again from then on
 };
 
 }  // namespace tarno::machine

@@ -1,0 +1,102 @@
+// F9 as a whole process, from start-up to F1, on a tree of 100,000
+// directories, side by side with find -type d on the same tree.
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "process_run.h"
+#include "support/headless_run.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using tarno::bench::ProcessFigures;
+using tarno::bench::PtyProcess;
+
+// 10 + 10 * 99 + 10 * 99 * 100 = 100,000 directories.
+constexpr int top_count = 10, middle_count = 99, leaf_count = 100;
+constexpr int directory_count = top_count * (1 + middle_count * (1 + leaf_count));
+
+constexpr std::chrono::seconds patience{300};
+constexpr std::string_view f1 = "\x1bOP", f9 = "\x1b[20~";
+constexpr std::string_view menu_legend = "num pad only";
+
+void make_tree(const fs::path& root) {
+    for (int t = 0; t < top_count; ++t) {
+        const fs::path top = root / ("D" + std::to_string(t));
+        for (int m = 0; m < middle_count; ++m) {
+            const fs::path middle = top / ("S" + std::to_string(m));
+            for (int l = 0; l < leaf_count; ++l)
+                fs::create_directories(middle / ("L" + std::to_string(l)));
+        }
+    }
+    std::ofstream menu(root / "bootmenu.cfg", std::ios::binary);
+    for (int slot = 1; slot <= 20; ++slot) menu << "Slot " << slot << "\r\n";
+    std::ofstream(root / "CONFIG.SYS", std::ios::binary) << "*      Slot 1\r\n";
+}
+
+std::size_t line_count(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::size_t lines = 0;
+    for (std::string line; std::getline(in, line);) ++lines;
+    return lines;
+}
+
+// The whole run: title, menu, F9 with one drive, back at the menu, F1. The
+// scan's own time, from the drive count's Enter to the menu, goes to `scan`.
+ProcessFigures run_f9(const fs::path& drive, double& scan) {
+    PtyProcess tarno(TARNO_BINARY, drive);
+    if (!tarno.wait_for_output("Continue", patience)) throw std::runtime_error("no title");
+    tarno.send("x");
+    if (!tarno.wait_for_output(menu_legend, patience)) throw std::runtime_error("no menu");
+    tarno.send(f9);
+    if (!tarno.wait_for_output("hard drives", patience)) throw std::runtime_error("no prompt");
+    const auto enter = std::chrono::steady_clock::now();
+    tarno.send("1\r");
+    if (!tarno.wait_for_output(menu_legend, patience)) throw std::runtime_error("no menu after F9");
+    scan = std::chrono::duration<double>(std::chrono::steady_clock::now() - enter).count();
+    tarno.send(f1);
+    return tarno.wait_for_exit(patience);
+}
+
+void f9_scan_beside_find(benchmark::State& bench) {
+    tarno::testing::TempFolder drive, scratch;
+    make_tree(drive.path());
+    double find_total = 0, tarno_total = 0, scan_total = 0;
+    long find_peak = 0, tarno_peak = 0;
+    for (auto _ : bench) {
+        const ProcessFigures find = tarno::bench::run_command(
+            {"find", drive.path().string(), "-type", "d"}, scratch.path() / "find.out");
+        double scan = 0;
+        const ProcessFigures tarno = run_f9(drive.path(), scan);
+        if (find.status != 0 || tarno.status != 0) {
+            bench.SkipWithError("a run failed");
+            return;
+        }
+        bench.SetIterationTime(tarno.seconds);
+        find_total += find.seconds;
+        tarno_total += tarno.seconds;
+        scan_total += scan;
+        find_peak = std::max(find_peak, find.peak_memory_kb);
+        tarno_peak = std::max(tarno_peak, tarno.peak_memory_kb);
+    }
+    // The root line and one line per directory.
+    if (line_count(drive.path() / "paths.cfg") != directory_count + 1u) {
+        bench.SkipWithError("paths.cfg does not list every directory");
+        return;
+    }
+    const double runs = static_cast<double>(bench.iterations());
+    bench.counters["find_s"] = find_total / runs;
+    bench.counters["tarno_s"] = tarno_total / runs;
+    bench.counters["scan_s"] = scan_total / runs;
+    bench.counters["ratio"] = tarno_total / find_total;
+    bench.counters["find_peak_MB"] = static_cast<double>(find_peak) / 1024;
+    bench.counters["tarno_peak_MB"] = static_cast<double>(tarno_peak) / 1024;
+}
+BENCHMARK(f9_scan_beside_find)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+}  // namespace
