@@ -1,6 +1,8 @@
 #include "app/function_table.h"
 
+#include "editing/new_config_set.h"
 #include "editing/path_scan.h"
+#include "editing/slot_entry.h"
 #include "shell/activation.h"
 #include "shell/exit_to_dos.h"
 
@@ -12,6 +14,17 @@ void run_exit(console::Console& console, shell::ProgramState&) {
     shell::exit_to_dos(console);
 }
 
+// "N" or "n" to the question ends the program as F1 does.
+void run_reconfiguration(console::Console& console, shell::ProgramState& state) {
+    if (editing::confirm_reconfiguration(console, state.current_selection) ==
+        editing::ReconfigurationAnswer::no)
+        shell::exit_to_dos(console);
+}
+
+void run_new_config_set(console::Console& console, shell::ProgramState& state) {
+    editing::new_config_set(console, state.current_selection);
+}
+
 void run_path_scan(console::Console& console, shell::ProgramState&) {
     editing::scan_paths(console);
 }
@@ -21,17 +34,17 @@ void run_activation(console::Console& console, shell::ProgramState& state) {
 }
 
 constexpr shell::FunctionTable table = {
-    nullptr,         // unused
-    run_exit,        // F1
-    nullptr,         // F2
-    nullptr,         // F3
-    nullptr,         // F4
-    nullptr,         // F5
-    nullptr,         // F6
-    nullptr,         // F7
-    nullptr,         // F8
-    run_path_scan,   // F9
-    run_activation,  // F10
+    nullptr,              // unused
+    run_exit,             // F1
+    nullptr,              // F2
+    run_reconfiguration,  // F3
+    nullptr,              // F4
+    nullptr,              // F5
+    nullptr,              // F6
+    nullptr,              // F7
+    run_new_config_set,   // F8
+    run_path_scan,        // F9
+    run_activation,       // F10
 };
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "console/dos_colours.h"
 #include "console/key_numbers.h"
 #include "shell/main_menu.h"
+#include "shell/menu_file.h"
 #include "shell/selection.h"
 #include "shell/title_screen.h"
 
@@ -62,6 +63,7 @@ void start_up(console::Console& console, const FunctionTable& functions) {
     console.hide_function_key_labels();
     show_title_screen(console);
     console.set_colours(console::colour::black, console::colour::white);
+    take_over_menu_draft(console);
     ProgramState state;
     run_dispatch_loop(
         console, state, [] {}, functions);

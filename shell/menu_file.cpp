@@ -14,4 +14,9 @@ void read_menu_file(console::Console& console, ProgramState& state) {
     state.entry_count = slot_count;
 }
 
+void take_over_menu_draft(console::Console& console) {
+    console.run_command("ren " + std::string(menu_draft_name) + " " + std::string(menu_file_name) +
+                        " >nul:");
+}
+
 }  // namespace tarno::shell

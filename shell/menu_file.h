@@ -7,9 +7,17 @@
 namespace tarno::shell {
 
 inline constexpr std::string_view menu_file_name = "bootmenu.cfg";
+// The menu file's next content while it is rewritten; complete once it stands
+// alone, since it is closed before the old menu file is deleted.
+inline constexpr std::string_view menu_draft_name = "bootmenu.tmp";
 
 // Fills the slot name table from the menu file and sets the entry count to 20.
 // Items past the 20th are read and dropped.
 void read_menu_file(console::Console& console, ProgramState& state);
+
+// A rewrite cut off between deleting the menu file and renaming its draft
+// leaves the draft alone: take it as the menu file. REN refuses while a menu
+// file exists and does nothing without a draft; its messages go to NUL.
+void take_over_menu_draft(console::Console& console);
 
 }  // namespace tarno::shell

@@ -1,0 +1,38 @@
+#include "editing/menu_file_rewrite.h"
+
+#include <string>
+
+#include "shell/menu_file.h"
+
+namespace tarno::editing {
+
+namespace {
+
+constexpr int menu_file_number = 1;
+constexpr int draft_file_number = 2;
+
+}  // namespace
+
+void write_menu_draft(console::Console& console, int slot, std::string_view new_name) {
+    console.open_file(shell::menu_file_name, menu_file_number, console::FileMode::read);
+    console.open_file(shell::menu_draft_name, draft_file_number, console::FileMode::write);
+    int item = 0;
+    do {
+        const std::string name = console.read_item(menu_file_number);
+        ++item;
+        console.write_text(draft_file_number, item == slot ? new_name : name, true);
+    } while (!console.at_end_of_file(menu_file_number));
+}
+
+void finish_menu_rewrite(console::Console& console) {
+    console.close_file({menu_file_number, draft_file_number});
+    replace_menu_file(console);
+}
+
+void replace_menu_file(console::Console& console) {
+    console.run_command("del " + std::string(shell::menu_file_name));
+    console.run_command("ren " + std::string(shell::menu_draft_name) + " " +
+                        std::string(shell::menu_file_name));
+}
+
+}  // namespace tarno::editing

@@ -1,0 +1,308 @@
+// F3: the reconfiguration question, the slot entry dialog, the menu file
+// rewrite through bootmenu.tmp and the review of the old set files.
+
+#include "editing/slot_entry.h"
+
+#include <gtest/gtest.h>
+
+#include "app/run_session.h"
+#include "console/run_end.h"
+#include "machine/run_end.h"
+#include "support/editing_run.h"
+#include "support/run_error.h"
+
+namespace tarno {
+namespace {
+
+using editing::ReconfigurationAnswer;
+using editing::SlotEntryMode;
+using machine::make_attribute;
+
+class SlotEntryTest : public ::testing::Test {
+protected:
+    testing::EditingRun run;
+
+    SlotEntryTest() { run.c_drive.write("bootmenu.cfg", testing::numbered_menu(20)); }
+
+    editing::SetFileNames edit(int slot, SlotEntryMode mode = SlotEntryMode::name_only) {
+        return editing::edit_slot_entry(*run.console, slot, mode);
+    }
+    // The menu file with line `slot` of the numbered menu replaced.
+    static std::string menu_with(int slot, const std::string& name) {
+        std::string menu;
+        for (int n = 1; n <= 20; ++n)
+            menu += (n == slot ? name : "Slot " + std::to_string(n)) + "\r\n";
+        return menu;
+    }
+};
+
+TEST_F(SlotEntryTest, QuestionScreenAndItsAnswers) {
+    struct Case {
+        const char* typed;
+        ReconfigurationAnswer answer;
+    };
+    const Case cases[] = {
+        {"n", ReconfigurationAnswer::no},     {"N", ReconfigurationAnswer::no},
+        {"", ReconfigurationAnswer::other},   {"x", ReconfigurationAnswer::other},
+        {"n ", ReconfigurationAnswer::other}, {"no", ReconfigurationAnswer::other},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        const auto before = run.files();
+        run.answer({c.typed});
+        EXPECT_EQ(editing::confirm_reconfiguration(*run.console, 3), c.answer);
+        EXPECT_EQ(run.text(12, 16, 48), " Are You sure you want to reconfigure the Menu? ");
+        EXPECT_EQ(run.text(12, 15, 1), " ");
+        EXPECT_EQ(run.cell(12, 16).attribute, make_attribute(14, 1, false));
+        EXPECT_EQ(run.text(14, 36, 6 + static_cast<int>(std::string(c.typed).size())),
+                  std::string("(y/n) ") + c.typed);
+        EXPECT_EQ(run.files(), before);  // nothing written, byte for byte
+    }
+}
+
+TEST_F(SlotEntryTest, NOrCapitalNEndsTheProgramAsF1Does) {
+    auto final_screen = [](std::initializer_list<std::string_view> lines) {
+        testing::EditingRun whole;
+        whole.c_drive.write("bootmenu.cfg", testing::numbered_menu(20));
+        whole.c_drive.write("CONFIG.SYS", "*      Slot 2\r\n");
+        whole.keyboard.press(machine::character_key(' '));  // the title screen
+        for (std::string_view line : lines) {
+            if (line == "F1" || line == "F3") {
+                whole.keyboard.press(machine::function_key(line[1] - '0'));
+            } else {
+                whole.answer({line});
+            }
+        }
+        EXPECT_EQ(app::run_session(*whole.console), app::RunEnding::ended);
+        EXPECT_EQ(whole.keyboard.waiting(), 0u);
+        EXPECT_FALSE(whole.c_drive.exists("templine"));
+        return whole.console->screen();
+    };
+    const machine::ScreenImage by_f1 = final_screen({"F1"});
+    EXPECT_EQ(by_f1.cells, final_screen({"F3", "n"}).cells);
+    EXPECT_EQ(by_f1.cells, final_screen({"F3", "N"}).cells);
+    EXPECT_EQ(by_f1.cursor, final_screen({"F3", "N"}).cursor);
+}
+
+TEST_F(SlotEntryTest, AnyOtherAnswerGoesBackToTheMenuWithNothingWritten) {
+    run.keyboard.press(machine::character_key(' '));
+    run.keyboard.press(machine::function_key(3));
+    run.answer({"x"});
+    const auto before = run.files();
+    EXPECT_THROW(app::run_session(*run.console), machine::ScriptEnd);  // idle at the menu
+    EXPECT_EQ(run.text(8, 20, 9), " m a k e ");
+    EXPECT_EQ(run.files(), before);
+}
+
+TEST_F(SlotEntryTest, DialogScreenShowsTheSlotsNameInItsColours) {
+    run.answer({""});
+    edit(3);
+    EXPECT_EQ(run.text(10, 10, 42), "Your third selection reads . . .  Slot 3  ");
+    EXPECT_EQ(run.cell(10, 10).attribute, make_attribute(15, 1, false));
+    EXPECT_EQ(run.cell(10, 42).attribute, make_attribute(15, 1, false));  // the last dot's blank
+    EXPECT_EQ(run.cell(10, 43).attribute, make_attribute(15, 0, false));  // the name's frame
+    EXPECT_EQ(run.cell(10, 50).attribute, make_attribute(15, 0, false));
+    EXPECT_EQ(run.border(), 4);
+    EXPECT_EQ(run.text(14, 24, 32), "Do you want to change it?  y/[n]");
+    EXPECT_EQ(run.cell(14, 24).attribute, make_attribute(15, 1, false));
+}
+
+TEST_F(SlotEntryTest, NinthSlotAndALongNameFollowingTheFitRule) {
+    run.answer({""});
+    edit(9);
+    EXPECT_EQ(run.text(10, 10, 33), "Your nineth selection reads . . .");
+
+    const std::string long_name(50, 'L');
+    run.c_drive.write("bootmenu.cfg", long_name + "\r\n");
+    run.answer({""});
+    edit(1);
+    EXPECT_EQ(run.text(10, 10, 32), "Your first selection reads . . .");
+    EXPECT_EQ(run.text(10, 42, 39), std::string(39, ' '));
+    EXPECT_EQ(run.text(11, 1, 50), long_name);  // whole, on the next row
+    EXPECT_EQ(run.c_drive.read("templine"), long_name + "\r\n");
+}
+
+TEST_F(SlotEntryTest, KeepingTheNameWritesItToTemplineOnly) {
+    for (const char* typed : {"", "n", "N", "x", "yes", " y"}) {
+        for (SlotEntryMode mode : {SlotEntryMode::full, SlotEntryMode::name_only}) {
+            SCOPED_TRACE(typed);
+            run.c_drive.write("templine", "old\r\n");
+            run.answer({typed});
+            const editing::SetFileNames files = edit(7, mode);
+            EXPECT_EQ(files.config, "syscfg.007");
+            EXPECT_EQ(files.autoexec, "sysexec.007");
+            EXPECT_EQ(run.c_drive.read("templine"), "Slot 7\r\n");
+            EXPECT_EQ(run.c_drive.read("bootmenu.cfg"), testing::numbered_menu(20));
+            EXPECT_FALSE(run.c_drive.exists("bootmenu.tmp"));
+            EXPECT_EQ(run.text(10, 10, 4), "Your");  // no review screen came
+            EXPECT_EQ(run.keyboard.waiting(), 0u);
+        }
+    }
+}
+
+TEST_F(SlotEntryTest, ANewNameReplacesItsLineOnly) {
+    run.answer({"y", "ABC"});
+    edit(3);
+    EXPECT_EQ(run.c_drive.read("bootmenu.cfg"), menu_with(3, "ABC"));
+    EXPECT_FALSE(run.c_drive.exists("bootmenu.tmp"));
+    EXPECT_EQ(run.c_drive.read("templine"), "ABC\r\n");
+    EXPECT_EQ(run.text(15, 24, 38), "add reconfiguration between the arrows");
+    EXPECT_EQ(run.text(17, 24, 29), "\x1A" + std::string(27, ' ') + "\x1B");
+    EXPECT_EQ(run.text(18, 25, 4), "ABC ");
+    EXPECT_EQ(run.cell(18, 25).attribute, make_attribute(15, 0, false));
+    EXPECT_EQ(run.cell(17, 24).attribute, make_attribute(15, 1, false));
+}
+
+TEST_F(SlotEntryTest, NamesAreWrittenExactlyAsTyped) {
+    const std::string cp437 = "Spiele \x8E\x99\x9A \xC9\xCD\xBB";
+    const std::string cases[] = {
+        "",    "A, B and C",          "  leading and trailing  ", "\"quoted, with a comma\"",
+        cp437, std::string(255, 'x'),
+    };
+    for (const std::string& name : cases) {
+        SCOPED_TRACE(name);
+        run.c_drive.write("bootmenu.cfg", testing::numbered_menu(20));
+        run.answer({"y", name});
+        edit(20);
+        EXPECT_EQ(run.c_drive.read("templine"), name + "\r\n");
+        EXPECT_EQ(run.c_drive.read("bootmenu.cfg"), menu_with(20, name));
+    }
+    // A 256th character is refused by the line entry.
+    run.c_drive.write("bootmenu.cfg", testing::numbered_menu(20));
+    run.answer({"y", std::string(256, 'x')});
+    edit(20);
+    EXPECT_EQ(run.c_drive.read("templine"), std::string(255, 'x') + "\r\n");
+}
+
+TEST_F(SlotEntryTest, TheRewriteCopiesItemsOnePerLine) {
+    run.c_drive.write("bootmenu.cfg", "  One  \r\nTwo, Three\r\n\r\nFour\r\n");
+    run.answer({"y", "New"});
+    edit(3);
+    EXPECT_EQ(run.c_drive.read("bootmenu.cfg"), "One\r\nTwo\r\nNew\r\n\r\nFour\r\n");
+}
+
+TEST_F(SlotEntryTest, AMenuFileShorterThanTheSlotNumber) {
+    run.c_drive.write("bootmenu.cfg", "One\r\nTwo\r\n");
+    run.answer({"y", "Five"});
+    edit(5);
+    EXPECT_EQ(run.text(10, 10, 39), "Your fifth selection reads . . .  Two  ");
+    EXPECT_EQ(run.c_drive.read("templine"), "Five\r\n");
+    EXPECT_EQ(run.c_drive.read("bootmenu.cfg"), "One\r\nTwo\r\n");
+    EXPECT_FALSE(run.c_drive.exists("bootmenu.tmp"));
+}
+
+TEST_F(SlotEntryTest, AMissingOrEmptyMenuFileIsAFatalError) {
+    struct Case {
+        bool present;
+        console::ErrorCode error;
+    };
+    for (const Case c : {Case{false, console::ErrorCode::file_not_found},
+                         Case{true, console::ErrorCode::input_past_end_of_file}}) {
+        testing::EditingRun bare;
+        if (c.present) bare.c_drive.write("bootmenu.cfg", "");
+        EXPECT_EQ(testing::run_error_of(
+                      [&] { editing::edit_slot_entry(*bare.console, 1, SlotEntryMode::full); }),
+                  c.error);
+        EXPECT_FALSE(bare.c_drive.exists("templine"));
+    }
+}
+
+class SetFileReviewTest : public SlotEntryTest {
+protected:
+    SetFileReviewTest() {
+        run.c_drive.write("syscfg.004",
+                          "*      Slot 4\r\nDEVICE=C:\\X.SYS /A, B\r\n  FILES=20  \r\n");
+        run.c_drive.write("sysexec.004", ":      Slot 4\r\nPATH C:\\DOS\r\n");
+    }
+};
+
+TEST_F(SetFileReviewTest, ListsEachOldFileAsItems) {
+    run.answer({"y", "y", "Four"});
+    run.answer({"n"});
+    EXPECT_THROW(editing::confirm_reconfiguration(*run.console, 4), machine::ScriptEnd);
+    // The second review waits for its answer: the first one has scrolled by.
+    const std::string heading = "This is your old Autoexec.bat file \"sysexec.004\" for rewrite";
+    EXPECT_EQ(run.text(1, 1, static_cast<int>(heading.size()) + 1), heading + " ");
+    EXPECT_EQ(run.text(2, 1, 25), "do you want to change it?");
+    EXPECT_EQ(run.text(4, 1, 13), ":      Slot 4");
+    EXPECT_EQ(run.text(5, 1, 12), "PATH C:\\DOS ");
+    EXPECT_EQ(run.text(7, 1, 6), "y/[n] ");
+    EXPECT_EQ(run.cell(1, 1).attribute, make_attribute(15, 0, false));
+    // The menu file is not replaced while the review runs.
+    EXPECT_EQ(run.c_drive.read("bootmenu.cfg"), testing::numbered_menu(20));
+    run.console->close_all_files();
+    EXPECT_EQ(run.c_drive.read("bootmenu.tmp"), menu_with(4, "Four"));
+}
+
+TEST_F(SetFileReviewTest, TheConfigSetListing) {
+    run.answer({"y", "y", "Four"});
+    EXPECT_THROW(editing::confirm_reconfiguration(*run.console, 4), machine::ScriptEnd);
+    EXPECT_EQ(run.text(1, 1, 57), "This is your old Config.sys file \"syscfg.004\" for rewrite");
+    EXPECT_EQ(run.row_text(3), std::string(80, ' '));
+    const char* items[] = {"*      Slot 4", "DEVICE=C:\\X.SYS /A", "B", "FILES=20"};
+    for (int i = 0; i < 4; ++i) {
+        const std::string item = items[i];
+        EXPECT_EQ(run.text(4 + i, 1, static_cast<int>(item.size()) + 1), item + " ");
+    }
+    EXPECT_EQ(run.row_text(8), std::string(80, ' '));
+    EXPECT_EQ(run.text(9, 1, 6), "y/[n] ");
+}
+
+TEST_F(SetFileReviewTest, BothAnswersOfTheReview) {
+    struct Case {
+        const char* config_answer;
+        const char* autoexec_answer;
+    };
+    for (const Case c : {Case{"n", "n"}, Case{"", "y"}, Case{"y", "x"}}) {
+        SCOPED_TRACE(std::string(c.config_answer) + "/" + c.autoexec_answer);
+        const std::string old_config = run.c_drive.read("syscfg.004");
+        const std::string old_autoexec = run.c_drive.read("sysexec.004");
+        run.c_drive.write("bootmenu.cfg", testing::numbered_menu(20));
+        run.answer({"y", "y", "Four"});
+        run.answer({c.config_answer});
+        if (std::string(c.config_answer) == "y") run.answer({"", "FILES=30", ""});
+        run.answer({c.autoexec_answer});
+        if (std::string(c.autoexec_answer) == "y") run.answer({"", "PATH C:\\NEW", ""});
+        EXPECT_EQ(editing::confirm_reconfiguration(*run.console, 4), ReconfigurationAnswer::yes);
+        EXPECT_EQ(run.keyboard.waiting(), 0u);
+        EXPECT_EQ(run.c_drive.read("syscfg.004"),
+                  std::string(c.config_answer) == "y" ? "FILES=30\r\n\r\n" : old_config);
+        EXPECT_EQ(run.c_drive.read("sysexec.004"),
+                  std::string(c.autoexec_answer) == "y" ? "PATH C:\\NEW\r\n\r\n" : old_autoexec);
+        EXPECT_EQ(run.c_drive.read("bootmenu.cfg"), menu_with(4, "Four"));
+        EXPECT_FALSE(run.c_drive.exists("bootmenu.tmp"));
+        EXPECT_EQ(run.c_drive.read("templine"), "Four\r\n");
+        run.c_drive.write("syscfg.004", old_config);
+        run.c_drive.write("sysexec.004", old_autoexec);
+    }
+}
+
+TEST_F(SetFileReviewTest, AMissingSetFileLeavesTheMenuFileAndACompleteDraft) {
+    std::filesystem::remove(run.c_drive.path() / "sysexec.004");
+    run.answer({"y", "y", "Four", "n"});
+    EXPECT_EQ(testing::run_error_of([&] { editing::confirm_reconfiguration(*run.console, 4); }),
+              console::ErrorCode::file_not_found);
+    run.console->close_all_files();  // as the end of the program does
+    EXPECT_EQ(run.c_drive.read("bootmenu.cfg"), testing::numbered_menu(20));
+    EXPECT_EQ(run.c_drive.read("bootmenu.tmp"), menu_with(4, "Four"));
+}
+
+// A function key during the review abandons F3 with its files closed: the menu
+// file as it was, the draft complete beside it.
+TEST_F(SetFileReviewTest, AFunctionKeyDuringTheReview) {
+    run.c_drive.write("CONFIG.SYS", "*      Slot 1\r\n");
+    run.keyboard.press(machine::character_key(' '));
+    for (int i = 0; i < 3; ++i)
+        run.keyboard.press(machine::extended_key(machine::scan::down, true));
+    run.keyboard.press(machine::function_key(3));
+    run.answer({"y", "y", "Four"});
+    run.keyboard.press(machine::function_key(1));  // typed at the first review's prompt
+    run.answer({"n"});
+    EXPECT_EQ(app::run_session(*run.console), app::RunEnding::ended);
+    EXPECT_EQ(run.text(10, 20, 39), "The current configuration level is for:");
+    EXPECT_EQ(run.c_drive.read("bootmenu.cfg"), testing::numbered_menu(20));
+    EXPECT_EQ(run.c_drive.read("bootmenu.tmp"), menu_with(4, "Four"));
+}
+
+}  // namespace
+}  // namespace tarno
