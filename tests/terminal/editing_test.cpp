@@ -90,7 +90,7 @@ TEST_F(EditingTest, NewConfigSetThenRenameTheSlot) {
 TEST_F(EditingTest, KilledDuringTheMenuRewriteTheNextStartFindsEverySlotName) {
     std::string menu;
     for (int n = 1; n <= 20; ++n) menu += "Slot " + std::to_string(n) + "\r\n";
-    for (int n = 0; n < 20000; ++n) menu += "extra\r\n";
+    for (int n = 0; n < 200000; ++n) menu += "extra\r\n";
     std::mt19937 random(20240611);
     std::uniform_int_distribution<int> delay_ms(0, 120);
     constexpr int runs = 30;
