@@ -1,6 +1,8 @@
 #include "app/function_table.h"
 
+#include "editing/new_autoexec_set.h"
 #include "editing/new_config_set.h"
+#include "editing/path_picker.h"
 #include "editing/path_scan.h"
 #include "editing/slot_entry.h"
 #include "shell/activation.h"
@@ -21,6 +23,12 @@ void run_reconfiguration(console::Console& console, shell::ProgramState& state) 
         shell::exit_to_dos(console);
 }
 
+void run_new_autoexec_set(console::Console& console, shell::ProgramState& state) {
+    const int slot = state.current_selection;
+    editing::pick_paths(console);
+    editing::new_autoexec_set(console, slot);
+}
+
 void run_new_config_set(console::Console& console, shell::ProgramState& state) {
     editing::new_config_set(console, state.current_selection);
 }
@@ -34,17 +42,17 @@ void run_activation(console::Console& console, shell::ProgramState& state) {
 }
 
 constexpr shell::FunctionTable table = {
-    nullptr,              // unused
-    run_exit,             // F1
-    nullptr,              // F2
-    run_reconfiguration,  // F3
-    nullptr,              // F4
-    nullptr,              // F5
-    nullptr,              // F6
-    nullptr,              // F7
-    run_new_config_set,   // F8
-    run_path_scan,        // F9
-    run_activation,       // F10
+    nullptr,               // unused
+    run_exit,              // F1
+    nullptr,               // F2
+    run_reconfiguration,   // F3
+    nullptr,               // F4
+    nullptr,               // F5
+    nullptr,               // F6
+    run_new_autoexec_set,  // F7
+    run_new_config_set,    // F8
+    run_path_scan,         // F9
+    run_activation,        // F10
 };
 
 }  // namespace

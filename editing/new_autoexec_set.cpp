@@ -1,0 +1,57 @@
+#include "editing/new_autoexec_set.h"
+
+#include "console/dos_colours.h"
+#include "editing/path_picker.h"
+#include "editing/set_line_entry.h"
+#include "editing/slot_entry.h"
+
+namespace tarno::editing {
+
+using namespace console::colour;
+
+namespace {
+
+constexpr int path_list_number = 1;
+constexpr int label_file_number = 2;
+constexpr int entry_file_number = 1;
+
+// The path list as one item; the empty list (Esc on the first path, or an
+// empty catalogue) leaves tempbat empty.
+std::string read_path_list(console::Console& console) {
+    if (console.at_end_of_file(path_list_number)) return {};
+    return console.read_item(path_list_number);
+}
+
+}  // namespace
+
+std::string autoexec_label_line(std::string_view slot_name) {
+    return ":      " + std::string(slot_name);
+}
+
+std::string path_line(std::string_view path_list) {
+    return "PATH = " + std::string(path_list);
+}
+
+void new_autoexec_set(console::Console& console, int slot) {
+    console.set_colours(white, blue);
+    console.clear_screen();
+    const SetFileNames files = edit_slot_entry(console, slot, SlotEntryMode::name_only);
+    console.clear_screen();
+    const std::string slot_name = take_templine_name(console);
+
+    // Any old content goes; label and PATH line are on disk before the first
+    // line is typed.
+    console.open_file(path_list_file, path_list_number, console::FileMode::read);
+    console.open_file(files.autoexec, label_file_number, console::FileMode::write);
+    const std::string path_list = read_path_list(console);
+    console.write_text(label_file_number, autoexec_label_line(slot_name), true);
+    console.write_text(label_file_number, path_line(path_list), true);
+    console.close_all_files();
+    console.run_command("del " + std::string(path_list_file));
+
+    console.open_file(files.autoexec, entry_file_number, console::FileMode::append);
+    enter_set_lines(console, "enter your autoexec.bat commands", entry_file_number);
+    console.close_file({entry_file_number});
+}
+
+}  // namespace tarno::editing
