@@ -1,5 +1,6 @@
 #include "app/function_table.h"
 
+#include "info/hardware_report.h"
 #include "shell/activation.h"
 #include "shell/exit_to_dos.h"
 
@@ -11,22 +12,26 @@ void run_exit(console::Console& console, shell::ProgramState&) {
     shell::exit_to_dos(console);
 }
 
+void run_hardware_report(console::Console& console, shell::ProgramState&) {
+    info::show_hardware(console);
+}
+
 void run_activation(console::Console& console, shell::ProgramState& state) {
     shell::activate_selection(console, state, state.current_selection);
 }
 
 constexpr shell::FunctionTable table = {
-    nullptr,         // unused
-    run_exit,        // F1
-    nullptr,         // F2
-    nullptr,         // F3
-    nullptr,         // F4
-    nullptr,         // F5
-    nullptr,         // F6
-    nullptr,         // F7
-    nullptr,         // F8
-    nullptr,         // F9
-    run_activation,  // F10
+    nullptr,              // unused
+    run_exit,             // F1
+    nullptr,              // F2
+    nullptr,              // F3
+    run_hardware_report,  // F4
+    nullptr,              // F5
+    nullptr,              // F6
+    nullptr,              // F7
+    nullptr,              // F8
+    nullptr,              // F9
+    run_activation,       // F10
 };
 
 }  // namespace
