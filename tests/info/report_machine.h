@@ -3,14 +3,26 @@
 // fixed free-space answers, an expanded memory manager, BIOS figures.
 
 #include <filesystem>
+#include <initializer_list>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "console/dos_colours.h"
 #include "machine/profile.h"
 #include "support/headless_run.h"
 
 namespace tarno::testing {
+
+// The text of a row with each piece starting at its column (1-based).
+inline std::string row_of(std::initializer_list<std::pair<int, std::string>> pieces) {
+    std::string row;
+    for (const auto& [column, text] : pieces) {
+        row.resize(static_cast<std::size_t>(column - 1), ' ');
+        row += text;
+    }
+    return row;
+}
 
 class ReportMachine {
 public:
