@@ -6,9 +6,14 @@ Options parse_options(const std::vector<std::string>& arguments, const char* mac
     Options options;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& argument = arguments[i];
-        if (argument == "--help" || argument == "-h") {
+        if (argument == "--") {
+            // Tarno takes no operands: anything after the options is refused.
+            if (i + 1 < arguments.size())
+                throw UsageError{"unexpected argument: " + arguments[i + 1]};
+            break;
+        } else if (argument == "--help" || argument == "-h") {
             options.help = true;
-        } else if (argument == "--version") {
+        } else if (argument == "--version" || argument == "-V") {
             options.version = true;
         } else if (argument == "--machine") {
             if (i + 1 == arguments.size()) throw UsageError{"--machine needs a PATH"};
@@ -19,6 +24,8 @@ Options parse_options(const std::vector<std::string>& arguments, const char* mac
             throw UsageError{"unknown argument: " + argument};
         }
     }
+    if (options.machine_file && options.machine_file->empty())
+        throw UsageError{"--machine needs a PATH, and the one given is empty"};
     if (!options.machine_file && machine_variable != nullptr && *machine_variable != '\0') {
         options.machine_file = machine_variable;
     }

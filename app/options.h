@@ -20,6 +20,6 @@ struct UsageError {
 // Throws UsageError for anything it does not know.
 Options parse_options(const std::vector<std::string>& arguments, const char* machine_variable);
 
-inline constexpr const char* usage_line = "usage: tarno [--machine PATH] [--help] [--version]";
+inline constexpr const char* usage_line = "usage: tarno [--machine PATH] [--help] [--version] [--]";
 
 }  // namespace tarno::app

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <stdexcept>
 #include <thread>
 
@@ -18,18 +19,37 @@ struct Run {
     bool started = false;
     int status = -1;
     std::string output;
+    std::string errors;  // what it wrote on standard error
 };
 
-// Runs the program directly (no shell), with standard output captured.
+std::string read_all(int descriptor) {
+    std::string text;
+    char buffer[4096];
+    ssize_t count;
+    while ((count = read(descriptor, buffer, sizeof buffer)) > 0) text.append(buffer, count);
+    return text;
+}
+
+// Runs the program directly (no shell), with standard output captured through
+// a pipe and standard error through a file (so neither can block the other).
 Run run_program(const std::vector<std::string>& arguments) {
     Run run;
+    std::string error_file =
+        (std::filesystem::temp_directory_path() / "tarno-tmux-stderr-XXXXXX").string();
+    const int errors = mkstemp(error_file.data());
+    if (errors < 0) return run;
+    unlink(error_file.c_str());
     int out[2];
-    if (pipe(out) != 0) return run;
+    if (pipe(out) != 0) {
+        close(errors);
+        return run;
+    }
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, errors, STDERR_FILENO);
+    posix_spawn_file_actions_addclose(&actions, errors);
     posix_spawn_file_actions_addclose(&actions, out[0]);
     posix_spawn_file_actions_addclose(&actions, out[1]);
     std::vector<char*> argv;
@@ -41,15 +61,16 @@ Run run_program(const std::vector<std::string>& arguments) {
     posix_spawn_file_actions_destroy(&actions);
     close(out[1]);
     if (error == 0) {
-        char buffer[4096];
-        ssize_t count;
-        while ((count = read(out[0], buffer, sizeof buffer)) > 0) run.output.append(buffer, count);
+        run.output = read_all(out[0]);
         int status = 0;
         waitpid(pid, &status, 0);
         run.started = true;
         run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        lseek(errors, 0, SEEK_SET);
+        run.errors = read_all(errors);
     }
     close(out[0]);
+    close(errors);
     return run;
 }
 
@@ -195,7 +216,7 @@ TmuxSession::TmuxSession(const std::string& command, const std::filesystem::path
 }
 
 TmuxSession::~TmuxSession() {
-    tmux({"kill-server"});
+    run_program({"tmux", "-S", socket_, "-f", "/dev/null", "kill-server"});
     std::filesystem::remove(socket_);  // tmux leaves it behind
 }
 
@@ -242,6 +263,10 @@ std::string TmuxSession::tmux(std::vector<std::string> arguments) const {
     arguments.insert(arguments.begin(), {"tmux", "-S", socket_, "-f", "/dev/null"});
     const Run run = run_program(arguments);
     if (!run.started) throw std::runtime_error("tmux could not be started");
+    if (run.status != 0) {
+        throw std::runtime_error("tmux " + arguments[5] + " failed with status " +
+                                 std::to_string(run.status) + ": " + run.errors);
+    }
     return run.output;
 }
 

@@ -1,0 +1,67 @@
+// The host command line.
+
+#include "app/options.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tarno::app {
+namespace {
+
+TEST(Options, AcceptedForms) {
+    const struct {
+        std::vector<std::string> arguments;
+        const char* variable;
+        bool help, version;
+        std::optional<std::string> machine;
+    } cases[] = {
+        {{}, nullptr, false, false, std::nullopt},
+        {{}, "", false, false, std::nullopt},
+        {{}, "env.toml", false, false, "env.toml"},
+        {{"--machine", "a.toml"}, "env.toml", false, false, "a.toml"},
+        {{"--machine=b.toml"}, nullptr, false, false, "b.toml"},
+        {{"-h"}, nullptr, true, false, std::nullopt},
+        {{"--help"}, nullptr, true, false, std::nullopt},
+        {{"-V"}, nullptr, false, true, std::nullopt},
+        {{"--version"}, nullptr, false, true, std::nullopt},
+        {{"--machine", "c.toml", "--"}, nullptr, false, false, "c.toml"},
+        {{"--machine", "--help"},
+         nullptr,
+         false,
+         false,
+         "--help"},  // a PATH may look like an option
+    };
+    for (const auto& c : cases) {
+        const Options options = parse_options(c.arguments, c.variable);
+        EXPECT_EQ(options.help, c.help);
+        EXPECT_EQ(options.version, c.version);
+        EXPECT_EQ(options.machine_file, c.machine);
+    }
+}
+
+TEST(Options, RefusedForms) {
+    const struct {
+        std::vector<std::string> arguments;
+        std::string message;
+    } cases[] = {
+        {{"--machine"}, "--machine needs a PATH"},
+        {{"--machine="}, "--machine needs a PATH, and the one given is empty"},
+        {{"--machine", ""}, "--machine needs a PATH, and the one given is empty"},
+        {{"--verbose"}, "unknown argument: --verbose"},
+        {{"--", "file"}, "unexpected argument: file"},
+    };
+    for (const auto& c : cases) {
+        try {
+            parse_options(c.arguments, nullptr);
+            ADD_FAILURE() << "accepted: " << c.message;
+        } catch (const UsageError& error) {
+            EXPECT_EQ(error.message, c.message);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace tarno::app
