@@ -2,6 +2,7 @@
 
 #include "editing/new_config_set.h"
 #include "editing/slot_entry.h"
+#include "info/hardware_report.h"
 #include "shell/activation.h"
 #include "shell/exit_to_dos.h"
 
@@ -20,6 +21,10 @@ void run_reconfiguration(console::Console& console, shell::ProgramState& state) 
         shell::exit_to_dos(console);
 }
 
+void run_hardware_report(console::Console& console, shell::ProgramState&) {
+    info::show_hardware(console);
+}
+
 void run_new_config_set(console::Console& console, shell::ProgramState& state) {
     editing::new_config_set(console, state.current_selection);
 }
@@ -33,7 +38,7 @@ constexpr shell::FunctionTable table = {
     run_exit,             // F1
     nullptr,              // F2
     run_reconfiguration,  // F3
-    nullptr,              // F4
+    run_hardware_report,  // F4
     nullptr,              // F5
     nullptr,              // F6
     nullptr,              // F7
