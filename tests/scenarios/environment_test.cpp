@@ -266,11 +266,8 @@ TEST_F(EnvironmentTest, AListingThatCannotBeWrittenStopsWithItsCause) {
     run.c_drive.write("config.000", "STALE=1\r\n");
     testing::Unwritable locked(run.c_drive.path() / "config.000");
     if (!locked.applied()) GTEST_SKIP() << "cannot make a file unwritable here";
-    const console::ErrorCode error =
-        testing::run_error_of([&] { info::show_environment(*run.console); });
-    EXPECT_TRUE(error == console::ErrorCode::permission_denied ||
-                error == console::ErrorCode::path_file_access_error)
-        << static_cast<int>(error);
+    EXPECT_EQ(testing::run_error_of([&] { info::show_environment(*run.console); }),
+              console::ErrorCode::permission_denied);
     EXPECT_EQ(trimmed_row(22), "");
 }
 
