@@ -68,7 +68,7 @@ void Console::print_real(float value, bool line_end) {
     print_number(static_cast<std::int32_t>(round_half_even(value)), line_end);
 }
 
-void Console::print_formatted(std::string_view format, std::int32_t value, bool line_end) {
+void Console::print_formatted(std::string_view format, std::int64_t value, bool line_end) {
     checkpoint();
     screen_.put_characters(format_digit_field(format, value));
     if (line_end) screen_.line_end();

@@ -44,7 +44,7 @@ public:
     void print_text(std::string_view text, bool line_end);
     void print_number(std::int32_t value, bool line_end);
     void print_real(float value, bool line_end);
-    void print_formatted(std::string_view format, std::int32_t value, bool line_end);
+    void print_formatted(std::string_view format, std::int64_t value, bool line_end);
     void tab_to(int column);
     // Row 25 is an ordinary row for the whole run.
     void hide_function_key_labels();

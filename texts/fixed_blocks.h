@@ -8,6 +8,7 @@
 
 namespace tarno::texts {
 
+inline constexpr std::string_view information_text_block = "information text";
 inline constexpr std::string_view restart_code_block = "restart code";
 inline constexpr std::string_view help_text_block = "help text";
 

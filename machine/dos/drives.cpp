@@ -12,6 +12,7 @@
 #include "machine/dos/dos_error.h"
 #include "machine/dos/dos_name.h"
 #include "machine/dos/dos_path.h"
+#include "machine/dos/free_space.h"
 #include "machine/dos/host_file.h"
 
 namespace tarno::machine {
@@ -246,18 +247,8 @@ FreeSpace Drives::free_space(int drive_number) const {
     if (mapping->free_space) return *mapping->free_space;
     struct statvfs status {};
     if (::statvfs(mapping->folder.c_str(), &status) != 0) return FreeSpace{};
-    // Scale the host's figures into 16-bit cluster counts of 512-byte sectors.
-    const unsigned long long total =
-        static_cast<unsigned long long>(status.f_blocks) * status.f_frsize;
-    const unsigned long long available =
-        static_cast<unsigned long long>(status.f_bavail) * status.f_frsize;
-    int sectors_per_cluster = 1;
-    while (total / (512ull * sectors_per_cluster) > 65535 && sectors_per_cluster < 32768)
-        sectors_per_cluster *= 2;
-    const unsigned long long cluster = 512ull * sectors_per_cluster;
-    return FreeSpace{512, sectors_per_cluster,
-                     static_cast<int>(std::min<unsigned long long>(total / cluster, 65535)),
-                     static_cast<int>(std::min<unsigned long long>(available / cluster, 65535))};
+    return dos_free_space(std::uint64_t{status.f_blocks} * status.f_frsize,
+                          std::uint64_t{status.f_bavail} * status.f_frsize);
 }
 
 }  // namespace tarno::machine

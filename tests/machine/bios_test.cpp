@@ -235,7 +235,9 @@ TEST_F(BiosTest, FreeSpace) {
         const Registers host = bios->interrupt(0x21, in);
         EXPECT_NE(host.ax, 0xFFFF);
         EXPECT_GT(host.ax, 0);
-        EXPECT_GT(host.cx, 0);
+        EXPECT_LE(host.ax, 64) << "clusters of at most 32 KB";
+        EXPECT_EQ(host.ax & (host.ax - 1), 0) << "a power of two";
+        EXPECT_EQ(host.cx, 512);
         EXPECT_LE(host.bx, host.dx);
     }
     for (const std::uint16_t unknown : {1, 2, 5, 8, 27, 255}) {

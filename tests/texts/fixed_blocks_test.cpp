@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <span>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "console/run_end.h"
@@ -40,6 +43,56 @@ TEST(FixedBlocksTest, HelpLinesWithoutClosingMarkGiveTheirFullText) {
     EXPECT_EQ(lines[30], "          menu location.");
     EXPECT_EQ(lines[33], "          menu location.");
     EXPECT_EQ(lines[43], "          CTRL-ALT-DEL.");
+}
+
+TEST(FixedBlocksTest, TheInformationTextComesFirstAndRunsOnIntoTheRestartCode) {
+    const std::vector<console::FixedBlock> blocks = fixed_blocks();
+    ASSERT_EQ(blocks.size(), 3u);
+    EXPECT_EQ(blocks[0].name, information_text_block);
+    EXPECT_EQ(blocks[1].name, restart_code_block);
+    EXPECT_EQ(blocks[2].name, help_text_block);
+
+    FixedBlockReader reader(fixed_blocks());
+    reader.select(information_text_block);
+    for (int i = 1; i <= 199; ++i) {
+        const std::string line = reader.read_text();
+        EXPECT_LE(line.size(), 80u) << "line " << i;
+    }
+    EXPECT_EQ(reader.read_integer(), 0xB8);
+}
+
+// Every stored text item is a blank and an opening mark; a mark inside the
+// text would cut the line short.
+TEST(FixedBlocksTest, StoredTextItemsHoldOneQuotedText) {
+    struct Case {
+        std::string_view block;
+        std::size_t items;
+    };
+    for (const Case c : {Case{information_text_block, 199}, Case{help_text_block, 43}}) {
+        SCOPED_TRACE(c.block);
+        std::span<const std::string_view> items;
+        for (const console::FixedBlock& block : fixed_blocks())
+            if (block.name == c.block) items = block.items;
+        ASSERT_EQ(items.size(), c.items);
+        for (std::string_view item : items) {
+            ASSERT_TRUE(item.starts_with(" \"")) << item;
+            const std::size_t closing = item.find('"', 2);
+            EXPECT_TRUE(closing == std::string_view::npos || closing == item.size() - 1) << item;
+        }
+    }
+}
+
+TEST(FixedBlocksTest, HelpLinesFitTheirRuleAndTheLineForF6) {
+    FixedBlockReader reader(fixed_blocks());
+    reader.select(help_text_block);
+    for (int i = 1; i <= 43; ++i) {
+        const std::string line = reader.read_text();
+        EXPECT_LE(line.size(), 78u) << "line " << i;
+        if (i == 27) {
+            EXPECT_TRUE(line.starts_with("    [F6]  Displays ")) << line;
+            EXPECT_EQ(line.size(), 60u) << line;
+        }
+    }
 }
 
 TEST(FixedBlocksTest, ReadingAfterTheLastItemIsOutOfData) {

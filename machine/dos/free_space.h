@@ -1,0 +1,17 @@
+#pragma once
+// A host file system's size as the DOS free-space call reports it: 16-bit
+// cluster counts of 512-byte sectors.
+
+#include <cstdint>
+
+#include "machine/profile.h"
+
+namespace tarno::machine {
+
+// The smallest power-of-two cluster of at most 64 sectors that brings the
+// total under 65,536 clusters. A larger disk is 65,535 clusters of 64 sectors,
+// its free count scaled by the same factor, so that the share in use stays
+// true.
+FreeSpace dos_free_space(std::uint64_t total_bytes, std::uint64_t available_bytes);
+
+}  // namespace tarno::machine

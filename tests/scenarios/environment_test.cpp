@@ -1,0 +1,288 @@
+// F2: the environment listing of the machine, the six recognised names at
+// their places, the special lines, and the PATH grid.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/function_table.h"
+#include "info/environment_report.h"
+#include "machine/run_end.h"
+#include "machine/unwritable.h"
+#include "shell/dispatch.h"
+#include "support/headless_run.h"
+#include "support/run_error.h"
+
+namespace tarno {
+namespace {
+
+using machine::make_attribute;
+
+constexpr std::uint8_t white_on_blue = make_attribute(15, 1, false);
+constexpr std::uint8_t yellow_on_blue = make_attribute(14, 1, false);
+
+class EnvironmentTest : public ::testing::Test {
+protected:
+    testing::HeadlessRun run;
+
+    void use_environment(std::vector<std::string> environment) {
+        machine::Profile profile = machine::default_profile(run.c_drive.path());
+        profile.dos.environment = std::move(environment);
+        run.console.reset();
+        run.start(std::move(profile));
+    }
+    // The report up to its key pause, where the run ends: the screen and the
+    // scratch files as the pause finds them.
+    void show_report(std::vector<std::string> environment) {
+        use_environment(std::move(environment));
+        EXPECT_THROW(info::show_environment(*run.console), machine::ScriptEnd);
+    }
+    std::string trimmed_row(int row) const {
+        std::string text = run.row_text(row);
+        return text.substr(0, text.find_last_not_of(' ') + 1);
+    }
+    void expect_colour(int row, int first, int length, std::uint8_t attribute) const {
+        for (int column = first; column < first + length; ++column)
+            EXPECT_EQ(run.cell(row, column).attribute, attribute) << row << "," << column;
+    }
+    // PATH=C:\D01;C:\D02;... with `count` directories.
+    static std::string path_of(int count) {
+        std::string path = "PATH=";
+        for (int i = 1; i <= count; ++i) path += directory(i) + (i < count ? ";" : "");
+        return path;
+    }
+    static std::string directory(int n) {
+        return std::string("C:\\D") + (n < 10 ? "0" : "") + std::to_string(n);
+    }
+};
+
+TEST_F(EnvironmentTest, TitleAndSpecialLabel) {
+    show_report({});
+    EXPECT_EQ(run.text(2, 25, 29), "Current Environment Variables");
+    expect_colour(2, 25, 29, yellow_on_blue);
+    EXPECT_EQ(run.text(20, 10, 34), "Special environment specs are.....");
+    expect_colour(20, 10, 34, white_on_blue);
+    // An empty listing: nothing else but the key pause, in 15 on 1.
+    for (int row : {1, 3, 4, 12, 14, 15, 21, 22, 23, 24}) EXPECT_EQ(trimmed_row(row), "") << row;
+    EXPECT_EQ(run.text(25, 28, 25), " Press a key to continue ");
+    expect_colour(25, 28, 25, white_on_blue);
+}
+
+TEST_F(EnvironmentTest, RecognisedNamesAtTheirRows) {
+    struct Case {
+        std::string item;
+        int row;
+        std::string label, value;
+    };
+    const Case cases[] = {
+        {"COMSPEC=C:\\COMMAND.COM", 4, "Command.com Specification is......", "C:\\COMMAND.COM"},
+        {"LIB=C:\\LIB;D:\\LIB", 6, "Library Specification is..........", "C:\\LIB, D:\\LIB"},
+        {"TMP=C:\\TEMP", 8, "Temporary storage is in...........", "C:\\TEMP"},
+        // The skip count applies to whatever item passed the test.
+        {"TMPDIR=x", 8, "Temporary storage is in...........", "IR=x"},
+        {"INCLUDE=C:\\INC", 10, "Include Library Specification is..", "C:\\INC"},
+        {"PROMPT=$p$g", 12, "Prompt is set to..................", "$p$g"},
+        {"PROMPT=a;b", 12, "Prompt is set to..................", "a;b"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.item);
+        show_report({c.item});
+        EXPECT_EQ(trimmed_row(c.row), std::string(9, ' ') + c.label + c.value);
+        expect_colour(c.row, 10, 34, white_on_blue);
+        EXPECT_EQ(trimmed_row(22), "");
+    }
+}
+
+TEST_F(EnvironmentTest, SemicolonsOfAValueAreAWhiteCommaAndBlank) {
+    show_report({"LIB=C:\\LIB;D:\\LIB"});
+    expect_colour(6, 44, 6, yellow_on_blue);
+    expect_colour(6, 50, 2, white_on_blue);
+    expect_colour(6, 52, 6, yellow_on_blue);
+}
+
+TEST_F(EnvironmentTest, PathDirectoriesGoThroughTheFileIntoTheGrid) {
+    show_report({"PATH=C:\\DOS;C:\\UTIL;"});
+    EXPECT_EQ(run.c_drive.read("chartemp.000"), "C:\\DOS\r\nC:\\UTIL\r\n\r\n");
+    EXPECT_EQ(trimmed_row(14), "         Path Specifications are...........");
+    EXPECT_EQ(run.text(15, 5, 18), "C:\\DOS            ");
+    EXPECT_EQ(run.text(15, 23, 18), "C:\\UTIL           ");
+    EXPECT_EQ(run.text(15, 41, 40), std::string(40, ' '));
+    expect_colour(15, 5, 6, yellow_on_blue);
+    // The prompt after a grid entry is yellow.
+    expect_colour(25, 28, 25, yellow_on_blue);
+}
+
+TEST_F(EnvironmentTest, NineDirectoriesReachRowSeventeen) {
+    show_report({path_of(9)});
+    const int columns[] = {5, 23, 41, 59};
+    for (int n = 1; n <= 8; ++n)
+        EXPECT_EQ(run.text(15 + (n - 1) / 4, columns[(n - 1) % 4], 6), directory(n)) << n;
+    EXPECT_EQ(run.text(17, 5, 6), "C:\\D09");
+    EXPECT_EQ(run.text(17, 23, 6), "      ");
+}
+
+// Directories 37 to 40 go to row 24; each line end there scrolls rows 1..24.
+TEST_F(EnvironmentTest, FortyDirectoriesScrollTheScreen) {
+    show_report({path_of(40)});
+    EXPECT_EQ(run.text(20, 5, 6), directory(37));
+    EXPECT_EQ(run.text(21, 23, 6), directory(38));
+    EXPECT_EQ(run.text(22, 41, 6), directory(39));
+    EXPECT_EQ(run.text(23, 59, 6), directory(40));
+    EXPECT_EQ(run.text(11, 5, 6), directory(1));
+    EXPECT_EQ(run.text(19, 59, 6), directory(36));
+    EXPECT_EQ(run.text(10, 10, 23), "Path Specifications are");
+    EXPECT_EQ(trimmed_row(24), "");
+    EXPECT_EQ(run.text(25, 28, 25), " Press a key to continue ");
+}
+
+// Past row 24 the grid stays on row 24, scrolling as directories 37 to 40 do:
+// nothing is placed on row 25 under the prompt or below the screen.
+TEST_F(EnvironmentTest, LongerGridsGoOnAtTheLastScrollRow) {
+    struct Case {
+        int directories;
+    };
+    for (const Case c : {Case{44}, Case{45}, Case{100}}) {
+        SCOPED_TRACE(c.directories);
+        show_report({path_of(c.directories)});
+        const int last = c.directories;
+        const int columns[] = {5, 23, 41, 59};
+        for (int back = 0; back < 4; ++back) {
+            const int n = last - back;
+            EXPECT_EQ(
+                run.text(23 - back, columns[(n - 1) % 4], static_cast<int>(directory(n).size())),
+                directory(n))
+                << n;
+        }
+        EXPECT_EQ(trimmed_row(24), "");
+        EXPECT_EQ(trimmed_row(25), std::string(27, ' ') + " Press a key to continue");
+    }
+}
+
+TEST_F(EnvironmentTest, SpecialLines) {
+    struct Case {
+        std::vector<std::string> environment;
+        std::vector<std::tuple<int, int, std::string>> shown;  // row, column, text
+    };
+    const Case cases[] = {
+        {{"TEMP=C:\\TEMP"}, {{22, 10, "TEMP=C:\\TEMP"}}},
+        {{"A=1;2"}, {{22, 10, "A=1 "}, {23, 1, "2 "}}},
+        {{"S1=1", "S2=2", "S3=3", "S4=4", "S5=5"},
+         {{22, 10, "S1=1"},
+          {22, 25, "S2=2"},
+          {22, 40, "S3=3"},
+          {22, 55, "S4=4"},
+          {22, 70, "S5=5"}}},
+        {{"X=a,b"}, {{22, 10, "X=a "}, {22, 25, "b "}}},
+        // An empty item after a comma takes its column and shows nothing.
+        {{"X=a,", "Y=b"}, {{22, 10, "X=a "}, {22, 25, "    "}, {22, 40, "Y=b"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.environment.front());
+        show_report(c.environment);
+        for (const auto& [row, column, text] : c.shown) {
+            EXPECT_EQ(run.text(row, column, static_cast<int>(text.size())), text)
+                << row << "," << column;
+        }
+        const auto& [row, column, text] = c.shown.front();
+        expect_colour(row, column, 3, yellow_on_blue);
+    }
+}
+
+TEST_F(EnvironmentTest, TmpIsRecognisedAndTempIsNot) {
+    show_report({"TMP=C:\\TEMP", "TEMP=C:\\TEMP"});
+    EXPECT_EQ(run.text(8, 44, 7), "C:\\TEMP");
+    EXPECT_EQ(run.text(22, 10, 12), "TEMP=C:\\TEMP");
+}
+
+// Past the fifth, special lines start a new row at column 10; the rows stop
+// at row 24, whose line ends scroll the screen.
+TEST_F(EnvironmentTest, SixthAndLaterSpecialLinesTakeTheNextRows) {
+    std::vector<std::string> environment;
+    for (int n = 1; n <= 10; ++n) environment.push_back("S" + std::to_string(n) + "=x");
+    show_report(environment);
+    EXPECT_EQ(run.text(22, 70, 4), "S5=x");
+    EXPECT_EQ(run.text(23, 10, 4), "S6=x");
+    EXPECT_EQ(run.text(23, 70, 5), "S10=x");
+    EXPECT_EQ(run.text(2, 25, 7), "Current");
+
+    environment.push_back("S11=x");
+    show_report(environment);
+    // S11 on row 24 ended its line there: the screen moved up by one row.
+    EXPECT_EQ(run.text(22, 10, 4), "S6=x");
+    EXPECT_EQ(run.text(23, 10, 5), "S11=x");
+    EXPECT_EQ(run.text(1, 25, 7), "Current");
+
+    for (int n = 12; n <= 30; ++n) environment.push_back("S" + std::to_string(n) + "=x");
+    show_report(environment);
+    EXPECT_EQ(run.text(23, 10 + 15 * ((30 - 1) % 5), 5), "S30=x");
+}
+
+// A second item that begins with PATH replaces the directories of the first,
+// as the later of two items at one place is the one shown.
+TEST_F(EnvironmentTest, ASecondPathItemReplacesTheFirst) {
+    show_report({"PATH=C:\\DOS;C:\\UTIL", "PATHEXT=.COM;.EXE"});
+    EXPECT_EQ(run.c_drive.read("chartemp.000"), "XT=.COM\r\n.EXE\r\n");
+    EXPECT_EQ(run.text(15, 5, 7), "XT=.COM");
+    EXPECT_EQ(run.text(15, 23, 4), ".EXE");
+    EXPECT_EQ(trimmed_row(16), "");
+}
+
+// An item that is the bare name PROMPT shows the label and an empty value.
+TEST_F(EnvironmentTest, BarePromptShowsAnEmptyValue) {
+    show_report({"X=a,PROMPT", "COMSPEC=C:\\COMMAND.COM"});
+    EXPECT_EQ(trimmed_row(12), "         Prompt is set to..................");
+    EXPECT_EQ(run.text(4, 44, 14), "C:\\COMMAND.COM");
+}
+
+// Bare names and names with an empty value: no value, no directory, no error.
+TEST_F(EnvironmentTest, ItemsWithoutAValue) {
+    show_report({"LIB", "PATH", "COMSPEC="});
+    EXPECT_EQ(trimmed_row(6), "         Library Specification is..........");
+    EXPECT_EQ(run.c_drive.read("chartemp.000"), "");
+    show_report({"PATH="});
+    EXPECT_EQ(run.c_drive.read("chartemp.000"), "\r\n");
+}
+
+TEST_F(EnvironmentTest, AnOldPathFileIsNotShownWithoutPath) {
+    run.c_drive.write("chartemp.000", "C:\\OLD\r\n");
+    show_report({"COMSPEC=C:\\COMMAND.COM"});
+    EXPECT_EQ(trimmed_row(15), "");
+    expect_colour(25, 28, 25, white_on_blue);
+}
+
+TEST_F(EnvironmentTest, ScratchFilesAreDeletedAfterTheKey) {
+    use_environment({"PATH=C:\\DOS", "COMSPEC=C:\\COMMAND.COM"});
+    run.keyboard.press(machine::character_key(' '));
+    info::show_environment(*run.console);
+    EXPECT_FALSE(run.c_drive.exists("config.000"));
+    EXPECT_FALSE(run.c_drive.exists("chartemp.000"));
+}
+
+// A listing that cannot be written stops the report with the cause, and an
+// old listing is never shown as the machine's.
+TEST_F(EnvironmentTest, AListingThatCannotBeWrittenStopsWithItsCause) {
+    use_environment({"COMSPEC=C:\\COMMAND.COM"});
+    run.c_drive.write("config.000", "STALE=1\r\n");
+    testing::Unwritable locked(run.c_drive.path() / "config.000");
+    if (!locked.applied()) GTEST_SKIP() << "cannot make a file unwritable here";
+    EXPECT_EQ(testing::run_error_of([&] { info::show_environment(*run.console); }),
+              console::ErrorCode::permission_denied);
+    EXPECT_EQ(trimmed_row(22), "");
+}
+
+TEST_F(EnvironmentTest, F2FromTheMenuAndBack) {
+    run.c_drive.write("bootmenu.cfg", "Standard\r\n");
+    shell::ProgramState state;
+    run.keyboard.press(machine::function_key(2));
+    run.keyboard.press(machine::character_key(' '));
+    EXPECT_THROW(shell::run_dispatch_loop(
+                     *run.console, state, [] {}, app::menu_functions()),
+                 machine::ScriptEnd);
+    EXPECT_EQ(run.keyboard.waiting(), 0u);
+    EXPECT_EQ(run.text(8, 21, 9), "m a k e  ");
+    EXPECT_FALSE(run.c_drive.exists("config.000"));
+}
+
+}  // namespace
+}  // namespace tarno

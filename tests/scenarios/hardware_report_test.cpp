@@ -1,0 +1,123 @@
+// F4 pressed at the main menu: the whole hardware report screen for a machine
+// with two drives and a LIM 4.0 manager, and the way back to the menu.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "app/run_session.h"
+#include "info/report_machine.h"
+#include "machine/run_end.h"
+
+namespace tarno {
+namespace {
+
+using console::colour::blue;
+using console::colour::bright_white;
+using console::colour::light_cyan;
+using console::colour::yellow;
+using machine::make_attribute;
+using testing::row_of;
+
+class HardwareReportScenario : public ::testing::Test {
+protected:
+    HardwareReportScenario() {
+        machine.fix_c_drive({512, 4, 10405, 2919});
+        machine.add_drive('D', {512, 8, 5202, 1459});
+        machine.profile.ems = machine::EmsProfile{"4.0", 0, 64, 1024};
+        machine.start();
+        std::string menu;
+        for (int n = 1; n <= 20; ++n) menu += "Slot " + std::to_string(n) + "\r\n";
+        machine.folder.write("bootmenu.cfg", menu);
+        keyboard().press(machine::character_key(' '));  // leaves the title screen
+        keyboard().press(machine::function_key(4));
+    }
+    machine::HeadlessKeyboard& keyboard() { return machine.run->keyboard; }
+    void run_until_the_script_ends() {
+        EXPECT_THROW(app::run_session(machine.console()), machine::ScriptEnd);
+    }
+    std::uint8_t attribute(int row, int column) const {
+        return machine.run->cell(row, column).attribute;
+    }
+
+    testing::ReportMachine machine;
+};
+
+TEST_F(HardwareReportScenario, WholeScreenForTwoDrives) {
+    keyboard().press(machine::character_key('2'));
+    run_until_the_script_ends();  // at the key pause
+
+    const std::string expected[25] = {
+        "",
+        row_of({{4, "System memory.............  640k ram"}, {48, "Floppy disk drives........ 2"}}),
+        "",
+        row_of({{4, "Hard disk drives.......... 1"}, {48, "Parallel printer ports.... 1"}}),
+        "",
+        row_of({{4, "RS-232C serial ports...... 2"}, {48, "no game port"}}),
+        "",
+        row_of(
+            {{4, "Video type................ color graphics"}, {48, "MS-DOS Version:    6. 22"}}),
+        "",
+        row_of(
+            {{1, "You have an Enhanced Keyboard"}, {40, "How many logical drives do you have ?"}}),
+        "",
+        "Drive C: Capacity =  21,309,440  In Use  =  15,331,328  Available =   5,978,112",
+        "Drive D: Capacity =  21,307,392  In Use  =  15,331,328  Available =   5,976,064",
+        "",
+        row_of(
+            {{1, "Expanded Memory Available"}, {38, "Extended Memory Driver Status: FUNCTIONAL"}}),
+        row_of({{1, "LIM Version 4.0 Driver Installed"}, {38, "Total 16K Pages Available:  64"}}),
+        row_of({{1, "Total Expanded Memory:  1 Megabytes"},
+                {38, "Raw Expanded Memory Page Size:  16 K"}}),
+        "",
+        "",
+        "",
+        "",
+        "",
+        "",
+        "",
+        row_of({{28, " Press a key to continue"}}),
+    };
+    for (int row = 1; row <= 25; ++row)
+        EXPECT_EQ(machine.line(row), expected[row - 1]) << "row " << row;
+
+    // Values in yellow, labels in light cyan, all on blue.
+    const std::uint8_t label = make_attribute(light_cyan, blue, false);
+    const std::uint8_t value = make_attribute(yellow, blue, false);
+    EXPECT_EQ(attribute(2, 4), label);
+    EXPECT_EQ(attribute(2, 32), value);
+    EXPECT_EQ(attribute(8, 31), value);
+    EXPECT_EQ(attribute(10, 13), value);
+    EXPECT_EQ(attribute(10, 76), make_attribute(bright_white, blue, true));
+    EXPECT_EQ(attribute(12, 7), value);
+    EXPECT_EQ(attribute(12, 10), label);
+    EXPECT_EQ(attribute(13, 7), value);
+    EXPECT_EQ(attribute(15, 1), value);
+    EXPECT_EQ(attribute(16, 66), value);
+    EXPECT_EQ(attribute(17, 70), value);
+    EXPECT_EQ(attribute(20, 1), label);
+}
+
+TEST_F(HardwareReportScenario, KeyPauseGoesBackToTheMainMenu) {
+    keyboard().press(machine::character_key('0'));
+    keyboard().press(machine::character_key(' '));
+    run_until_the_script_ends();  // idle at the rebuilt menu
+    EXPECT_EQ(machine.run->text(10, 5, 5), "  1) ");
+    EXPECT_TRUE(machine::blinks(attribute(10, 7))) << "slot 1 selected";
+}
+
+TEST_F(HardwareReportScenario, ArrowKeyDuringTheQuestionDoesNotAnswerIt) {
+    keyboard().press(machine::extended_key(machine::scan::down, true));
+    keyboard().press(machine::character_key('1'));
+    run_until_the_script_ends();
+    // The arrow's handler moved the selection, drawing two entries over the
+    // report, and the question went on waiting.
+    EXPECT_EQ(machine.run->text(11, 5, 5), "  2) ");
+    EXPECT_TRUE(machine::blinks(attribute(11, 7)));
+    EXPECT_EQ(machine.line(12).substr(0, 9), "Drive C: ");
+    EXPECT_EQ(machine.line(13), "");
+    EXPECT_EQ(machine.line(14).substr(0, 25), "Expanded Memory Available");
+}
+
+}  // namespace
+}  // namespace tarno
