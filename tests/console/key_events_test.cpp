@@ -226,8 +226,9 @@ TEST_F(KeyEventsRun, PollKeyReportsOrDropsKeysOfTheBuffer) {
         {extended_key(scan::page_down), ""},
         {extended_key(scan::page_up), ""},
         {extended_key(scan::ctrl_page_up), ""},
-        {extended_key(scan::alt_1), ""},
-        {function_key(1), ""},  // armed
+        {function_key(1), ""},                                   // armed
+        {extended_key(scan::alt_1), ""},                         // stands in for F1
+        {extended_key(scan::alt_1 + 2), std::string("\0=", 2)},  // F3
         {function_key(2), std::string("\0<", 2)},
         {extended_key(scan::shift_f1 + 1), std::string("\0U", 2)},
         {extended_key(scan::f11), std::string("\0\x85", 2)},
@@ -246,7 +247,7 @@ TEST_F(KeyEventsRun, PollKeyReportsOrDropsKeysOfTheBuffer) {
         EXPECT_EQ(console().poll_key(), c.text);
         EXPECT_EQ(console().type_ahead_size(), 0u);
     }
-    EXPECT_EQ(log, std::vector<std::string>{"F1"});
+    EXPECT_EQ(log, (std::vector<std::string>{"F1", "F1"}));
 }
 
 TEST_F(KeyEventsRun, WaitForKeyKeepsWaitingOverDroppedKeys) {
