@@ -106,12 +106,14 @@ bool FileTable::is_open(int number) const {
 }
 
 std::string FileTable::describe(std::string_view name) const {
-    const bool bare = name.find_first_of(":\\") == std::string_view::npos;
+    // A relative name is told with the current directory it starts from.
+    const bool relative =
+        name.find(':') == std::string_view::npos && (name.empty() || name.front() != '\\');
     std::string text(name);
     try {
-        const std::filesystem::path folder = bare ? drives_.resolve(drives_.current_directory())
-                                                  : drives_.resolve(name).parent_path();
-        text += bare ? " (" + drives_.current_directory() + ", host folder " : " (host folder ";
+        const std::filesystem::path folder = relative ? drives_.resolve(drives_.current_directory())
+                                                      : drives_.resolve(name).parent_path();
+        text += relative ? " (" + drives_.current_directory() + ", host folder " : " (host folder ";
         return text + folder.string() + ")";
     } catch (const machine::DosFailure&) {
         return text;  // where it would lie is not known either
