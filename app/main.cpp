@@ -20,7 +20,18 @@ constexpr const char* help_text =
     "  --machine PATH  the machine profile (TOML); default: $TARNO_MACHINE, or the\n"
     "                  built-in machine with drive C: at the working directory\n"
     "  --help          show this help\n"
-    "  --version       show the version\n";
+    "  --version       show the version\n"
+    "\n"
+    "Keys: the arrows of the numeric keypad pick a configuration; F10 rewrites\n"
+    "c:\\config.sys and c:\\autoexec.bat from it and restarts the machine; F1 leaves.\n"
+    "Where the terminal keeps F1..F10 for itself, Alt+1..Alt+9, Alt+0 or Esc then\n"
+    "a digit (within a second) act as F1..F10.\n"
+    "\n"
+    "Exit status: 0 normal end (F1, F3's N); 1 the fatal error report or a\n"
+    "drive-number error, with one line on standard error; 2 usage, profile or\n"
+    "terminal error; 70 internal error; 128+n ended by signal n. After F10 tarno\n"
+    "becomes the profile's [restart] command, whose status is then tarno's (127\n"
+    "when it cannot be started; 0 without one).\n";
 
 }  // namespace
 

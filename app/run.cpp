@@ -15,6 +15,13 @@
 
 namespace tarno::app {
 
+namespace {
+
+// As shells answer for a command that cannot be started.
+constexpr int command_not_started = 127;
+
+}  // namespace
+
 int run_on_terminal(const machine::Profile& profile) {
     std::optional<machine::Terminal> terminal_holder;
     try {
@@ -24,11 +31,11 @@ int run_on_terminal(const machine::Profile& profile) {
         return 2;
     }
     machine::Terminal& terminal = *terminal_holder;
-    RunEnding ending = RunEnding::ended;
+    SessionEnd end;
     try {
         machine::Machine machine(profile, terminal, terminal);
         console::Console console(machine, texts::fixed_blocks());
-        ending = run_session(console);
+        end = run_session(console);
     } catch (const machine::HostSignal& signal) {
         terminal.restore();
         return 128 + signal.signal_number;
@@ -42,8 +49,17 @@ int run_on_terminal(const machine::Profile& profile) {
         return 70;
     }
     terminal.restore();
-    if (ending == RunEnding::restarted && !profile.restart_command.empty()) {
-        machine::run_host_program(profile.restart_command, profile.folder);
+    switch (end.ending) {
+        case RunEnding::ended:
+            return 0;
+        case RunEnding::failed:
+            std::fprintf(stderr, "tarno: %s\n", end.failure.c_str());
+            return 1;
+        case RunEnding::restarted:
+            if (profile.restart_command.empty()) return 0;
+            terminal_holder.reset();  // nothing of the terminal is left behind for the command
+            machine::become_host_program(profile.restart_command, profile.folder);
+            return command_not_started;
     }
     return 0;
 }

@@ -6,20 +6,34 @@
 
 namespace tarno::app {
 
-RunEnding run_session(console::Console& console) {
+namespace {
+
+std::string failure_line(const console::RunError& error) {
+    std::string line(console::message_of(error.code));
+    if (!error.about.empty()) line += ": " + error.about;
+    return line;
+}
+
+}  // namespace
+
+SessionEnd run_session(console::Console& console) {
+    SessionEnd end;
     try {
         shell::start_up(console, menu_functions());
     } catch (const console::ProgramEnd&) {
+    } catch (const console::ProgramFailure& failure) {
+        end = {RunEnding::failed, failure.message};
     } catch (const console::RunError& error) {
         console.show_fatal_error_report(error.code);
+        end = {RunEnding::failed, failure_line(error)};
     } catch (const console::BreakKey&) {
         console.show_break_report();
+        end = {RunEnding::failed, "Break"};
     } catch (const console::MachineReset&) {
-        console.refresh();
-        return RunEnding::restarted;
+        end = {RunEnding::restarted, {}};
     }
     console.refresh();
-    return RunEnding::ended;
+    return end;
 }
 
 }  // namespace tarno::app

@@ -1,11 +1,9 @@
 #include "console/console.h"
 
 #include <cstdio>
-#include <optional>
 #include <utility>
 
 #include "console/formats.h"
-#include "console/key_text.h"
 #include "console/run_end.h"
 #include "machine/machine.h"
 
@@ -83,106 +81,6 @@ void Console::hide_function_key_labels() {
     checkpoint();
 }
 
-// ---- keys and key events ----
-
-void Console::route(machine::KeyPress press) {
-    const int key = event_key_of(press);
-    if (key != 0 && events_.record_press(key)) return;
-    if (type_ahead_.size() >= type_ahead_capacity) {
-        machine_.display().bell();  // full, as a PC keyboard buffer beeps
-        return;
-    }
-    type_ahead_.push_back(press);
-}
-
-std::optional<machine::KeyPress> Console::next_press(bool wait) {
-    if (held_press_) return std::exchange(held_press_, std::nullopt);
-    if (!wait) return machine_.keyboard().take_key();
-    refresh();
-    return machine_.keyboard().wait_key();
-}
-
-void Console::collect_keys() {
-    // A terminal hands over several presses at once (a paste, a slow link);
-    // taken together, repeats of one key would melt into one pending event.
-    // So an event press that comes while another event waits is held back,
-    // and nothing is taken while a handler runs: each press gets its turn.
-    if (handlers_running_ > 0) return;
-    while (auto press = next_press(false)) {
-        const int key = event_key_of(*press);
-        if (key != 0 && !events_.is_off(key) && events_.any_queued()) {
-            held_press_ = press;
-            return;
-        }
-        route(*press);
-    }
-}
-
-void Console::block_for_press() {
-    route(*next_press(true));
-}
-
-std::string Console::poll_key() {
-    checkpoint();
-    if (type_ahead_.empty()) return {};
-    const machine::KeyPress press = type_ahead_.front();
-    type_ahead_.pop_front();
-    return key_text(press);
-}
-
-std::string Console::wait_for_key() {
-    for (;;) {
-        std::string key = poll_key();
-        if (!key.empty()) return key;
-        if (type_ahead_.empty() && !events_.any_queued()) block_for_press();
-    }
-}
-
-machine::KeyPress Console::wait_typed_key() {
-    collect_keys();
-    while (type_ahead_.empty()) block_for_press();
-    const machine::KeyPress press = type_ahead_.front();
-    type_ahead_.pop_front();
-    return press;
-}
-
-void Console::set_key_handler(int key, KeyHandler handler) {
-    checkpoint();
-    events_.set_handler(key, std::move(handler));
-}
-
-void Console::enable_key_event(int key) {
-    checkpoint();
-    events_.enable(key);
-}
-
-void Console::disable_key_event(int key) {
-    checkpoint();
-    events_.disable(key);
-}
-
-void Console::checkpoint() {
-    collect_keys();
-    const int key = events_.take_next();
-    if (key == 0) return;
-    // A copy: the handler may attach a new handler to its own key.
-    const KeyHandler handler = events_.handler(key);
-    struct Running {
-        int& count;
-        explicit Running(int& c) : count(c) { ++count; }
-        ~Running() { --count; }
-    } running(handlers_running_);
-    if (handler) handler();
-    events_.handler_returned(key);
-}
-
-void Console::idle() {
-    for (;;) {
-        checkpoint();
-        if (!events_.any_queued()) block_for_press();
-    }
-}
-
 // ---- fixed blocks ----
 
 void Console::select_fixed_block(std::string_view name) {
@@ -211,6 +109,11 @@ void Console::end_program() {
     throw ProgramEnd{};
 }
 
+void Console::end_program_with_failure(std::string_view message) {
+    files_.close_all();
+    throw ProgramFailure{std::string(message)};
+}
+
 void Console::show_fatal_error_report(ErrorCode code) {
     char location[16];
     std::snprintf(location, sizeof location, "1000:%04X", 0x0100 + 0x10 * static_cast<int>(code));
@@ -229,9 +132,7 @@ void Console::finish_report(std::string_view first_line) {
     refresh();
     machine::Keyboard& keyboard = machine_.keyboard();
     keyboard.pause(std::chrono::milliseconds(300));
-    held_press_.reset();
-    while (keyboard.take_key()) {
-    }
+    forget_presses();
     type_ahead_.clear();
     keyboard.wait_key();
     screen_.console_write("\r\n");

@@ -89,6 +89,10 @@ public:
     RegisterBlock call_interrupt(int number, RegisterBlock registers);
     std::uint16_t program_data_segment() const;
     [[noreturn]] void end_program();
+    // Ends the program as end_program does, the screen left as it is, but as a
+    // failure: the process exits with status 1 and, after the terminal is
+    // restored, prints "tarno: " and the message on standard error.
+    [[noreturn]] void end_program_with_failure(std::string_view message);
 
     // Ends of the run, called from main(): the fatal error report (or the break
     // report) with its wait for a key, and the final refresh.
@@ -104,17 +108,39 @@ public:
     const KeyEvents& key_events() const { return events_; }
 
 private:
-    static constexpr std::size_t type_ahead_capacity = 1024;
+    // The PC keyboard buffer's size: junk typed at one screen cannot pile up
+    // for the next.
+    static constexpr std::size_t type_ahead_capacity = 15;
 
-    // Takes what the keyboard device has and routes it: armed event keys
-    // become pending, all others go to the type-ahead buffer.
-    void collect_keys();
-    void route(machine::KeyPress press);
-    // The held-back press, else the device's next one (blocking when asked,
-    // after showing the screen).
-    std::optional<machine::KeyPress> next_press(bool wait);
-    // Blocks until a press comes; routes it.
-    void block_for_press();
+    // Keys are taken either for the line editor, while it waits for a key, or
+    // for everything else (checkpoints and the waiting loops). The two differ
+    // in an arrow that the terminal does not tell apart (the cursor block's in
+    // the line editor, the keypad's elsewhere) and in Esc, which erases an
+    // entry but starts an Esc-digit function key elsewhere.
+    //
+    // A terminal hands over several presses at once (a paste, a slow link);
+    // taken together, repeats of one key would melt into one pending event.
+    // So an event press is held back while another event is queued, or while
+    // its own handler runs, and taken again at a later checkpoint: each press
+    // gets its turn. Held presses keep their order; only the line editor lets
+    // typed keys pass them, as no handler runs before its entry ends.
+
+    // Takes what the keyboard device has, without waiting.
+    void collect_keys(bool line_entry = false);
+    // Blocks until the device gives a press, then takes it.
+    void block_for_press(bool line_entry = false);
+    // The next press from the device (a press looked at after Esc first), with
+    // the stand-ins for the function keys turned into them.
+    std::optional<machine::KeyPress> device_press(bool wait, bool line_entry);
+    void take(machine::KeyPress press, bool line_entry);
+    // The key number of an armed (or stopped) key event the press raises, or 0.
+    int armed_event_of(machine::KeyPress press, bool line_entry) const;
+    bool must_be_held(machine::KeyPress press, bool line_entry) const;
+    void release_held(bool line_entry);
+    // Armed event keys become pending, all others go to the type-ahead buffer.
+    void route(machine::KeyPress press, bool line_entry);
+    // Drops every press not yet in the type-ahead buffer, the device's included.
+    void forget_presses();
     // The next key of the type-ahead buffer for the line editor, blocking; no
     // handler runs while it waits.
     machine::KeyPress wait_typed_key();
@@ -124,8 +150,9 @@ private:
     void finish_report(std::string_view first_line);
 
     machine::Machine& machine_;
-    int handlers_running_ = 0;
-    std::optional<machine::KeyPress> held_press_;
+    std::vector<int> running_handlers_;  // key numbers, innermost last
+    std::deque<machine::KeyPress> held_;
+    std::optional<machine::KeyPress> looked_ahead_;  // the press that followed an Esc
     Screen screen_;
     std::deque<machine::KeyPress> type_ahead_;
     KeyEvents events_;

@@ -16,9 +16,7 @@ std::string Console::edit_entry() {
     try {
         return editor.run();
     } catch (const BreakKey&) {
-        held_press_.reset();
-        while (machine_.keyboard().take_key()) {
-        }
+        forget_presses();
         type_ahead_.clear();
         throw;
     }

@@ -52,8 +52,9 @@ machine::FileAccess access_of(FileMode mode) {
 }
 
 // Appending continues a text that may end in byte 26: the first such byte
-// within the last 128 is where writing starts, and the file is cut off there.
-void position_for_append(machine::DosFile& file) {
+// within the last 128 is where writing starts. Returns that position when there
+// is such a byte; the file is cut off there only once something is written.
+std::optional<std::uint64_t> position_for_append(machine::DosFile& file) {
     const std::uint64_t size = file.size();
     const std::uint64_t start = size > end_mark_window ? size - end_mark_window : 0;
     std::array<std::uint8_t, end_mark_window> tail{};
@@ -67,23 +68,27 @@ void position_for_append(machine::DosFile& file) {
     }
     const auto mark = std::find(tail.begin(), tail.begin() + filled, end_of_file_mark);
     const std::uint64_t at = start + static_cast<std::uint64_t>(mark - tail.begin());
-    if (mark != tail.begin() + filled) file.truncate(at);
     file.seek(at);
+    if (mark == tail.begin() + filled) return std::nullopt;
+    return at;
 }
 
 }  // namespace
 
 struct FileTable::OpenFile {
-    OpenFile(std::unique_ptr<machine::DosFile> opened, FileMode opened_mode)
-        : mode(opened_mode), file(std::move(opened)), source(*file) {
+    OpenFile(std::string_view opened_name, std::unique_ptr<machine::DosFile> opened,
+             FileMode opened_mode)
+        : name(opened_name), mode(opened_mode), file(std::move(opened)), source(*file) {
         if (mode == FileMode::read) reader.emplace(source);
     }
 
+    std::string name;  // as the program gave it
     FileMode mode;
     std::unique_ptr<machine::DosFile> file;
     FileSource source;
-    std::optional<ItemReader> reader;  // files opened for reading
-    std::string pending;               // written, not yet handed to the file
+    std::optional<ItemReader> reader;     // files opened for reading
+    std::string pending;                  // written, not yet handed to the file
+    std::optional<std::uint64_t> cut_at;  // appending: where the end mark goes once written
 };
 
 FileTable::FileTable(machine::Drives& drives) : drives_(drives) {}
@@ -100,13 +105,41 @@ bool FileTable::is_open(int number) const {
     return number >= 1 && number <= highest_number && files_[number] != nullptr;
 }
 
+std::string FileTable::describe(std::string_view name) const {
+    // A relative name is told with the current directory it starts from.
+    const bool relative =
+        name.find(':') == std::string_view::npos && (name.empty() || name.front() != '\\');
+    std::string text(name);
+    try {
+        const std::filesystem::path folder = relative ? drives_.resolve(drives_.current_directory())
+                                                      : drives_.resolve(name).parent_path();
+        text += relative ? " (" + drives_.current_directory() + ", host folder " : " (host folder ";
+        return text + folder.string() + ")";
+    } catch (const machine::DosFailure&) {
+        return text;  // where it would lie is not known either
+    }
+}
+
+template <typename Action>
+decltype(auto) FileTable::about_file(std::string_view name, Action&& action) const {
+    try {
+        return action();
+    } catch (RunError& error) {
+        if (error.about.empty()) error.about = describe(name);
+        throw;
+    }
+}
+
 void FileTable::open(std::string_view name, int number, FileMode mode) {
     if (number < 1 || number > highest_number) throw RunError{ErrorCode::bad_file_name_or_number};
-    if (files_[number]) throw RunError{ErrorCode::file_already_open};
-    files_[number] = as_run_error([&] {
-        auto opened = std::make_unique<OpenFile>(drives_.open(name, access_of(mode)), mode);
-        if (mode == FileMode::append) position_for_append(*opened->file);
-        return opened;
+    if (files_[number]) throw RunError{ErrorCode::file_already_open, describe(name)};
+    files_[number] = about_file(name, [&] {
+        return as_run_error([&] {
+            auto opened =
+                std::make_unique<OpenFile>(name, drives_.open(name, access_of(mode)), mode);
+            if (mode == FileMode::append) opened->cut_at = position_for_append(*opened->file);
+            return opened;
+        });
     });
 }
 
@@ -118,11 +151,13 @@ FileTable::OpenFile& FileTable::file_for(int number, bool reading) {
 }
 
 std::string FileTable::read_item(int number) {
-    return file_for(number, true).reader->read_item();
+    OpenFile& file = file_for(number, true);
+    return about_file(file.name, [&] { return file.reader->read_item(); });
 }
 
 bool FileTable::at_end(int number) {
-    return file_for(number, true).reader->at_end_of_file();
+    OpenFile& file = file_for(number, true);
+    return about_file(file.name, [&] { return file.reader->at_end_of_file(); });
 }
 
 void FileTable::write_text(int number, std::string_view text, bool line_end) {
@@ -136,10 +171,13 @@ void FileTable::flush(OpenFile& file) {
     if (file.pending.empty()) return;
     // Taken out first: bytes that could not be written are not tried again.
     const std::string bytes = std::exchange(file.pending, {});
-    as_run_error([&] {
-        file.file->write(
-            std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
-        file.file->flush();
+    about_file(file.name, [&] {
+        as_run_error([&] {
+            if (file.cut_at) file.file->truncate(*std::exchange(file.cut_at, std::nullopt));
+            file.file->write(
+                std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+            file.file->flush();
+        });
     });
 }
 

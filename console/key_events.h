@@ -15,8 +15,11 @@ namespace tarno::console {
 using KeyHandler = std::function<void()>;
 
 // The key number a press raises when its event is armed, or 0 for none. Function
-// keys count with any shift key; arrows only from the numeric keypad.
-int event_key_of(machine::KeyPress press);
+// keys count with any shift key; arrows only from the numeric keypad, with or
+// without Num Lock. An arrow the terminal does not tell apart is the keypad's,
+// except for the line editor (`line_entry`), which takes it as the cursor
+// block's.
+int event_key_of(machine::KeyPress press, bool line_entry = false);
 
 class KeyEvents {
 public:

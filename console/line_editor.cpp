@@ -100,12 +100,19 @@ LineEditor::LineEditor(Screen& screen, KeySource next_key, Bell bell)
     : screen_(screen), layout_(screen), next_key_(std::move(next_key)), bell_(std::move(bell)) {}
 
 std::string LineEditor::run() {
-    // However the entry ends, what follows is printed after the whole entry.
+    // What follows the entry is printed after the whole entry; after a break,
+    // "*Break*" stands where the edit position was.
     struct PlaceAfterEntry {
         LineEditor& editor;
         ~PlaceAfterEntry() { editor.layout_.place_after(static_cast<int>(editor.entry_.size())); }
-    } place_after_entry{*this};
-    while (handle(wait_key())) {
+    };
+    try {
+        PlaceAfterEntry place_after_entry{*this};
+        while (handle(wait_key())) {
+        }
+    } catch (const BreakKey&) {
+        layout_.place_cursor(static_cast<int>(position_));
+        throw;
     }
     return entry_;
 }

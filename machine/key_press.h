@@ -9,6 +9,10 @@ struct KeyPress {
     std::uint8_t character = 0;  // 0 (or 0xE0 for the separate cursor block) for extended keys
     std::uint8_t scan = 0;
     bool keypad = false;  // came from the numeric keypad
+    // An arrow that the terminal sends alike from the numeric keypad and from
+    // the separate cursor block (keypad is then set too): the line editor takes
+    // it as the cursor block's, everything else as the keypad's.
+    bool ambiguous_arrow = false;
     friend bool operator==(const KeyPress&, const KeyPress&) = default;
 };
 
@@ -43,6 +47,7 @@ inline constexpr std::uint8_t ctrl_end = 0x75;
 inline constexpr std::uint8_t ctrl_page_down = 0x76;
 inline constexpr std::uint8_t ctrl_home = 0x77;
 inline constexpr std::uint8_t alt_1 = 0x78;  // ..0x81 for Alt+1..Alt+0
+inline constexpr std::uint8_t alt_0 = 0x81;
 inline constexpr std::uint8_t ctrl_page_up = 0x84;
 inline constexpr std::uint8_t ctrl_up = 0x8D;
 inline constexpr std::uint8_t ctrl_down = 0x91;
@@ -67,6 +72,10 @@ constexpr KeyPress character_key(std::uint8_t character, std::uint8_t scan_code 
 }
 constexpr KeyPress extended_key(std::uint8_t scan_code, bool keypad = false) {
     return KeyPress{0, scan_code, keypad};
+}
+// An arrow (or Ctrl or Alt with one) whose block the terminal does not tell.
+constexpr KeyPress ambiguous_arrow_key(std::uint8_t scan_code) {
+    return KeyPress{0, scan_code, true, true};
 }
 constexpr KeyPress function_key(int n) {  // F1..F10
     return extended_key(static_cast<std::uint8_t>(scan::f1 + n - 1));

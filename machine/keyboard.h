@@ -16,6 +16,8 @@ public:
     virtual std::optional<KeyPress> take_key() = 0;
     // Blocks until a press comes.
     virtual KeyPress wait_key() = 0;
+    // Blocks until a press comes or the time is over.
+    virtual std::optional<KeyPress> wait_key_for(std::chrono::milliseconds length) = 0;
     // A short pause during which presses are still recorded by the device.
     virtual void pause(std::chrono::milliseconds length) = 0;
 };

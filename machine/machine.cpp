@@ -11,6 +11,8 @@ Machine::Machine(Profile profile, Display& display, Keyboard& keyboard)
       drives_(profile_.drives, profile_.dos.current_directory),
       interpreter_(drives_, profile_.dos),
       bios_(profile_, drives_),
-      printer_(profile_.printer_file) {}
+      printer_(profile_.bios.parallel_ports > 0
+                   ? std::optional<std::filesystem::path>(profile_.printer_file)
+                   : std::nullopt) {}
 
 }  // namespace tarno::machine

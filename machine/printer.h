@@ -2,20 +2,23 @@
 // The first parallel printer: its output is appended to a host file.
 
 #include <filesystem>
+#include <optional>
 #include <string_view>
 
 namespace tarno::machine {
 
 class Printer {
 public:
-    explicit Printer(std::filesystem::path sink);
+    // Without a sink the machine has no parallel port: nothing answers.
+    explicit Printer(std::optional<std::filesystem::path> sink);
     // Sends bytes to the printer as they are, appending them to the sink
-    // (created when missing). Throws DosFailure: out_of_paper when the sink has
-    // no room, device_fault for any other failure.
+    // (created when missing). Throws DosFailure: device_timeout when there is
+    // no printer port, out_of_paper when the sink has no room, device_fault for
+    // any other failure.
     void print(std::string_view bytes);
 
 private:
-    std::filesystem::path sink_;
+    std::optional<std::filesystem::path> sink_;
 };
 
 }  // namespace tarno::machine

@@ -48,8 +48,9 @@ constexpr std::string_view description =
     "The boot configuration manager: twenty CONFIG.SYS and AUTOEXEC.BAT pairs.";
 constexpr std::string_view notice = "Free to use and to share. Keep a copy of your start-up files.";
 constexpr std::string_view box_line_1 =
-    "  F10 boots the selected configuration.  F5 explains every key.";
-constexpr std::string_view box_line_2 = "  The arrows of the numeric keypad move the selection.";
+    "  F10 rewrites c:\\config.sys and c:\\autoexec.bat and restarts the machine.";
+constexpr std::string_view box_line_2 =
+    "  Alt+1..Alt+0 or Esc then a digit act as F1..F10.  F5 explains every key.";
 
 constexpr std::string_view title_prompt = "Press Any Key to Continue";
 

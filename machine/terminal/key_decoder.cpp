@@ -111,10 +111,10 @@ KeyPress named_key(Named key, Modifiers modifiers) {
     }};
     const Codes& c = codes[static_cast<std::size_t>(key)];
     const std::uint8_t code = modifiers.alt ? c.alt : modifiers.ctrl ? c.ctrl : c.plain;
-    // A terminal cannot tell the keypad's arrows from the separate block's.
+    // These sequences come alike from the keypad's arrows and the separate block's.
     const bool arrow =
         key == Named::up || key == Named::down || key == Named::left || key == Named::right;
-    return extended_key(code, arrow);
+    return arrow ? ambiguous_arrow_key(code) : extended_key(code);
 }
 
 // F1..F12 with at most one modifier counted (Alt before Ctrl before Shift).
@@ -225,8 +225,30 @@ std::optional<Modifiers> trailing_modifiers(const std::vector<int>& numbers) {
     return modifiers_of(numbers.back());
 }
 
-// Keypad keys in application mode, SS3 j..y: * + , - . / 0..9.
-constexpr std::string_view application_keypad = "*+,-./0123456789";
+// Keypad keys in application keypad mode with Num Lock on, SS3 j..y: * + , - .
+// / 0..9, with the keypad's scan codes; so 8, 4, 6 and 2 are its arrow keys.
+struct KeypadKey {
+    char character;
+    std::uint8_t scan;
+};
+constexpr std::array<KeypadKey, 16> application_keypad = {{
+    {'*', 0x37},
+    {'+', 0x4E},
+    {',', 0x53},
+    {'-', 0x4A},
+    {'.', 0x53},
+    {'/', 0x35},
+    {'0', scan::insert},
+    {'1', scan::end},
+    {'2', scan::down},
+    {'3', scan::page_down},
+    {'4', scan::left},
+    {'5', 0x4C},
+    {'6', scan::right},
+    {'7', scan::home},
+    {'8', scan::up},
+    {'9', scan::page_up},
+}};
 
 std::optional<KeyPress> csi_key(const std::vector<int>& numbers, unsigned char final_byte) {
     switch (final_byte) {
@@ -265,7 +287,8 @@ std::optional<KeyPress> ss3_key(const std::vector<int>& numbers, unsigned char f
     }
     if (final_byte == 'M') return enter_key;
     if (final_byte >= 'j' && final_byte <= 'y') {
-        return printable_key(static_cast<unsigned char>(application_keypad[final_byte - 'j']));
+        const KeypadKey& key = application_keypad[final_byte - 'j'];
+        return KeyPress{static_cast<std::uint8_t>(key.character), key.scan, true};
     }
     return std::nullopt;
 }

@@ -24,12 +24,36 @@ void Terminal::bell() {
     screen_.bell();
 }
 
+std::optional<KeyPress> Terminal::seen(std::optional<KeyPress> press) {
+    if (!press || !screen_.too_small()) return press;
+    screen_.bell();
+    return std::nullopt;
+}
+
 std::optional<KeyPress> Terminal::take_key() {
-    return input_.take();
+    for (;;) {
+        std::optional<KeyPress> press = input_.take();
+        if (!press) return std::nullopt;
+        if (seen(press)) return press;
+    }
 }
 
 KeyPress Terminal::wait_key() {
-    return input_.wait();
+    for (;;) {
+        if (std::optional<KeyPress> press = seen(input_.wait())) return *press;
+    }
+}
+
+std::optional<KeyPress> Terminal::wait_key_for(std::chrono::milliseconds length) {
+    const auto end = std::chrono::steady_clock::now() + length;
+    for (;;) {
+        const auto left =
+            std::chrono::ceil<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+        if (left.count() <= 0) return std::nullopt;
+        std::optional<KeyPress> press = input_.wait_for(left);
+        if (!press) return std::nullopt;
+        if (seen(press)) return press;
+    }
 }
 
 void Terminal::pause(std::chrono::milliseconds length) {

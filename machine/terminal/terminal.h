@@ -29,13 +29,20 @@ public:
     void bell() override;
     std::optional<KeyPress> take_key() override;
     KeyPress wait_key() override;
+    std::optional<KeyPress> wait_key_for(std::chrono::milliseconds length) override;
     void pause(std::chrono::milliseconds length) override;
+
+    // While the terminal is too small for the screen, every press is dropped
+    // with the bell: nothing may act unseen.
 
     // Gives the terminal back and leaves the last screen readable in it, with
     // the cursor where the program left it. Safe to call more than once.
     void restore();
 
 private:
+    // The press unless it came while the notice is shown.
+    std::optional<KeyPress> seen(std::optional<KeyPress> press);
+
     TerminalDevice device_;    // first: the settings of the start are kept before anything changes
     TerminalSignals signals_;  // before curses, which then leaves these signals to us
     TerminalScreen screen_;

@@ -51,15 +51,26 @@ std::optional<KeyPress> TerminalInput::take() {
 }
 
 KeyPress TerminalInput::wait() {
+    return *wait_until(std::nullopt);
+}
+
+std::optional<KeyPress> TerminalInput::wait_for(std::chrono::milliseconds length) {
+    return wait_until(Clock::now() + length);
+}
+
+std::optional<KeyPress> TerminalInput::wait_until(std::optional<Clock::time_point> deadline) {
     receive(Clock::duration::zero());  // a signal that came goes before waiting presses
     for (;;) {
         settle_partial();
-        if (auto press = decoder_.next()) return *press;
-        if (decoder_.has_partial()) {
-            receive(partial_deadline_ - Clock::now());
-        } else {
-            receive(std::nullopt);
+        if (auto press = decoder_.next()) return press;
+        const Clock::time_point now = Clock::now();
+        if (deadline && now >= *deadline) return std::nullopt;
+        std::optional<Clock::duration> timeout;
+        if (deadline) timeout = *deadline - now;
+        if (decoder_.has_partial() && (!timeout || partial_deadline_ - now < *timeout)) {
+            timeout = partial_deadline_ - now;
         }
+        receive(timeout);
     }
 }
 

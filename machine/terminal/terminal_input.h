@@ -21,11 +21,16 @@ public:
     std::optional<KeyPress> take();
     // Blocks until a press comes; asleep while nothing happens.
     KeyPress wait();
+    // Blocks until a press comes or the time is over.
+    std::optional<KeyPress> wait_for(std::chrono::milliseconds length);
     // Sleeps for the length, still recording presses.
     void pause(std::chrono::milliseconds length);
 
 private:
     using Clock = std::chrono::steady_clock;
+
+    // Waits for a press until the deadline, for ever without one.
+    std::optional<KeyPress> wait_until(std::optional<Clock::time_point> deadline);
 
     // Waits up to `timeout` (for ever if none) for bytes or a signal and takes
     // what came.

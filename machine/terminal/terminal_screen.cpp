@@ -90,11 +90,21 @@ int decscusr_shape(CursorShape shape) {
 
 TerminalScreen::TerminalScreen() {
     use_utf8_characters();
+    // The size is the terminal's own, whatever LINES and COLUMNS say.
+    use_env(FALSE);
+    use_tioctl(TRUE);
+    const char* type = std::getenv("TERM");
+    const std::string type_name = type ? type : "";
     screen_ = newterm(nullptr, stdout, stdin);
     if (screen_ == nullptr) {
-        const char* type = std::getenv("TERM");
-        throw std::runtime_error(std::string("unknown terminal type \"") + (type ? type : "") +
-                                 "\" (see TERM)");
+        throw std::runtime_error("unknown terminal type \"" + type_name + "\" (see TERM)");
+    }
+    if (terminfo_string("cup").empty()) {
+        endwin();
+        delscreen(screen_);
+        ended_ = true;
+        throw std::runtime_error("the terminal type \"" + type_name +
+                                 "\" cannot place the cursor (see TERM)");
     }
     raw();  // Ctrl+C, Ctrl+S and Ctrl+Z arrive as keys
     noecho();
@@ -105,6 +115,9 @@ TerminalScreen::TerminalScreen() {
     define_pairs(depth_);
     cursor_shape_start_ = terminfo_string("Ss");
     cursor_shape_reset_ = terminfo_string("Se");
+    keypad_normal_ = terminfo_string("rmkx");
+    TerminalDevice::write(terminfo_string("smkx"));
+    read_size();
 }
 
 TerminalScreen::~TerminalScreen() {
@@ -123,10 +136,7 @@ void TerminalScreen::show(const ScreenImage& image) {
 
 void TerminalScreen::resized() {
     if (ended_) return;
-    winsize size{};
-    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
-        resizeterm(size.ws_row, size.ws_col);
-    }
+    read_size();
     drawn_.reset();
     notice_shown_ = false;
     if (latest_) {
@@ -145,22 +155,37 @@ void TerminalScreen::end() {
     if (ended_) return;
     ended_ = true;
     if (shape_changed_) TerminalDevice::write(cursor_shape_reset_);
+    TerminalDevice::write(keypad_normal_);
     curs_set(1);
     endwin();
     delscreen(screen_);
 }
 
+void TerminalScreen::read_size() {
+    winsize size{};
+    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
+        rows_ = size.ws_row;
+        columns_ = size.ws_col;
+        if (rows_ != LINES || columns_ != COLS) resizeterm(rows_, columns_);
+    } else {
+        rows_ = LINES;
+        columns_ = COLS;
+    }
+}
+
 bool TerminalScreen::too_small() const {
-    return LINES < screen_rows || COLS < screen_columns;
+    return rows_ < screen_rows || columns_ < screen_columns;
 }
 
 void TerminalScreen::show_notice() {
     if (notice_shown_) return;
     notice_shown_ = true;
     drawn_.reset();
-    const std::string text = "Tarno needs a terminal of at least 80x25; this one is " +
-                             std::to_string(COLS) + "x" + std::to_string(LINES) +
-                             ". Please enlarge it.";
+    const std::string text =
+        "Tarno needs a terminal of at least 80x25; this one is " + std::to_string(columns_) + "x" +
+        std::to_string(rows_) +
+        ". Most terminals can be enlarged with their window, or before Tarno starts with: "
+        "resize -s 25 80. Keys are ignored until then.";
     wattr_set(stdscr, A_NORMAL, 0, nullptr);
     wclear(stdscr);
     const std::vector<std::string> lines = wrapped(text, COLS);

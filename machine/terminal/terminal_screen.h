@@ -15,8 +15,10 @@ namespace tarno::machine {
 
 class TerminalScreen {
 public:
-    // Starts ncurses on standard input and output, in raw mode without echo.
-    // Throws std::runtime_error when the terminal type is unknown.
+    // Starts ncurses on standard input and output, in raw mode without echo,
+    // with the keypad in application mode (so it is told apart where the
+    // terminal can). Throws std::runtime_error when the terminal type is
+    // unknown or cannot place the cursor.
     TerminalScreen();
     ~TerminalScreen();
     TerminalScreen(const TerminalScreen&) = delete;
@@ -26,15 +28,20 @@ public:
     // The terminal changed its size: everything is drawn again.
     void resized();
     void bell();
-    // Ends ncurses with the cursor visible in its normal shape. Safe to repeat.
+    // Ends ncurses with the cursor visible in its normal shape and the keypad
+    // in its normal mode. Safe to repeat.
     void end();
+    // Smaller than 80x25, by what the terminal itself reports (never by
+    // exported LINES or COLUMNS): the notice is shown instead of the screen.
+    bool too_small() const;
 
     ColourDepth depth() const { return depth_; }
     // The image last asked for, drawn or not.
     const std::optional<ScreenImage>& last_image() const { return latest_; }
 
 private:
-    bool too_small() const;
+    // Takes the size from the terminal and tells curses.
+    void read_size();
     void show_notice();
     void draw(const ScreenImage& image);
     void draw_cell(int row, int column, const Cell& cell);
@@ -44,6 +51,9 @@ private:
     ColourDepth depth_ = ColourDepth::monochrome;
     std::string cursor_shape_start_;  // terminfo Ss: sets the cursor shape (DECSCUSR)
     std::string cursor_shape_reset_;  // terminfo Se
+    std::string keypad_normal_;       // terminfo rmkx
+    int rows_ = 0;
+    int columns_ = 0;
     std::optional<ScreenImage> latest_;
     std::optional<ScreenImage> drawn_;  // what the curses window holds; none after a resize
     bool notice_shown_ = false;

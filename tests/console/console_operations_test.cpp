@@ -43,6 +43,16 @@ TEST(ConsoleOperations, RealValuesRoundHalvesToTheEvenNeighbour) {
     }
 }
 
+TEST(ConsoleOperations, PrintingWithoutAParallelPortIsADeviceTimeout) {
+    testing::TempFolder folder;
+    machine::Profile profile = machine::default_profile(folder.path());
+    profile.bios.parallel_ports = 0;
+    testing::HeadlessRun run(profile);
+    EXPECT_EQ(testing::run_error_of([&] { run.console->print_on_printer("x"); }),
+              console::ErrorCode::device_timeout);
+    EXPECT_FALSE(folder.exists("lpt1.txt"));
+}
+
 TEST(ConsoleOperations, CommandLinesLongerThan124AreIllegalFunctionCalls) {
     testing::HeadlessRun run;
     run.c_drive.write("a", "x");

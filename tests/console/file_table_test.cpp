@@ -127,6 +127,54 @@ TEST_F(FileTableTest, EndingTheTableKeepsWhatWasWritten) {
     EXPECT_EQ(folder.read("kept.txt"), "kept\r\n");
 }
 
+TEST_F(FileTableTest, OpeningForAppendChangesNothingUntilSomethingIsWritten) {
+    const std::string text = "old\r\n\x1a\x1a"s + "tail";
+    folder.write("log.txt", text);
+    files.open("log.txt", 1, FileMode::append);
+    files.close(1);
+    EXPECT_EQ(folder.read("log.txt"), text);
+    files.open("log.txt", 1, FileMode::append);
+    files.write_text(1, "", false);  // nothing to write is still nothing
+    files.close(1);
+    EXPECT_EQ(folder.read("log.txt"), text);
+}
+
+// The line a failure leaves on standard error names the file and its host folder.
+TEST_F(FileTableTest, FileErrorsTellTheFileAndItsFolders) {
+    std::filesystem::create_directory(folder.path() / "SUB");
+    const std::string host = std::filesystem::canonical(folder.path()).string();
+    const struct {
+        const char* what;
+        std::function<void()> action;
+        std::string about;
+    } cases[] = {
+        {"missing file", [&] { files.open("menu.cfg", 1, FileMode::read); },
+         "menu.cfg (C:\\, host folder " + host + ")"},
+        {"with a path", [&] { files.open("c:\\sub\\x.txt", 1, FileMode::read); },
+         "c:\\sub\\x.txt (host folder " + host + "/SUB)"},
+        {"missing directory", [&] { files.open("nodir\\x.txt", 1, FileMode::read); },
+         "nodir\\x.txt (C:\\, host folder " + host + ")"},
+        {"past the end",
+         [&] {
+             folder.write("empty.txt", "");
+             files.open("empty.txt", 2, FileMode::read);
+             files.read_item(2);
+         },
+         "empty.txt (C:\\, host folder " + host + ")"},
+        {"not a file number", [&] { files.read_item(3); }, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        try {
+            c.action();
+            ADD_FAILURE() << "no error";
+        } catch (const RunError& error) {
+            EXPECT_EQ(error.about, c.about);
+        }
+        files.close_all();
+    }
+}
+
 struct ErrorCase {
     const char* what;
     std::function<void(FileTable&)> action;

@@ -45,6 +45,28 @@ TEST(KeyEvents, PressesRaiseTheirKeyNumbers) {
     }
 }
 
+// An arrow the terminal sends alike from both blocks is the keypad's, but the
+// line editor's own while it waits; one told apart is always the keypad's.
+TEST(KeyEvents, AmbiguousArrowsAreTheKeypadsOutsideALineEntry) {
+    const struct {
+        machine::KeyPress press;
+        int outside, in_line_entry;
+    } cases[] = {
+        {machine::ambiguous_arrow_key(scan::left), 12, 0},
+        {machine::ambiguous_arrow_key(scan::ctrl_right), 13, 0},
+        {machine::ambiguous_arrow_key(scan::up), 11, 0},
+        {keypad_left, 12, 12},
+        {machine::KeyPress{'2', scan::down, true}, 14, 14},  // the keypad's 2, Num Lock on
+        {machine::KeyPress{'5', 0x4C, true}, 0, 0},
+        {function_key(3), 3, 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << int(c.press.character) << "/" << int(c.press.scan));
+        EXPECT_EQ(console::event_key_of(c.press, false), c.outside);
+        EXPECT_EQ(console::event_key_of(c.press, true), c.in_line_entry);
+    }
+}
+
 class KeyEventsRun : public ::testing::Test {
 protected:
     console::Console& console() { return *run.console; }
@@ -110,8 +132,8 @@ TEST(KeyEventsTable, PressesWhileStoppedAreRememberedOnce) {
 }
 
 // Presses that reach the program together (a paste, a slow link) each get
-// their own turn: the first press that makes an event pending is the last one
-// taken at that checkpoint, and none is taken while a handler runs.
+// their own turn: an event press waits while another is queued or while its
+// own handler runs.
 TEST_F(KeyEventsRun, PressesThatArriveTogetherEachRunTheirHandler) {
     int runs = 0;
     arm(14, [&] {
@@ -138,6 +160,34 @@ TEST_F(KeyEventsRun, PressesWhileAHandlerRunsAreTakenAfterIt) {
     press_now(keypad_down);
     for (int i = 0; i < 3; ++i) console().checkpoint();
     EXPECT_EQ(runs, (std::vector<bool>{false, false}));
+}
+
+TEST_F(KeyEventsRun, PressesThatArriveTogetherDuringALineEntryEachGetTheirTurn) {
+    int runs = 0;
+    arm(14, [&] { ++runs; });
+    run.keyboard.press(machine::character_key('a'));
+    for (int i = 0; i < 3; ++i) run.keyboard.type_ahead(keypad_down);
+    run.keyboard.type_ahead(machine::character_key('b'));
+    run.keyboard.type_ahead(enter);
+    EXPECT_EQ(console().read_line(""), "ab");
+    EXPECT_EQ(runs, 0);
+    for (int i = 0; i < 4; ++i) console().checkpoint();
+    EXPECT_EQ(runs, 3);
+}
+
+// A function key pressed while an arrow handler runs starts its handler
+// inside it, at the arrow handler's next checkpoint.
+TEST_F(KeyEventsRun, AFunctionKeyDuringAnArrowHandlerNestsInIt) {
+    arm(5, [this] { log.push_back("F5"); });
+    arm(14, [this] {
+        log.push_back("down start");
+        press_now(function_key(5));
+        console().print_text("", false);
+        log.push_back("down end");
+    });
+    press_now(keypad_down);
+    console().checkpoint();
+    EXPECT_EQ(log, (std::vector<std::string>{"down start", "F5", "down end"}));
 }
 
 TEST_F(KeyEventsRun, StoppedKeyRemembersAPressUntilEnabled) {
@@ -226,8 +276,9 @@ TEST_F(KeyEventsRun, PollKeyReportsOrDropsKeysOfTheBuffer) {
         {extended_key(scan::page_down), ""},
         {extended_key(scan::page_up), ""},
         {extended_key(scan::ctrl_page_up), ""},
-        {extended_key(scan::alt_1), ""},
-        {function_key(1), ""},  // armed
+        {function_key(1), ""},                                   // armed
+        {extended_key(scan::alt_1), ""},                         // stands in for F1
+        {extended_key(scan::alt_1 + 2), std::string("\0=", 2)},  // F3
         {function_key(2), std::string("\0<", 2)},
         {extended_key(scan::shift_f1 + 1), std::string("\0U", 2)},
         {extended_key(scan::f11), std::string("\0\x85", 2)},
@@ -246,7 +297,77 @@ TEST_F(KeyEventsRun, PollKeyReportsOrDropsKeysOfTheBuffer) {
         EXPECT_EQ(console().poll_key(), c.text);
         EXPECT_EQ(console().type_ahead_size(), 0u);
     }
-    EXPECT_EQ(log, std::vector<std::string>{"F1"});
+    EXPECT_EQ(log, (std::vector<std::string>{"F1", "F1"}));
+}
+
+// Alt+1..Alt+0 and, outside a line entry, Esc then a digit within a second
+// stand in for F1..F10.
+TEST_F(KeyEventsRun, AltDigitAndEscDigitActAsFunctionKeys) {
+    for (int key = 1; key <= 10; ++key) {
+        arm(key, [this, key] { log.push_back("F" + std::to_string(key)); });
+    }
+    press_now(extended_key(scan::alt_1));
+    press_now(extended_key(scan::alt_0));
+    run.keyboard.press(esc);
+    run.keyboard.press(machine::character_key('3'));
+    run.keyboard.press(machine::character_key('x'));
+    EXPECT_EQ(console().wait_for_key(), "x");
+    EXPECT_EQ(log, (std::vector<std::string>{"F1", "F10", "F3"}));
+}
+
+TEST_F(KeyEventsRun, EscThenADigitTooLateOrInALineEntryStaysEscAndTheDigit) {
+    arm(1, [this] { log.push_back("F1"); });
+    run.keyboard.press(esc);
+    run.keyboard.press_late(machine::character_key('1'));
+    EXPECT_EQ(console().wait_for_key(), "\x1B");
+    EXPECT_EQ(console().wait_for_key(), "1");
+    // In a line entry Esc erases the entry and the digit is typed.
+    testing::press_keys(run.keyboard, {"ab", esc, "1", enter});
+    EXPECT_EQ(console().read_line(""), "1");
+    // Esc then a key that is not a digit: both keep their order.
+    run.keyboard.press(esc);
+    run.keyboard.press(machine::character_key('y'));
+    EXPECT_EQ(console().wait_for_key(), "\x1B");
+    EXPECT_EQ(console().wait_for_key(), "y");
+    EXPECT_TRUE(log.empty());
+}
+
+// The keypad's 8, 4, 6 and 2 with Num Lock raise the arrow events when they
+// are armed, even in a line entry (handled after it), and type digits when not.
+TEST_F(KeyEventsRun, KeypadDigitsRaiseArrowEventsOnlyWhenArmed) {
+    const machine::KeyPress keypad_2{'2', scan::down, true};
+    testing::press_keys(run.keyboard, {"a", keypad_2, enter});
+    EXPECT_EQ(console().read_line(""), "a2");
+    arm(14, [this] { log.push_back("down"); });
+    testing::press_keys(run.keyboard, {"a", keypad_2, enter});
+    EXPECT_EQ(console().read_line(""), "a");
+    console().checkpoint();
+    EXPECT_EQ(log, std::vector<std::string>{"down"});
+}
+
+// While the line editor waits, an arrow the terminal does not tell apart edits;
+// elsewhere it raises its event.
+TEST_F(KeyEventsRun, AmbiguousArrowsEditInALineEntryAndRaiseEventsElsewhere) {
+    for (int key = 11; key <= 14; ++key) arm(key, [this] { log.push_back("arrow"); });
+    const machine::KeyPress left = machine::ambiguous_arrow_key(scan::left);
+    const machine::KeyPress up = machine::ambiguous_arrow_key(scan::up);
+    testing::press_keys(run.keyboard, {"abc", left, left, "X", up, enter});
+    EXPECT_EQ(console().read_line(""), "aXc");
+    EXPECT_EQ(run.display.bells(), 1);  // Up in a line entry
+    console().checkpoint();
+    EXPECT_TRUE(log.empty());
+    press_now(left);
+    console().checkpoint();
+    EXPECT_EQ(log, std::vector<std::string>{"arrow"});
+}
+
+TEST_F(KeyEventsRun, TheTypeAheadBufferHoldsFifteenKeys) {
+    for (int i = 0; i < 17; ++i)
+        press_now(machine::character_key(static_cast<std::uint8_t>('a' + i)));
+    console().checkpoint();
+    EXPECT_EQ(console().type_ahead_size(), 15u);
+    EXPECT_EQ(run.display.bells(), 2);
+    EXPECT_EQ(console().poll_key(), "a");
 }
 
 TEST_F(KeyEventsRun, WaitForKeyKeepsWaitingOverDroppedKeys) {

@@ -234,9 +234,13 @@ TEST(LineEditor, BreakKeysEndTheProgramWithAnEmptyBuffer) {
         EXPECT_EQ(run.console->type_ahead_size(), 0u);
         EXPECT_EQ(run.keyboard.waiting(), 0u);
         EXPECT_EQ(run.text(1, 1, 3), "ab ");
-        // The report follows the entry, not the edit position.
-        EXPECT_EQ(run.console->cursor_column(), 3);
+        // The report is written at the edit position, not after the entry.
+        EXPECT_EQ(run.console->cursor_column(), 1);
         EXPECT_EQ(run.console->screen().cursor.shape, CursorShape::hidden);
+        run.keyboard.press(machine::character_key('q'));  // answers the report
+        run.console->show_break_report();
+        EXPECT_EQ(run.text(1, 1, 8), "*Break* ");
+        EXPECT_EQ(run.text(3, 1, 31), "Hit any key to return to system");
     }
 }
 

@@ -1,6 +1,9 @@
 #include "machine/host_program.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <ostream>
 #include <string>
@@ -10,25 +13,52 @@
 namespace tarno::machine {
 namespace {
 
-TEST(HostProgram, RunsInTheWorkingDirectoryAndWaits) {
+// What a child process that tries to become the command ends with: its exit
+// status (99 when the call returned) and what it wrote on standard error.
+struct Became {
+    int status = -1;
+    std::string error;
+};
+
+Became become_in_child(const std::vector<std::string>& command,
+                       const std::filesystem::path& working_directory,
+                       const testing::TempFolder& output) {
+    const std::string error_file = (output.path() / "stderr.txt").string();
+    const pid_t child = fork();
+    if (child == 0) {
+        const int error = ::open(error_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        ::dup2(error, STDERR_FILENO);
+        become_host_program(command, working_directory);
+        _exit(99);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, output.read("stderr.txt")};
+}
+
+TEST(HostProgram, BecomesTheProgramInTheWorkingDirectoryWithItsStatus) {
     testing::TempFolder folder;
-    EXPECT_TRUE(run_host_program({"sh", "-c", "sleep 0.1; echo made > out.txt"}, folder.path()));
-    EXPECT_EQ(folder.read("out.txt"), "made\n");
+    testing::TempFolder output;
+    const Became became =
+        become_in_child({"sh", "-c", "pwd > where.txt; exit 7"}, folder.path(), output);
+    EXPECT_EQ(became.status, 7);
+    EXPECT_EQ(became.error, "");
+    EXPECT_EQ(std::filesystem::path(
+                  folder.read("where.txt").substr(0, folder.read("where.txt").size() - 1)),
+              std::filesystem::canonical(folder.path()));
 }
 
 TEST(HostProgram, ArgumentsReachTheProgramUntouchedByAnyShell) {
     testing::TempFolder folder;
-    EXPECT_TRUE(run_host_program({"touch", "a; touch b", "$(touch c)", "*"}, folder.path()));
+    testing::TempFolder output;
+    EXPECT_EQ(
+        become_in_child({"touch", "a; touch b", "$(touch c)", "*"}, folder.path(), output).status,
+        0);
     EXPECT_TRUE(folder.exists("a; touch b"));
     EXPECT_TRUE(folder.exists("$(touch c)"));
     EXPECT_TRUE(folder.exists("*"));
     EXPECT_FALSE(folder.exists("b"));
     EXPECT_FALSE(folder.exists("c"));
-}
-
-TEST(HostProgram, AProgramThatFailsWasStillStarted) {
-    testing::TempFolder folder;
-    EXPECT_TRUE(run_host_program({"false"}, folder.path()));
 }
 
 struct Unstartable {
@@ -44,17 +74,16 @@ void PrintTo(const Unstartable& c, std::ostream* out) {
 
 class UnstartableTest : public ::testing::TestWithParam<Unstartable> {};
 
-TEST_P(UnstartableTest, FailsWithOneLine) {
+TEST_P(UnstartableTest, ReturnsAfterOneLine) {
     testing::TempFolder folder;
+    testing::TempFolder output;
     const std::filesystem::path where = folder.path() / GetParam().working_directory;
-    ::testing::internal::CaptureStderr();
-    const bool started = run_host_program(GetParam().command, where);
-    const std::string error = ::testing::internal::GetCapturedStderr();
-    EXPECT_FALSE(started);
+    const Became became = become_in_child(GetParam().command, where, output);
+    EXPECT_EQ(became.status, 99);
     std::string message = GetParam().message;
     if (const auto at = message.find("%s"); at != std::string::npos)
         message.replace(at, 2, where.string());
-    EXPECT_EQ(error, "tarno: cannot start restart command " + message + "\n");
+    EXPECT_EQ(became.error, "tarno: cannot start restart command " + message + "\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -26,13 +26,16 @@ std::string describe(const std::vector<KeyPress>& presses) {
     std::string text;
     for (const KeyPress& press : presses) {
         text += "(" + std::to_string(press.character) + "," + std::to_string(press.scan) +
-                (press.keypad ? ",keypad" : "") + ")";
+                (press.keypad ? ",keypad" : "") + (press.ambiguous_arrow ? ",ambiguous" : "") + ")";
     }
     return text;
 }
 
 constexpr KeyPress arrow(std::uint8_t code) {
-    return extended_key(code, true);
+    return ambiguous_arrow_key(code);
+}
+constexpr KeyPress keypad_key(char character, std::uint8_t code) {
+    return KeyPress{static_cast<std::uint8_t>(character), code, true};
 }
 constexpr KeyPress key(std::uint8_t character, std::uint8_t code) {
     return character_key(character, code);
@@ -108,7 +111,7 @@ const Case cases[] = {
     {"rxvt shift F10", {"\x1b[34~"}, false, {extended_key(scan::shift_f1 + 9)}},
     {"rxvt ctrl F1", {"\x1b[11^"}, false, {extended_key(scan::ctrl_f1)}},
     {"rxvt shift F11", {"\x1b[23$"}, false, {extended_key(scan::shift_f11)}},
-    // Cursor keys, always as the keypad's.
+    // Cursor keys: the same bytes come from the keypad and the cursor block.
     {"up", {"\x1b[A"}, false, {arrow(scan::up)}},
     {"down", {"\x1b[B"}, false, {arrow(scan::down)}},
     {"right", {"\x1b[C"}, false, {arrow(scan::right)}},
@@ -140,7 +143,17 @@ const Case cases[] = {
     {"ctrl delete", {"\x1b[3;5~"}, false, {extended_key(scan::ctrl_delete)}},
     {"rxvt ctrl end", {"\x1b[8^"}, false, {extended_key(scan::ctrl_end)}},
     {"keypad enter in application mode", {"\x1bOM"}, false, {enter_key}},
-    {"keypad digit in application mode", {"\x1bOq"}, false, {key('1', 0x02)}},
+    // The keypad in application keypad mode with Num Lock on: digits with the
+    // keypad's scan codes, so that 8, 4, 6 and 2 are its arrows.
+    {"keypad 1", {"\x1bOq"}, false, {keypad_key('1', scan::end)}},
+    {"keypad 8 is up", {"\x1bOx"}, false, {keypad_key('8', scan::up)}},
+    {"keypad 4 is left", {"\x1bOt"}, false, {keypad_key('4', scan::left)}},
+    {"keypad 6 is right", {"\x1bOv"}, false, {keypad_key('6', scan::right)}},
+    {"keypad 2 is down", {"\x1bOr"}, false, {keypad_key('2', scan::down)}},
+    {"keypad 5", {"\x1bOu"}, false, {keypad_key('5', 0x4C)}},
+    {"keypad minus", {"\x1bOm"}, false, {keypad_key('-', 0x4A)}},
+    {"esc then 1 in a later read", {"\x1b", "1"}, false, {extended_key(scan::alt_1)}},
+    {"esc alone after the wait", {"\x1b"}, true, {escape_key}},
     // UTF-8.
     {"accented letter", {"\xc3\xa9"}, false, {key(0x82, 0)}},
     {"box corner", {"\xe2\x95\x94"}, false, {key(0xC9, 0)}},

@@ -20,6 +20,16 @@ TEST(PrinterTest, AppendsToItsSinkCreatingItWhenMissing) {
     EXPECT_EQ(folder.read("lpt1.txt"), "first\r\nsecond\r\nthird\r\n");
 }
 
+TEST(PrinterTest, AMachineWithoutAParallelPortTimesOut) {
+    Printer printer(std::nullopt);
+    try {
+        printer.print("x\r\n");
+        FAIL() << "printed without a port";
+    } catch (const DosFailure& failure) {
+        EXPECT_EQ(failure.error, DosError::device_timeout);
+    }
+}
+
 TEST(PrinterTest, ASinkThatCannotBeOpenedIsADeviceFault) {
     testing::TempFolder folder;
     Printer printer(folder.path() / "missing" / "lpt1.txt");

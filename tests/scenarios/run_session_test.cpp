@@ -15,7 +15,10 @@ TEST(Session, MissingMenuFileEndsInTheFatalErrorReport) {
     testing::HeadlessRun run;
     run.keyboard.press(machine::character_key(' '));  // leaves the title screen
     run.keyboard.press(machine::character_key('q'));  // answers the report
-    EXPECT_EQ(app::run_session(*run.console), app::RunEnding::ended);
+    const app::SessionEnd end = app::run_session(*run.console);
+    EXPECT_EQ(end.ending, app::RunEnding::failed);
+    EXPECT_EQ(end.failure, "File not found: bootmenu.cfg (C:\\, host folder " +
+                               std::filesystem::canonical(run.c_drive.path()).string() + ")");
     EXPECT_EQ(run.keyboard.waiting(), 0u);
     const std::string report = run.row_text(2);
     EXPECT_TRUE(std::regex_match(report, std::regex("File not found in module TARNO41  at address "
@@ -33,7 +36,7 @@ TEST(Session, KeysTypedBeforeTheReportDoNotAnswerIt) {
     run.keyboard.press(machine::character_key(' '));
     run.keyboard.press_after(0, machine::character_key('a'));  // typed while it works
     run.keyboard.press(machine::character_key('q'));
-    EXPECT_EQ(app::run_session(*run.console), app::RunEnding::ended);
+    EXPECT_EQ(app::run_session(*run.console).ending, app::RunEnding::failed);
     EXPECT_EQ(run.keyboard.waiting(), 0u);
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 // The built tarno on a tmux terminal, started in a fresh folder (the built-in
 // machine's drive C:). The folder also receives the process id (tarno.pid),
-// the exit status (tarno.status) and the terminal's settings before and after
-// the run (stty.before, stty.after).
+// the exit status (tarno.status), its standard error (tarno.stderr) and the
+// terminal's settings before and after the run (stty.before, stty.after).
 
 #include <sys/types.h>
 
@@ -17,15 +17,28 @@ namespace tarno::testing {
 
 inline constexpr const char* title_prompt = "Press Any Key to Continue";
 
+// How tarno is started.
+struct TarnoStart {
+    std::string terminal_type = "tmux-256color";
+    int width = 80;
+    int height = 25;
+    std::string environment = {};  // assignments before the command, such as "LINES=24"
+    std::string arguments = {};    // after it, such as "--machine machine.toml"
+};
+
 class TarnoRun {
 public:
     explicit TarnoRun(const std::string& terminal_type = "tmux-256color")
-        : TarnoRun([](const TempFolder&) {}, terminal_type) {}
+        : TarnoRun([](const TempFolder&) {}, TarnoStart{terminal_type}) {}
 
     // `prepare` fills the folder before tarno starts in it.
     explicit TarnoRun(const std::function<void(const TempFolder&)>& prepare,
                       const std::string& terminal_type = "tmux-256color")
-        : session_((prepare(folder_), command()), folder_.path(), terminal_type) {}
+        : TarnoRun(prepare, TarnoStart{terminal_type}) {}
+
+    TarnoRun(const std::function<void(const TempFolder&)>& prepare, const TarnoStart& start)
+        : session_((prepare(folder_), command(start)), folder_.path(), start.terminal_type,
+                   start.width, start.height) {}
 
     const TmuxSession& session() const { return session_; }
     const TempFolder& folder() const { return folder_; }
@@ -43,9 +56,10 @@ public:
     }
 
 private:
-    static std::string command() {
-        return "stty -g > stty.before; sh -c 'echo $$ > tarno.pid; exec " +
-               std::string(TARNO_BINARY) + "'; echo $? > tarno.status; stty -g > stty.after";
+    static std::string command(const TarnoStart& start) {
+        return "stty -g > stty.before; sh -c 'echo $$ > tarno.pid; " + start.environment +
+               " exec " + std::string(TARNO_BINARY) + " " + start.arguments +
+               " 2> tarno.stderr'; echo $? > tarno.status; stty -g > stty.after";
     }
 
     TempFolder folder_;  // first: the session starts in it

@@ -1,0 +1,146 @@
+// Keys and ends on a real terminal (tmux): nothing acts unseen at the size
+// notice, the terminal's own size, the keypad told apart, the stand-ins for
+// the function keys, and the exit statuses.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <thread>
+
+#include "terminal/tarno_run.h"
+
+namespace tarno::testing {
+namespace {
+
+constexpr const char* original_config = "*      Standard\r\n";
+
+void prepare_machine(const TempFolder& c) {
+    std::string menu;
+    for (const char* name : {"Standard", "Windows", "Games"}) menu += std::string(name) + "\r\n";
+    c.write("bootmenu.cfg", menu);
+    c.write("syscfg.003", "*      Games\r\nFILES=20\r\n");
+    c.write("sysexec.003", ":      Games\r\n");
+    c.write("CONFIG.SYS", original_config);
+}
+
+// A profile beside the machine with this restart command (TOML array items).
+std::function<void(const TempFolder&)> with_restart(const std::string& command) {
+    return [command](const TempFolder& c) {
+        prepare_machine(c);
+        c.write("machine.toml",
+                "[drives]\nC = \".\"\n[dos]\ncurrent_directory = 'C:\\'\n"
+                "[restart]\ncommand = [" +
+                    command + "]\n");
+    };
+}
+
+class KeysTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!TmuxSession::available()) GTEST_SKIP() << "tmux is not installed";
+    }
+    static bool menu_shown(const PaneScreen& screen) {
+        return screen.text(8, 20, 9) == " m a k e " && screen.at(10, 7).blink;
+    }
+    static void open_menu(const TarnoRun& run) {
+        ASSERT_TRUE(run.wait_for_title()) << run.session().screen().dump();
+        run.session().send_keys({"x"});
+        ASSERT_TRUE(run.session().wait_for(menu_shown)) << run.session().screen().dump();
+    }
+    static void settle() { std::this_thread::sleep_for(std::chrono::milliseconds(500)); }
+};
+
+TEST_F(KeysTest, KeysAtTheSizeNoticeChangeNothing) {
+    TarnoRun run(prepare_machine, TarnoStart{"tmux-256color", 80, 24});
+    ASSERT_TRUE(run.session().wait_for([](const PaneScreen& screen) {
+        return screen.contains("this one is 80x24") && screen.contains("resize -s 25 80");
+    })) << run.session().screen().dump();
+    run.session().send_keys({"Space", "Down", "Down", "F10"});
+    settle();
+    EXPECT_FALSE(run.ended());
+    EXPECT_EQ(run.folder().read("CONFIG.SYS"), original_config);
+    EXPECT_FALSE(run.folder().exists("autoexec.bat"));
+    // Enlarged, the screen comes back as it stands: the title still waits.
+    run.session().resize(80, 25);
+    EXPECT_TRUE(run.wait_for_title()) << run.session().screen().dump();
+}
+
+TEST_F(KeysTest, ExportedLinesDoNotHideTheTerminalsOwnSize) {
+    TarnoRun run(prepare_machine, TarnoStart{"tmux-256color", 80, 25, "LINES=24 COLUMNS=70"});
+    EXPECT_TRUE(run.wait_for_title()) << run.session().screen().dump();
+}
+
+TEST_F(KeysTest, ATerminalThatCannotPlaceTheCursorIsRefused) {
+    TarnoRun run(prepare_machine, TarnoStart{"tmux-256color", 80, 25, "TERM=dumb"});
+    EXPECT_EQ(run.status(), 2);
+    EXPECT_EQ(run.folder().read("tarno.stderr"),
+              "tarno: the terminal type \"dumb\" cannot place the cursor (see TERM)\n");
+}
+
+// Application keypad mode is on: tmux sends the keypad's 2 as ESC O r.
+TEST_F(KeysTest, KeypadTwoWithNumLockMovesTheSelectionDown) {
+    TarnoRun run(prepare_machine);
+    open_menu(run);
+    run.session().send_keys({"KP2"});
+    EXPECT_TRUE(run.session().wait_for([](const PaneScreen& s) { return s.at(11, 7).blink; }))
+        << run.session().screen().dump();
+    EXPECT_FALSE(run.session().screen().at(10, 7).blink);
+}
+
+TEST_F(KeysTest, AltOneAndEscThenOneEndLikeF1) {
+    for (const std::vector<std::vector<std::string>>& presses :
+         {std::vector<std::vector<std::string>>{{"M-1"}}, {{"Escape"}, {"1"}}}) {
+        TarnoRun run(prepare_machine);
+        open_menu(run);
+        for (const std::vector<std::string>& keys : presses) {
+            run.session().send_keys(keys);
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        EXPECT_EQ(run.status(), 0);
+        EXPECT_TRUE(run.session().screen(true).contains("The current configuration level is for:"))
+            << run.session().screen(true).dump();
+    }
+}
+
+TEST_F(KeysTest, AMissingMenuFileExitsOneWithTheLineOnStandardError) {
+    TarnoRun run;
+    ASSERT_TRUE(run.wait_for_title());
+    run.session().send_keys({"x"});
+    ASSERT_TRUE(run.session().wait_for([](const PaneScreen& screen) {
+        return screen.contains("Hit any key to return to system");
+    })) << run.session().screen().dump();
+    settle();  // keys typed during the report's short pause do not count
+    run.session().send_keys({"y"});
+    EXPECT_EQ(run.status(), 1);
+    EXPECT_EQ(run.folder().read("tarno.stderr"),
+              "tarno: File not found: bootmenu.cfg (C:\\, host folder " +
+                  std::filesystem::canonical(run.folder().path()).string() + ")\n");
+}
+
+TEST_F(KeysTest, TheRestartCommandsStatusIsTarnos) {
+    const struct {
+        std::string command;
+        int status;
+        std::string error;
+    } cases[] = {
+        {"\"sh\", \"-c\", \"pwd > restarted.txt; exit 7\"", 7, ""},
+        {"\"tarno-no-such-program\"", 127,
+         "tarno: cannot start restart command 'tarno-no-such-program': No such file or "
+         "directory\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.command);
+        TarnoRun run(with_restart(c.command),
+                     TarnoStart{"tmux-256color", 80, 25, "", "--machine machine.toml"});
+        open_menu(run);
+        run.session().send_keys({"F10"});
+        EXPECT_EQ(run.status(), c.status);
+        EXPECT_EQ(run.folder().read("tarno.stderr"), c.error);
+        EXPECT_EQ(run.folder().read("stty.after"), run.folder().read("stty.before"));
+    }
+}
+
+}  // namespace
+}  // namespace tarno::testing
