@@ -71,7 +71,11 @@ void Console::release_held(bool line_entry) {
 
 void Console::collect_keys(bool line_entry) {
     release_held(line_entry);
-    while (held_.empty() || line_entry) {
+    // While the line editor reads, the keys it has not taken yet stay with the
+    // keyboard device, so that a pasted line longer than the type-ahead buffer
+    // arrives whole; elsewhere a press that finds the buffer full is dropped.
+    while ((held_.empty() || line_entry) &&
+           !(line_entry && type_ahead_.size() >= type_ahead_capacity)) {
         const std::optional<machine::KeyPress> press = device_press(false, line_entry);
         if (!press) return;
         take(*press, line_entry);

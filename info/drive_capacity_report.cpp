@@ -26,7 +26,7 @@ constexpr std::string_view available_format = "  Available = ###,###,###";
     console.print_text("", true);
     console.print_text(message, true);
     console.print_text("", true);
-    console.end_program();
+    console.end_program_with_failure(message);
 }
 
 }  // namespace

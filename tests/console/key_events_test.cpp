@@ -370,6 +370,16 @@ TEST_F(KeyEventsRun, TheTypeAheadBufferHoldsFifteenKeys) {
     EXPECT_EQ(console().poll_key(), "a");
 }
 
+TEST_F(KeyEventsRun, ALineTypedAtOnceIntoAnEntryArrivesWhole) {
+    // A paste: the whole line arrives while the editor waits for its first key.
+    const std::string line = "DEVICE=C:\\DOS\\HIMEM.SYS /TESTMEM:OFF";
+    run.keyboard.press(machine::character_key(static_cast<std::uint8_t>(line[0])));
+    for (char c : line.substr(1)) press_now(machine::character_key(static_cast<std::uint8_t>(c)));
+    press_now(machine::character_key('\r'));
+    EXPECT_EQ(console().read_line("> "), line);
+    EXPECT_EQ(run.display.bells(), 0);
+}
+
 TEST_F(KeyEventsRun, WaitForKeyKeepsWaitingOverDroppedKeys) {
     run.keyboard.press(extended_key(scan::page_down));
     run.keyboard.press(machine::character_key('x'));

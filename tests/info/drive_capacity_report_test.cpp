@@ -112,7 +112,12 @@ TEST(DriveCapacityReport, DriveNumberErrorsEndTheProgram) {
         machine.add_drive('I', {512, 8, 100, 50});
         machine.start();
         machine.console().place_cursor(12, 1);
-        EXPECT_THROW(show_drive_capacity(machine.console(), c.drive_number), console::ProgramEnd);
+        try {
+            show_drive_capacity(machine.console(), c.drive_number);
+            ADD_FAILURE() << "the run goes on";
+        } catch (const console::ProgramFailure& failure) {
+            EXPECT_EQ(failure.message, c.message);  // the line on standard error
+        }
         EXPECT_EQ(machine.line(12), "");
         EXPECT_EQ(machine.line(13), c.message);
         EXPECT_EQ(machine.foreground(13, 1), light_cyan);

@@ -198,7 +198,7 @@ TEST_F(HardwareReport, AnswerNineEndsTheProgramAtDriveNine) {
         machine.add_drive(letter, {512, 8, 100, 50});
     machine.start();
     machine.run->keyboard.press(machine::character_key('9'));
-    EXPECT_THROW(show_hardware(machine.console()), console::ProgramEnd);
+    EXPECT_THROW(show_hardware(machine.console()), console::ProgramFailure);
     for (int row = 12; row <= 17; ++row)
         EXPECT_EQ(machine.line(row).substr(0, 9),
                   std::string("Drive ") + static_cast<char>('C' + row - 12) + ": ");
@@ -212,7 +212,7 @@ TEST_F(HardwareReport, UnknownDriveEndsTheProgram) {
     machine.fix_c_drive({512, 8, 100, 50});
     machine.start();
     machine.run->keyboard.press(machine::character_key('3'));
-    EXPECT_THROW(show_hardware(machine.console()), console::ProgramEnd);
+    EXPECT_THROW(show_hardware(machine.console()), console::ProgramFailure);
     EXPECT_EQ(machine.line(12).substr(0, 9), "Drive C: ");
     EXPECT_EQ(machine.line(13), "");
     EXPECT_EQ(machine.line(14), "ERROR: Invalid Drive Specification");

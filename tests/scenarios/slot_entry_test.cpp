@@ -73,7 +73,7 @@ TEST_F(SlotEntryTest, NOrCapitalNEndsTheProgramAsF1Does) {
                 whole.answer({line});
             }
         }
-        EXPECT_EQ(app::run_session(*whole.console), app::RunEnding::ended);
+        EXPECT_EQ(app::run_session(*whole.console).ending, app::RunEnding::ended);
         EXPECT_EQ(whole.keyboard.waiting(), 0u);
         EXPECT_FALSE(whole.c_drive.exists("templine"));
         return whole.console->screen();
@@ -298,7 +298,7 @@ TEST_F(SetFileReviewTest, AFunctionKeyDuringTheReview) {
     run.answer({"y", "y", "Four"});
     run.keyboard.press(machine::function_key(1));  // typed at the first review's prompt
     run.answer({"n"});
-    EXPECT_EQ(app::run_session(*run.console), app::RunEnding::ended);
+    EXPECT_EQ(app::run_session(*run.console).ending, app::RunEnding::ended);
     EXPECT_EQ(run.text(10, 20, 39), "The current configuration level is for:");
     EXPECT_EQ(run.c_drive.read("bootmenu.cfg"), testing::numbered_menu(20));
     EXPECT_EQ(run.c_drive.read("bootmenu.tmp"), menu_with(4, "Four"));
