@@ -70,7 +70,11 @@ TEST_F(EditingTest, NewConfigSetThenRenameTheSlot) {
     wait_for_text(run, "Your second selection reads . . .  Windows");
     run.session().send_keys({"y", "Enter"});
     wait_for_text(run, "\u2192                           \u2190");
-    run.session().send_keys({"Windows 98", "Enter"});
+    // The arrows edit the name: "Windows 8", back over the 8, insert 9, on past it.
+    run.session().send_keys({"Windows 8", "Left", "IC", "9", "Right"});
+    wait_for_text(run, "Windows 98");
+    EXPECT_EQ(run.session().screen().row_text(11), "");  // slot 2's entry not drawn over it
+    run.session().send_keys({"Enter"});
     wait_for_text(run, "This is your old Config.sys file \"syscfg.002\" for rewrite");
     EXPECT_TRUE(shows(run.session().screen(), "BUFFERS=10"));
     run.session().send_keys({"Enter"});
