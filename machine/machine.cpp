@@ -11,6 +11,10 @@ Machine::Machine(Profile profile, Display& display, Keyboard& keyboard)
       drives_(profile_.drives, profile_.dos.current_directory),
       interpreter_(drives_, profile_.dos),
       bios_(profile_, drives_),
-      printer_(profile_.printer_file) {}
+      printer_(profile_.printer_file) {
+    // Copies killed before they ended (the start-up files are copied into the
+    // drives' roots) leave their temporary files there.
+    drives_.remove_left_over_copies();
+}
 
 }  // namespace tarno::machine

@@ -308,8 +308,7 @@ private:
             // Resolved from the drive's root, so that this check, not the
             // drives' own, names the key.
             const Drives drives(profile.drives, std::string(1, letter) + ":\\");
-            std::error_code error;
-            if (!fs::is_directory(drives.resolve(path), error))
+            if (!drives.is_directory(path))
                 fail(key, "folder " + path + " does not exist");
         } catch (const DosFailure& failure) {
             fail(key, failure.error == DosError::bad_file_name

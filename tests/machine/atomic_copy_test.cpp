@@ -110,7 +110,7 @@ TEST(AtomicCopy, RemovesOnlyTheTemporariesOfCopiesThatNoLongerRun) {
     const machine::FileDescriptor held(::open((dos.c / own_locked).c_str(), O_RDONLY | O_CLOEXEC));
     ASSERT_EQ(::flock(held.get(), LOCK_EX), 0);
 
-    machine::atomic_copy(dos.c / "source", dos.c / "target");
+    dos.drives.copy("source", "target");
     EXPECT_EQ(DosMachine::read(dos.c / "target"), "new");
     EXPECT_FALSE(fs::exists(dos.c / ended));
     EXPECT_FALSE(fs::exists(dos.c / own_unlocked));
@@ -122,12 +122,13 @@ TEST(AtomicCopy, FailureLeavesTheTargetAndNoTemporary) {
     DosMachine dos;
     DosMachine::write(dos.c / "target", "old");
     try {
-        machine::atomic_copy(dos.c / "missing", dos.c / "target");
+        dos.drives.copy("missing", "target");
         ADD_FAILURE() << "no failure";
     } catch (const machine::DosFailure& failure) {
         EXPECT_EQ(failure.error, machine::DosError::file_not_found);
     }
-    EXPECT_THROW(machine::atomic_copy(dos.c, dos.c / "target"), machine::DosFailure);  // not a file
+    fs::create_directory(dos.c / "folder");
+    EXPECT_THROW(dos.drives.copy("folder", "target"), machine::DosFailure);  // not a file
     EXPECT_EQ(DosMachine::read(dos.c / "target"), "old");
     EXPECT_EQ(temporaries_in(dos.c), 0);
 }
