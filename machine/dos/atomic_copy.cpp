@@ -78,8 +78,8 @@ public:
     int fd() const { return file_.get(); }
     // Still open and locked while it is renamed, so that no cleaner takes it.
     void rename_to(const std::string& target) {
-        if (::renameat(folder_.descriptor(), name_.c_str(), folder_.descriptor(),
-                       target.c_str()) != 0)
+        if (::renameat(folder_.descriptor(), name_.c_str(), folder_.descriptor(), target.c_str()) !=
+            0)
             fail(errno);
         name_.clear();
     }

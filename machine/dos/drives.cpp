@@ -48,8 +48,8 @@ bool rename_without_replacing(const HostFolder& from_folder, const std::string& 
         errno = EEXIST;
         return false;
     }
-    return ::renameat(from_folder.descriptor(), from.c_str(), to_folder.descriptor(),
-                      to.c_str()) == 0;
+    return ::renameat(from_folder.descriptor(), from.c_str(), to_folder.descriptor(), to.c_str()) ==
+           0;
 }
 
 // A file or directory named by a path must be one; a link stands for nothing.
@@ -141,8 +141,12 @@ Drives::Located Drives::locate(const DosPath& parsed) const {
             names.push_back(part);
         }
     }
-    Located located{mapping->root.duplicate(), ".", EntryKind::directory, letter,
-                    names.empty() ? std::string() : names.back(), mapping->profile.folder};
+    Located located{mapping->root.duplicate(),
+                    ".",
+                    EntryKind::directory,
+                    letter,
+                    names.empty() ? std::string() : names.back(),
+                    mapping->profile.folder};
     for (std::size_t i = 0; i < names.size(); ++i) {
         const bool last = i + 1 == names.size();
         if (i > 0) located.folder = located.folder.folder(located.name);

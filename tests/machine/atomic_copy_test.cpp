@@ -18,6 +18,10 @@
 #include "dos_machine.h"
 #include "machine/dos/dos_error.h"
 #include "machine/file_descriptor.h"
+#include "machine/headless_display.h"
+#include "machine/headless_keyboard.h"
+#include "machine/machine.h"
+#include "machine/profile.h"
 
 namespace tarno::testing {
 namespace {
@@ -116,6 +120,21 @@ TEST(AtomicCopy, RemovesOnlyTheTemporariesOfCopiesThatNoLongerRun) {
     EXPECT_FALSE(fs::exists(dos.c / own_unlocked));
     EXPECT_TRUE(fs::exists(dos.c / own_locked));
     EXPECT_TRUE(fs::exists(dos.c / ".tarno-copy-x"));  // not a name a copy gives
+}
+
+// A copy killed during F10 leaves its temporary beside c:\autoexec.bat; the
+// next start of the machine removes it, before any copy runs.
+TEST(AtomicCopy, StartingTheMachineRemovesTheTemporariesOfKilledCopies) {
+    TempFolder c;
+    const std::string ended = temporary_name(pid_of_an_ended_process(), 0);
+    c.write(ended, std::string(1 << 20, 'x'));
+    fs::create_directory(c.path() / "TARNO");
+    c.write("TARNO/" + ended, "x");  // not a root: left for the next copy there
+    machine::HeadlessDisplay display;
+    machine::HeadlessKeyboard keyboard;
+    const machine::Machine machine(machine::default_profile(c.path()), display, keyboard);
+    EXPECT_FALSE(c.exists(ended));
+    EXPECT_TRUE(c.exists("TARNO/" + ended));
 }
 
 TEST(AtomicCopy, FailureLeavesTheTargetAndNoTemporary) {

@@ -137,8 +137,8 @@ TEST_F(DrivesTest, SymbolicLinksAreRefused) {
     fs::create_symlink(outside.path() / "created.txt", c.path() / "TARNO" / "dangle.txt");
     fs::create_symlink("BootMenu.CFG", c.path() / "TARNO" / "menu.lnk");
     Drives drives = make();
-    for (const char* path : {"out\\secret.txt", "out\\new.txt", "bin\\new.txt", "up\\x.txt",
-                             "loop\\x"}) {
+    for (const char* path :
+         {"out\\secret.txt", "out\\new.txt", "bin\\new.txt", "up\\x.txt", "loop\\x"}) {
         EXPECT_EQ(error_of([&] { drives.resolve(path); }), DosError::access_denied) << path;
     }
     for (const char* path : {"secret.txt", "dangle.txt", "menu.lnk", "loop"}) {
@@ -234,6 +234,25 @@ TEST_F(DrivesTest, MatchingRefusesDirectoriesAndNamesThatLeadNowhere) {
     for (const auto& [dos_path, expected] : table) {
         EXPECT_EQ(error_of([&] { drives.matching_files(dos_path); }), expected) << dos_path;
     }
+}
+
+// What a walk such as TREE sees of a directory: files and folders with DOS
+// names, in name order; links and other names are left out.
+TEST_F(DrivesTest, ListsADirectory) {
+    fs::create_directory(c.path() / "TARNO" / "SUB");
+    c.write("TARNO/Long Name.txt", "x");
+    fs::create_directory_symlink(c.path() / "DOS", c.path() / "TARNO" / "bin");
+    Drives drives = make();
+    std::vector<std::pair<std::string, bool>> listed;
+    for (const DirectoryEntry& entry : drives.list_directory("c:\\tarno"))
+        listed.emplace_back(entry.name, entry.is_directory);
+    const std::vector<std::pair<std::string, bool>> expected = {
+        {"BootMenu.CFG", false}, {"SUB", true}, {"syscfg.001", false}};
+    EXPECT_EQ(listed, expected);
+    EXPECT_EQ(drives.list_directory("\\").size(), 3u);  // CONFIG.SYS, DOS, TARNO
+    EXPECT_EQ(error_of([&] { drives.list_directory("bootmenu.cfg"); }), DosError::path_not_found);
+    EXPECT_EQ(error_of([&] { drives.list_directory("bin"); }), DosError::path_not_found);
+    EXPECT_EQ(error_of([&] { drives.list_directory("nodir"); }), DosError::path_not_found);
 }
 
 TEST_F(DrivesTest, RemovesFiles) {
