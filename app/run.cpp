@@ -42,6 +42,9 @@ int run_on_terminal(const machine::Profile& profile) {
         return 70;
     }
     terminal.restore();
+    // A signal that came while the activation held it ends the run in place of
+    // the restart, now that both copies are done.
+    if (const int held_signal = terminal.ending_signal()) return 128 + held_signal;
     if (ending == RunEnding::restarted && !profile.restart_command.empty()) {
         machine::run_host_program(profile.restart_command, profile.folder);
     }

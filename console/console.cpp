@@ -183,6 +183,18 @@ void Console::idle() {
     }
 }
 
+// ---- host signals ----
+
+EndingSignalsHeld::EndingSignalsHeld(Console& console) : console_(console) {
+    if (console_.ending_signal_holds_++ == 0)
+        console_.machine_.keyboard().hold_ending_signals(true);
+}
+
+EndingSignalsHeld::~EndingSignalsHeld() {
+    if (--console_.ending_signal_holds_ == 0)
+        console_.machine_.keyboard().hold_ending_signals(false);
+}
+
 // ---- fixed blocks ----
 
 void Console::select_fixed_block(std::string_view name) {

@@ -30,6 +30,24 @@ struct RegisterBlock {
     int ds = -1, es = -1;
 };
 
+class Console;
+
+// While it lives, a host signal that asks the run to end (SIGTERM, SIGHUP,
+// SIGINT, ...) or a terminal that is gone is only noted: for a step that must
+// not be cut, such as replacing two files that belong together. Once the last
+// guard goes, the next checkpoint or wait ends the run for what came meanwhile.
+// Take it with Console::hold_ending_signals(); guards nest.
+class EndingSignalsHeld {
+public:
+    explicit EndingSignalsHeld(Console& console);
+    ~EndingSignalsHeld();
+    EndingSignalsHeld(const EndingSignalsHeld&) = delete;
+    EndingSignalsHeld& operator=(const EndingSignalsHeld&) = delete;
+
+private:
+    Console& console_;
+};
+
 class Console {
 public:
     Console(machine::Machine& machine, std::vector<FixedBlock> fixed_blocks);
@@ -90,6 +108,10 @@ public:
     std::uint16_t program_data_segment() const;
     [[noreturn]] void end_program();
 
+    // Host signals: `const auto held = console.hold_ending_signals();` before
+    // the first step that must not be cut; they are let go when it goes.
+    [[nodiscard]] EndingSignalsHeld hold_ending_signals() { return EndingSignalsHeld(*this); }
+
     // Ends of the run, called from main(): the fatal error report (or the break
     // report) with its wait for a key, and the final refresh.
     void show_fatal_error_report(ErrorCode code);
@@ -104,6 +126,7 @@ public:
     const KeyEvents& key_events() const { return events_; }
 
 private:
+    friend class EndingSignalsHeld;
     static constexpr std::size_t type_ahead_capacity = 1024;
 
     // Takes what the keyboard device has and routes it: armed event keys
@@ -125,6 +148,7 @@ private:
 
     machine::Machine& machine_;
     int handlers_running_ = 0;
+    int ending_signal_holds_ = 0;
     std::optional<machine::KeyPress> held_press_;
     Screen screen_;
     std::deque<machine::KeyPress> type_ahead_;

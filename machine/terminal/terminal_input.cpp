@@ -19,6 +19,9 @@ namespace {
 // sends a sequence in one write; nobody types Esc and a next key this fast.
 constexpr std::chrono::milliseconds escape_wait{40};
 
+// How often a busy program looks at the terminal for keys.
+constexpr std::chrono::milliseconds look_interval{5};
+
 // Bytes are read only while fewer presses than this wait, so a flood of input
 // stays in the tty's own buffer.
 constexpr std::size_t press_backlog = 256;
@@ -35,7 +38,13 @@ TerminalInput::TerminalInput(TerminalSignals& signals, std::function<void()> on_
     : signals_(signals), on_resize_(std::move(on_resize)) {}
 
 std::optional<KeyPress> TerminalInput::take() {
-    receive(Clock::duration::zero());
+    end_if_asked();
+    if (decoder_.waiting() == 0) {
+        const Clock::time_point now = Clock::now();
+        if (now < next_look_) return std::nullopt;
+        next_look_ = now + look_interval;
+        receive(Clock::duration::zero());
+    }
     settle_partial();
     return decoder_.next();
 }
@@ -65,20 +74,27 @@ void TerminalInput::pause(std::chrono::milliseconds length) {
     }
 }
 
+void TerminalInput::end_if_asked() const {
+    if (signals_.held()) return;
+    if (const int signal_number = signals_.ending_signal()) throw HostSignal(signal_number);
+    if (gone_) throw HostSignal(SIGHUP);
+}
+
 void TerminalInput::receive(std::optional<Clock::duration> timeout) {
     pollfd descriptors[2] = {
-        {decoder_.waiting() < press_backlog ? STDIN_FILENO : -1, POLLIN, 0},
+        {decoder_.waiting() < press_backlog && !gone_ ? STDIN_FILENO : -1, POLLIN, 0},
         {signals_.wake_descriptor(), POLLIN, 0},
     };
     const int ready = poll(descriptors, 2, poll_milliseconds(timeout));
     const bool resized = ready > 0 && (descriptors[1].revents & POLLIN) && signals_.take_resize();
-    if (const int signal_number = signals_.ending_signal()) throw HostSignal(signal_number);
+    end_if_asked();
     if (resized) on_resize_();
     if (ready <= 0) return;  // timeout, or interrupted: the signal's byte waits in the pipe
     if (descriptors[0].revents & POLLIN) {
         read_bytes();
     } else if (descriptors[0].revents & (POLLHUP | POLLERR | POLLNVAL)) {
-        throw HostSignal(SIGHUP);  // the terminal is gone
+        gone_ = true;
+        end_if_asked();
     }
 }
 
@@ -91,7 +107,8 @@ void TerminalInput::read_bytes() {
         return;
     }
     if (count < 0 && (errno == EINTR || errno == EAGAIN)) return;
-    throw HostSignal(SIGHUP);  // end of input: the terminal is gone
+    gone_ = true;  // end of input: the terminal is gone
+    end_if_asked();
 }
 
 void TerminalInput::settle_partial() {

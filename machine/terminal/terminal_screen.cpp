@@ -146,8 +146,15 @@ void TerminalScreen::end() {
     ended_ = true;
     if (shape_changed_) TerminalDevice::write(cursor_shape_reset_);
     curs_set(1);
+    def_shell_mode();  // what endwin puts back
     endwin();
     delscreen(screen_);
+}
+
+std::string TerminalScreen::restore_sequence() const {
+    std::string bytes = cursor_shape_reset_;
+    for (const char* name : {"sgr0", "cnorm", "rmkx", "rmcup"}) bytes += terminfo_string(name);
+    return bytes + "\r\n";
 }
 
 bool TerminalScreen::too_small() const {

@@ -26,8 +26,13 @@ public:
     // The terminal changed its size: everything is drawn again.
     void resized();
     void bell();
-    // Ends ncurses with the cursor visible in its normal shape. Safe to repeat.
+    // Ends ncurses with the cursor visible in its normal shape, leaving the
+    // terminal in the modes it has at this moment. Safe to repeat.
     void end();
+    // The bytes that give the screen back without curses: leave the alternate
+    // screen and keypad mode, show the cursor in its normal shape, reset the
+    // colours.
+    std::string restore_sequence() const;
 
     ColourDepth depth() const { return depth_; }
     // The image last asked for, drawn or not.
