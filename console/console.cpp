@@ -14,7 +14,7 @@ namespace tarno::console {
 Console::Console(machine::Machine& machine, std::vector<FixedBlock> fixed_blocks)
     : machine_(machine),
       screen_(machine.display()),
-      files_(machine.drives()),
+      files_(machine.drives(), [this] { checkpoint(); }),
       fixed_(std::move(fixed_blocks)) {}
 
 // ---- text screen ----

@@ -30,13 +30,17 @@ decltype(auto) as_run_error(Action&& action) {
 // A DOS file as the item reader's byte source.
 class FileSource : public ByteSource {
 public:
-    explicit FileSource(machine::DosFile& file) : file_(file) {}
+    FileSource(machine::DosFile& file, const std::function<void()>& between_reads)
+        : file_(file), between_reads_(between_reads) {}
     std::size_t read(std::span<std::uint8_t> buffer) override {
+        if (reads_++ > 0) between_reads_();
         return as_run_error([&] { return file_.read(buffer); });
     }
 
 private:
     machine::DosFile& file_;
+    const std::function<void()>& between_reads_;
+    long reads_ = 0;
 };
 
 machine::FileAccess access_of(FileMode mode) {
@@ -74,8 +78,9 @@ void position_for_append(machine::DosFile& file) {
 }  // namespace
 
 struct FileTable::OpenFile {
-    OpenFile(std::unique_ptr<machine::DosFile> opened, FileMode opened_mode)
-        : mode(opened_mode), file(std::move(opened)), source(*file) {
+    OpenFile(std::unique_ptr<machine::DosFile> opened, FileMode opened_mode,
+             const std::function<void()>& between_reads)
+        : mode(opened_mode), file(std::move(opened)), source(*file, between_reads) {
         if (mode == FileMode::read) reader.emplace(source);
     }
 
@@ -86,7 +91,8 @@ struct FileTable::OpenFile {
     std::string pending;               // written, not yet handed to the file
 };
 
-FileTable::FileTable(machine::Drives& drives) : drives_(drives) {}
+FileTable::FileTable(machine::Drives& drives, std::function<void()> between_reads)
+    : drives_(drives), between_reads_(std::move(between_reads)) {}
 
 FileTable::~FileTable() {
     try {
@@ -104,7 +110,8 @@ void FileTable::open(std::string_view name, int number, FileMode mode) {
     if (number < 1 || number > highest_number) throw RunError{ErrorCode::bad_file_name_or_number};
     if (files_[number]) throw RunError{ErrorCode::file_already_open};
     files_[number] = as_run_error([&] {
-        auto opened = std::make_unique<OpenFile>(drives_.open(name, access_of(mode)), mode);
+        auto opened =
+            std::make_unique<OpenFile>(drives_.open(name, access_of(mode)), mode, between_reads_);
         if (mode == FileMode::append) position_for_append(*opened->file);
         return opened;
     });
