@@ -150,9 +150,17 @@ TEST(Ending, ATerminalThatStopsReadingCannotKeepTheProgramAlive) {
     prepare_menu(c);
     PtyRun run(c.path());
     ASSERT_TRUE(run.open_menu()) << run.output();
-    // Each arrow redraws two entries; the output nobody reads fills the terminal.
-    for (int i = 0; i < 3000; ++i) run.send(down);
-    std::this_thread::sleep_for(milliseconds(300));
+    // Each arrow redraws two entries; the output nobody reads fills the
+    // terminal until the program blocks writing, and then reads no more keys.
+    const auto give_up = std::chrono::steady_clock::now() + milliseconds(8000);
+    auto last_taken = std::chrono::steady_clock::now();
+    bool blocked = false;
+    while (!blocked && std::chrono::steady_clock::now() < give_up) {
+        if (run.send(down) > 0) last_taken = std::chrono::steady_clock::now();
+        blocked = std::chrono::steady_clock::now() - last_taken > milliseconds(300);
+        std::this_thread::sleep_for(std::chrono::microseconds(50));
+    }
+    ASSERT_TRUE(blocked) << "the program kept reading keys";
     ASSERT_FALSE(run.wait(milliseconds(0), false));
     run.signal(SIGTERM);
     std::this_thread::sleep_for(milliseconds(50));

@@ -54,12 +54,14 @@ PtyRun::~PtyRun() {
     ::close(slave_);
 }
 
-void PtyRun::send(std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t written = ::write(master_, bytes.data(), bytes.size());
-        if (written <= 0) return;
-        bytes.remove_prefix(static_cast<std::size_t>(written));
+std::size_t PtyRun::send(std::string_view bytes) {
+    std::size_t taken = 0;
+    while (taken < bytes.size()) {
+        const ssize_t written = ::write(master_, bytes.data() + taken, bytes.size() - taken);
+        if (written <= 0) break;
+        taken += static_cast<std::size_t>(written);
     }
+    return taken;
 }
 
 void PtyRun::read_available(Milliseconds wait) {

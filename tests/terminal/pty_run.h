@@ -27,7 +27,8 @@ public:
     PtyRun& operator=(const PtyRun&) = delete;
 
     // Types the bytes; what the terminal does not take at once is dropped.
-    void send(std::string_view bytes);
+    // Returns how many it took.
+    std::size_t send(std::string_view bytes);
     // Reads the output until `text` came (true) or the time is over.
     bool read_until(std::string_view text, Milliseconds limit = Milliseconds(5000));
     // Reads whatever comes for this long.
