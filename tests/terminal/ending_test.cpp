@@ -54,7 +54,8 @@ void prepare_activation(const TempFolder& c) {
     c.write("AUTOEXEC.BAT", ":      Old\r\n");
 }
 
-// 100 runs: F10, then SIGHUP or SIGTERM at a random moment within 50 ms. The
+// 100 runs: F10, then SIGHUP or SIGTERM at a random moment within 50 ms (and
+// in some runs SIGINT just after). The
 // start-up files are both old or both new after every run; a signal that
 // came during the activation ends the run with 128 + n once both are copied.
 TEST(Ending, F10CopiesBothFilesBeforeASignalEndsTheRun) {
@@ -72,6 +73,12 @@ TEST(Ending, F10CopiesBothFilesBeforeASignalEndsTheRun) {
         std::this_thread::sleep_for(std::chrono::microseconds(delay_us(random)));
         const int number = i % 2 == 0 ? SIGHUP : SIGTERM;
         run.signal(number);
+        // Every third run a second signal follows; during F10 it is held too.
+        const bool twice = i % 3 == 0;
+        if (twice) {
+            std::this_thread::sleep_for(milliseconds(1));
+            run.signal(SIGINT);
+        }
         const int status = exit_status(run.wait(milliseconds(10000)));
 
         const bool config_new = c.read("CONFIG.SYS").starts_with("*      New");
@@ -83,7 +90,9 @@ TEST(Ending, F10CopiesBothFilesBeforeASignalEndsTheRun) {
         }
         // Ended by the signal (before F10 was read, or after the copies), or
         // the activation ended before the signal came.
-        ASSERT_TRUE(status == 128 + number || (status == 0 && config_new))
+        // A second signal before F10 was read ends the run at once.
+        ASSERT_TRUE(status == 128 + number || (status == 0 && config_new) ||
+                    (twice && status == 128 + SIGINT && !config_new))
             << "run " << i << ", status " << status;
         if (config_new && status == 128 + number) ++held_through_activation;
     }
