@@ -90,12 +90,12 @@ TEST(Ending, F10CopiesBothFilesBeforeASignalEndsTheRun) {
         }
         // Ended by the signal (before F10 was read, or after the copies), or
         // the activation ended before the signal came.
-        // A second signal before F10 was read ends the run at once; one that
+        // A second signal outside the activation (before F10 was read, or
+        // while the terminal is given back) ends the run at once; one that
         // comes after the terminal was given back ends the process as it
         // would any other.
         ASSERT_TRUE(status == 128 + number || (status == 0 && config_new) ||
-                    (twice && status == 128 + SIGINT && !config_new) ||
-                    (twice && status == 1000 + SIGINT))
+                    (twice && (status == 128 + SIGINT || status == 1000 + SIGINT)))
             << "run " << i << ", status " << status;
         ASSERT_TRUE(same_settings(run.settings(), run.settings_at_start())) << "run " << i;
         if (config_new && status == 128 + number) ++held_through_activation;
