@@ -89,12 +89,14 @@ TEST(Ending, F10CopiesBothFilesBeforeASignalEndsTheRun) {
             ASSERT_EQ(c.read("AUTOEXEC.BAT"), c.read("sysexec.001")) << "run " << i;
         }
         // Ended by the signal (before F10 was read, or after the copies), or
-        // the activation ended before the signal came.
+        // the run ended before the signal came (which may then end the
+        // process by its default action, the terminal already given back).
         // A second signal outside the activation (before F10 was read, or
         // while the terminal is given back) ends the run at once; one that
         // comes after the terminal was given back ends the process as it
         // would any other.
-        ASSERT_TRUE(status == 128 + number || (status == 0 && config_new) ||
+        ASSERT_TRUE(status == 128 + number ||
+                    (config_new && (status == 0 || status == 1000 + number)) ||
                     (twice && (status == 128 + SIGINT || status == 1000 + SIGINT)))
             << "run " << i << ", status " << status;
         ASSERT_TRUE(same_settings(run.settings(), run.settings_at_start())) << "run " << i;
