@@ -70,7 +70,6 @@ void start_up(console::Console& console, const FunctionTable& functions) {
     console.hide_function_key_labels();
     show_title_screen(console);
     console.set_colours(console::colour::black, console::colour::white);
-    take_over_menu_draft(console);
     ProgramState state;
     run_dispatch_loop(
         console, state, [] {}, functions);
