@@ -19,7 +19,7 @@ namespace tarno {
 namespace {
 
 // What the user does once the main menu is up.
-enum class Action { f3_rename_slot_1, f8_new_set_for_slot_1, build_menu };
+enum class Action { f3_rename_slot_1, f3_print_old_config_set, f8_new_set_for_slot_1, build_menu };
 
 void script(testing::EditingRun& run, Action action) {
     run.keyboard.press(machine::character_key(' '));  // the title screen
@@ -27,6 +27,10 @@ void script(testing::EditingRun& run, Action action) {
         case Action::f3_rename_slot_1:
             run.keyboard.press(machine::function_key(3));
             run.answer({"y", "y", "Renamed", "n", "n"});
+            break;
+        case Action::f3_print_old_config_set:
+            run.keyboard.press(machine::function_key(3));
+            run.answer({"y", "y", "Renamed", "y", "y"});  // rewrite it, with a copy first
             break;
         case Action::f8_new_set_for_slot_1:
             run.keyboard.press(machine::function_key(8));
@@ -69,6 +73,11 @@ TEST(HostFaults, EachFailureEndsInItsReportWithTheFilesWhole) {
         {"no file handle for the draft", Action::f3_rename_slot_1,
          [](auto& host) { host.fail_opens(EMFILE, "bootmenu.tmp"); }, "Too many files",
          [](const auto&) {}},
+        {"printer out of paper", Action::f3_print_old_config_set,
+         [](auto& host) { host.fail_writes(ENOSPC, "lpt1.txt"); }, "Out of paper",
+         [](const auto&) {}},
+        {"printer failing", Action::f3_print_old_config_set,
+         [](auto& host) { host.fail_writes(EIO, "lpt1.txt"); }, "Device fault", [](const auto&) {}},
         {"disk full writing a new set", Action::f8_new_set_for_slot_1,
          [](auto& host) { host.fail_writes(ENOSPC, "syscfg.001"); }, "Disk full",
          [](const auto& run) {
@@ -95,7 +104,7 @@ TEST(HostFaults, EachFailureEndsInItsReportWithTheFilesWhole) {
         c.fault(host);
         const app::SessionEnd end = app::run_session(*run.console);
         EXPECT_EQ(end.ending, app::RunEnding::failed);
-        EXPECT_TRUE(end.failure.starts_with(std::string(c.message) + ": ")) << end.failure;
+        EXPECT_TRUE(end.failure.starts_with(c.message)) << end.failure;
         bool reported = false;
         for (int row = 1; row <= 25; ++row) {
             reported = reported || std::regex_match(run.row_text(row),

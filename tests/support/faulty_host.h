@@ -4,6 +4,7 @@
 // whoever runs the tests (root included).
 
 #include <cerrno>
+#include <filesystem>
 #include <map>
 #include <string>
 
@@ -13,9 +14,9 @@ namespace tarno::testing {
 
 class FaultyHost : public machine::HostCalls {
 public:
-    // The writes to files whose names start with `name` (every file when it is
-    // empty) fail with `error` from the `nth` such write on. A failing write
-    // first writes half its bytes, as a disk does that fills up meanwhile.
+    // The writes to files whose names (the last part of a path) start with
+    // `name` (every file when it is empty) fail with `error` from the `nth` such write on. A
+    // failing write first writes half its bytes, as a disk does that fills up meanwhile.
     void fail_writes(int error, std::string name = {}, int nth = 1) {
         write_fault_ = Fault{error, std::move(name), nth};
     }
@@ -26,12 +27,13 @@ public:
     }
     void fail_syncs(int error) { sync_error_ = error; }
 
-    int open_at(int folder, const char* name, int flags, mode_t mode) override {
+    int open_at(int folder, const char* path, int flags, mode_t mode) override {
+        const std::string name = std::filesystem::path(path).filename().string();
         if (open_fault_.strikes(name)) {
             errno = open_fault_.error;
             return -1;
         }
-        const int descriptor = HostCalls::open_at(folder, name, flags, mode);
+        const int descriptor = HostCalls::open_at(folder, path, flags, mode);
         if (descriptor >= 0) names_[descriptor] = name;
         return descriptor;
     }
