@@ -40,7 +40,7 @@ int main(int argc, char** argv) {
     app::Options options;
     try {
         options = app::parse_options(std::vector<std::string>(argv + 1, argv + argc),
-                                     std::getenv("TARNO_MACHINE"));
+                                     {std::getenv("TARNO_MACHINE"), std::getenv("NO_COLOR")});
     } catch (const app::UsageError& error) {
         std::fprintf(stderr, "tarno: %s\n%s\n", error.message.c_str(), app::usage_line);
         return 2;
@@ -60,8 +60,10 @@ int main(int argc, char** argv) {
                       ? machine::load_profile(*options.machine_file, working_directory)
                       : machine::default_profile(working_directory);
     } catch (const machine::ProfileError& error) {
-        std::fprintf(stderr, "tarno: %s\n", error.what());
+        std::fprintf(
+            stderr, "tarno: %s%s\n", error.what(),
+            options.machine_from_environment ? " (the profile named by TARNO_MACHINE)" : "");
         return 2;
     }
-    return app::run_on_terminal(profile);
+    return app::run_on_terminal(profile, {.no_colour = options.no_colour, .ascii = options.ascii});
 }

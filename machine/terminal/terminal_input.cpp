@@ -37,8 +37,9 @@ int poll_milliseconds(std::optional<std::chrono::steady_clock::duration> timeout
 
 }  // namespace
 
-TerminalInput::TerminalInput(TerminalSignals& signals, std::function<void()> on_resize)
-    : signals_(signals), on_resize_(std::move(on_resize)) {}
+TerminalInput::TerminalInput(TerminalSignals& signals, InputEncoding encoding,
+                             std::function<void()> on_resize)
+    : signals_(signals), on_resize_(std::move(on_resize)), decoder_(encoding) {}
 
 std::optional<KeyPress> TerminalInput::take() {
     const Clock::time_point now = Clock::now();

@@ -15,7 +15,8 @@ namespace tarno::machine {
 
 class TerminalInput {
 public:
-    TerminalInput(TerminalSignals& signals, std::function<void()> on_resize);
+    TerminalInput(TerminalSignals& signals, InputEncoding encoding,
+                  std::function<void()> on_resize);
 
     // A press if one is waiting; never blocks.
     std::optional<KeyPress> take();
