@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -33,9 +34,14 @@ constexpr const char* help_text =
     "becomes the profile's [restart] command, whose status is then tarno's (127\n"
     "when it cannot be started; 0 without one).\n";
 
-}  // namespace
+// Help and version go to standard output; a status that is not 0 tells when
+// they could not be written (a closed pipe, a full disk).
+int print_and_check(const char* text) {
+    std::fputs(text, stdout);
+    return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 2;
+}
 
-int main(int argc, char** argv) {
+int run(int argc, char** argv) {
     using namespace tarno;
     app::Options options;
     try {
@@ -45,14 +51,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "tarno: %s\n%s\n", error.message.c_str(), app::usage_line);
         return 2;
     }
-    if (options.help) {
-        std::fputs(help_text, stdout);
-        return 0;
-    }
-    if (options.version) {
-        std::puts("tarno 4.1");
-        return 0;
-    }
+    if (options.help) return print_and_check(help_text);
+    if (options.version) return print_and_check("tarno 4.1\n");
     const std::filesystem::path working_directory = std::filesystem::current_path();
     machine::Profile profile;
     try {
@@ -66,4 +66,18 @@ int main(int argc, char** argv) {
         return 2;
     }
     return app::run_on_terminal(profile, {.no_colour = options.no_colour, .ascii = options.ascii});
+}
+
+}  // namespace
+
+// No run ends in std::terminate: whatever escapes is an internal error.
+int main(int argc, char** argv) {
+    try {
+        return run(argc, argv);
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "tarno: internal error: %s\n", error.what());
+    } catch (...) {
+        std::fputs("tarno: internal error\n", stderr);
+    }
+    return 70;
 }

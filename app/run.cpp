@@ -49,6 +49,9 @@ int run_on_terminal(const machine::Profile& profile, const machine::TerminalChoi
         return 70;
     }
     terminal.restore();
+    // A signal that came while the activation held it ends the run in place of
+    // the restart, now that both copies are done.
+    if (const int held_signal = terminal.ending_signal()) return 128 + held_signal;
     switch (end.ending) {
         case RunEnding::ended:
             return 0;

@@ -12,7 +12,7 @@ namespace tarno::console {
 Console::Console(machine::Machine& machine, std::vector<FixedBlock> fixed_blocks)
     : machine_(machine),
       screen_(machine.display()),
-      files_(machine.drives()),
+      files_(machine.drives(), [this] { checkpoint(); }),
       fixed_(std::move(fixed_blocks)) {}
 
 // ---- text screen ----
@@ -79,6 +79,18 @@ void Console::tab_to(int column) {
 
 void Console::hide_function_key_labels() {
     checkpoint();
+}
+
+// ---- host signals ----
+
+EndingSignalsHeld::EndingSignalsHeld(Console& console) : console_(console) {
+    if (console_.ending_signal_holds_++ == 0)
+        console_.machine_.keyboard().hold_ending_signals(true);
+}
+
+EndingSignalsHeld::~EndingSignalsHeld() {
+    if (--console_.ending_signal_holds_ == 0)
+        console_.machine_.keyboard().hold_ending_signals(false);
 }
 
 // ---- fixed blocks ----

@@ -30,6 +30,24 @@ struct RegisterBlock {
     int ds = -1, es = -1;
 };
 
+class Console;
+
+// While it lives, a host signal that asks the run to end (SIGTERM, SIGHUP,
+// SIGINT, ...) or a terminal that is gone is only noted: for a step that must
+// not be cut, such as replacing two files that belong together. Once the last
+// guard goes, the next checkpoint or wait ends the run for what came meanwhile.
+// Take it with Console::hold_ending_signals(); guards nest.
+class EndingSignalsHeld {
+public:
+    explicit EndingSignalsHeld(Console& console);
+    ~EndingSignalsHeld();
+    EndingSignalsHeld(const EndingSignalsHeld&) = delete;
+    EndingSignalsHeld& operator=(const EndingSignalsHeld&) = delete;
+
+private:
+    Console& console_;
+};
+
 class Console {
 public:
     Console(machine::Machine& machine, std::vector<FixedBlock> fixed_blocks);
@@ -94,6 +112,10 @@ public:
     // restored, prints "tarno: " and the message on standard error.
     [[noreturn]] void end_program_with_failure(std::string_view message);
 
+    // Host signals: `const auto held = console.hold_ending_signals();` before
+    // the first step that must not be cut; they are let go when it goes.
+    [[nodiscard]] EndingSignalsHeld hold_ending_signals() { return EndingSignalsHeld(*this); }
+
     // Ends of the run, called from main(): the fatal error report (or the break
     // report) with its wait for a key, and the final refresh.
     void show_fatal_error_report(ErrorCode code);
@@ -108,6 +130,7 @@ public:
     const KeyEvents& key_events() const { return events_; }
 
 private:
+    friend class EndingSignalsHeld;
     // The PC keyboard buffer's size: junk typed at one screen cannot pile up
     // for the next.
     static constexpr std::size_t type_ahead_capacity = 15;
@@ -153,6 +176,7 @@ private:
     std::vector<int> running_handlers_;  // key numbers, innermost last
     std::deque<machine::KeyPress> held_;
     std::optional<machine::KeyPress> looked_ahead_;  // the press that followed an Esc
+    int ending_signal_holds_ = 0;
     Screen screen_;
     std::deque<machine::KeyPress> type_ahead_;
     KeyEvents events_;

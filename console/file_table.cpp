@@ -30,13 +30,17 @@ decltype(auto) as_run_error(Action&& action) {
 // A DOS file as the item reader's byte source.
 class FileSource : public ByteSource {
 public:
-    explicit FileSource(machine::DosFile& file) : file_(file) {}
+    FileSource(machine::DosFile& file, const std::function<void()>& between_reads)
+        : file_(file), between_reads_(between_reads) {}
     std::size_t read(std::span<std::uint8_t> buffer) override {
+        if (reads_++ > 0) between_reads_();
         return as_run_error([&] { return file_.read(buffer); });
     }
 
 private:
     machine::DosFile& file_;
+    const std::function<void()>& between_reads_;
+    long reads_ = 0;
 };
 
 machine::FileAccess access_of(FileMode mode) {
@@ -77,8 +81,11 @@ std::optional<std::uint64_t> position_for_append(machine::DosFile& file) {
 
 struct FileTable::OpenFile {
     OpenFile(std::string_view opened_name, std::unique_ptr<machine::DosFile> opened,
-             FileMode opened_mode)
-        : name(opened_name), mode(opened_mode), file(std::move(opened)), source(*file) {
+             FileMode opened_mode, const std::function<void()>& between_reads)
+        : name(opened_name),
+          mode(opened_mode),
+          file(std::move(opened)),
+          source(*file, between_reads) {
         if (mode == FileMode::read) reader.emplace(source);
     }
 
@@ -91,7 +98,8 @@ struct FileTable::OpenFile {
     std::optional<std::uint64_t> cut_at;  // appending: where the end mark goes once written
 };
 
-FileTable::FileTable(machine::Drives& drives) : drives_(drives) {}
+FileTable::FileTable(machine::Drives& drives, std::function<void()> between_reads)
+    : drives_(drives), between_reads_(std::move(between_reads)) {}
 
 FileTable::~FileTable() {
     try {
@@ -135,8 +143,8 @@ void FileTable::open(std::string_view name, int number, FileMode mode) {
     if (files_[number]) throw RunError{ErrorCode::file_already_open, describe(name)};
     files_[number] = about_file(name, [&] {
         return as_run_error([&] {
-            auto opened =
-                std::make_unique<OpenFile>(name, drives_.open(name, access_of(mode)), mode);
+            auto opened = std::make_unique<OpenFile>(name, drives_.open(name, access_of(mode)),
+                                                     mode, between_reads_);
             if (mode == FileMode::append) opened->cut_at = position_for_append(*opened->file);
             return opened;
         });

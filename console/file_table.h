@@ -5,6 +5,7 @@
 // RunError.
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -19,7 +20,9 @@ class FileTable {
 public:
     static constexpr int highest_number = 15;
 
-    explicit FileTable(machine::Drives& drives);
+    // `between_reads` runs before each further read from a file while an item
+    // is read, so that reading a long file keeps answering keys and signals.
+    FileTable(machine::Drives& drives, std::function<void()> between_reads);
     // Closes what is still open, keeping what was written.
     ~FileTable();
     FileTable(const FileTable&) = delete;
@@ -49,6 +52,7 @@ private:
     decltype(auto) about_file(std::string_view name, Action&& action) const;
 
     machine::Drives& drives_;
+    std::function<void()> between_reads_;
     std::array<std::unique_ptr<OpenFile>, highest_number + 1> files_;
 };
 

@@ -55,6 +55,11 @@ bool ItemReader::at_end_of_file() {
     return peek() == end;
 }
 
+void ItemReader::append(std::string& text, int byte) {
+    if (text.size() == longest_item) throw RunError{ErrorCode::out_of_string_space};
+    text += static_cast<char>(byte);
+}
+
 void ItemReader::skip_blanks() {
     while (peek() == ' ') advance();
 }
@@ -62,9 +67,7 @@ void ItemReader::skip_blanks() {
 std::string ItemReader::read_quoted() {
     advance();  // the opening mark
     std::string text;
-    for (int byte = take(); byte != end && byte != '"'; byte = take()) {
-        text += static_cast<char>(byte);
-    }
+    for (int byte = take(); byte != end && byte != '"'; byte = take()) append(text, byte);
     skip_blanks();
     if (peek() == ',') {
         advance();
@@ -88,7 +91,7 @@ std::string ItemReader::read_unquoted() {
             if (peek() == '\r') advance();
             continue;
         }
-        if (byte != 0) text += static_cast<char>(byte);
+        if (byte != 0) append(text, byte);
     }
     return text;
 }

@@ -31,9 +31,13 @@ private:
 
 class ItemReader {
 public:
+    // The longest item: a longer one would exhaust the memory for texts.
+    static constexpr std::size_t longest_item = 1 << 20;
+
     explicit ItemReader(ByteSource& source, std::size_t buffer_size = 16384);
 
-    // The next item. At the end of the file: RunError "Input past end of file".
+    // The next item. At the end of the file: RunError "Input past end of file";
+    // an item longer than longest_item: RunError "Out of string space".
     std::string read_item();
     // True when the next byte would be the end of the file or a byte 26.
     // Consumes nothing.
@@ -47,6 +51,7 @@ private:
     // The next byte, consumed; `end` at the end, which stays.
     int take();
     void skip_blanks();
+    static void append(std::string& text, int byte);
     std::string read_quoted();
     std::string read_unquoted();
 

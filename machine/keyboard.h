@@ -20,6 +20,10 @@ public:
     virtual std::optional<KeyPress> wait_key_for(std::chrono::milliseconds length) = 0;
     // A short pause during which presses are still recorded by the device.
     virtual void pause(std::chrono::milliseconds length) = 0;
+    // While held, a host signal that asks the run to end, or a terminal that
+    // is gone, is only noted; once let go, the next look at the keyboard ends
+    // the run for it (HostSignal).
+    virtual void hold_ending_signals(bool held) = 0;
 };
 
 }  // namespace tarno::machine

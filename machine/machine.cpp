@@ -13,6 +13,10 @@ Machine::Machine(Profile profile, Display& display, Keyboard& keyboard)
       bios_(profile_, drives_),
       printer_(profile_.bios.parallel_ports > 0
                    ? std::optional<std::filesystem::path>(profile_.printer_file)
-                   : std::nullopt) {}
+                   : std::nullopt) {
+    // Copies killed before they ended (the start-up files are copied into the
+    // drives' roots) leave their temporary files there.
+    drives_.remove_left_over_copies();
+}
 
 }  // namespace tarno::machine

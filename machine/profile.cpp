@@ -1,6 +1,9 @@
 #include "machine/profile.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <toml++/toml.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
@@ -12,6 +15,7 @@
 
 #include "machine/dos/dos_error.h"
 #include "machine/dos/drives.h"
+#include "machine/file_descriptor.h"
 
 namespace tarno::machine {
 
@@ -37,18 +41,34 @@ std::string allowed_list(std::initializer_list<std::string_view> names) {
     return list;
 }
 
+// A profile is a small regular file: anything else (a device, a named pipe, a
+// folder) or anything larger is refused before it is read.
+constexpr std::size_t largest_profile = 1 << 20;
+
 std::string read_whole_file(const fs::path& file, const std::string& shown_name) {
-    if (fs::is_directory(file)) throw ProfileError(shown_name + ": is a folder, not a profile");
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> stream(std::fopen(file.c_str(), "rb"),
-                                                           std::fclose);
-    if (!stream) throw ProfileError(shown_name + ": cannot be read: " + std::strerror(errno));
+    // Non-blocking, so that opening a named pipe does not wait for a writer.
+    const FileDescriptor input(::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    if (!input.is_open())
+        throw ProfileError(shown_name + ": cannot be read: " + std::strerror(errno));
+    struct stat status {};
+    if (::fstat(input.get(), &status) != 0)
+        throw ProfileError(shown_name + ": cannot be read: " + std::strerror(errno));
+    if (S_ISDIR(status.st_mode)) throw ProfileError(shown_name + ": is a folder, not a profile");
+    if (!S_ISREG(status.st_mode)) throw ProfileError(shown_name + ": is not a regular file");
+    if (static_cast<std::uintmax_t>(status.st_size) > largest_profile)
+        throw ProfileError(shown_name + ": is larger than 1 MiB");
     std::string text;
     char buffer[4096];
-    std::size_t count = 0;
-    while ((count = std::fread(buffer, 1, sizeof buffer, stream.get())) > 0)
-        text.append(buffer, count);
-    if (std::ferror(stream.get()))
-        throw ProfileError(shown_name + ": cannot be read: " + std::strerror(errno));
+    for (;;) {
+        const ssize_t count = ::read(input.get(), buffer, sizeof buffer);
+        if (count < 0 && errno == EINTR) continue;
+        if (count < 0) throw ProfileError(shown_name + ": cannot be read: " + std::strerror(errno));
+        if (count == 0) break;
+        text.append(buffer, static_cast<std::size_t>(count));
+        // It may have grown since it was measured.
+        if (text.size() > largest_profile)
+            throw ProfileError(shown_name + ": is larger than 1 MiB");
+    }
     return text;
 }
 
@@ -308,9 +328,7 @@ private:
             // Resolved from the drive's root, so that this check, not the
             // drives' own, names the key.
             const Drives drives(profile.drives, std::string(1, letter) + ":\\");
-            std::error_code error;
-            if (!fs::is_directory(drives.resolve(path), error))
-                fail(key, "folder " + path + " does not exist");
+            if (!drives.is_directory(path)) fail(key, "folder " + path + " does not exist");
         } catch (const DosFailure& failure) {
             fail(key, failure.error == DosError::bad_file_name
                           ? path + " is not a DOS path (names are 8.3 DOS names)"

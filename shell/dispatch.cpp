@@ -1,5 +1,7 @@
 #include "shell/dispatch.h"
 
+#include <optional>
+
 #include "console/dos_colours.h"
 #include "console/key_numbers.h"
 #include "shell/main_menu.h"
@@ -47,6 +49,11 @@ void run_dispatch_loop(console::Console& console, ProgramState& state,
             if (function_key == 0) {
                 first_step();
             } else {
+                // From the moment F10's handler disarmed the events, the
+                // activation is one step that no host signal cuts; its handler
+                // read no keys since, so none has been acted on yet.
+                std::optional<console::EndingSignalsHeld> activating;
+                if (function_key == console::key::f10) activating.emplace(console);
                 // The interrupted function is abandoned for good: keep what it
                 // wrote and free its file numbers.
                 console.close_all_files();
@@ -63,7 +70,6 @@ void start_up(console::Console& console, const FunctionTable& functions) {
     console.hide_function_key_labels();
     show_title_screen(console);
     console.set_colours(console::colour::black, console::colour::white);
-    take_over_menu_draft(console);
     ProgramState state;
     run_dispatch_loop(
         console, state, [] {}, functions);

@@ -10,16 +10,16 @@
 #include <cerrno>
 #include <charconv>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "machine/dos/dos_error.h"
 #include "machine/file_descriptor.h"
 #include "machine/write_all.h"
 
 namespace tarno::machine {
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -39,24 +39,6 @@ long pid_of_temporary(std::string_view name) {
     return pid;
 }
 
-// A temporary file is left over when its copy no longer runs: its process is
-// gone (or is this one, which copies one file at a time) and nobody holds the
-// lock that a running copy keeps on it.
-void remove_left_over_temporaries(const fs::path& folder) {
-    std::error_code error;
-    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
-        const std::string name = it->path().filename().string();
-        if (!is_copy_temporary(name)) continue;
-        const long pid = pid_of_temporary(name);
-        if (pid <= 0) continue;
-        if (pid != ::getpid() && !(::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH))
-            continue;
-        const FileDescriptor file(::open(it->path().c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
-        if (!file.is_open() || ::flock(file.get(), LOCK_EX | LOCK_NB) != 0) continue;
-        ::unlink(it->path().c_str());
-    }
-}
-
 void copy_bytes(int from, int to) {
     std::array<std::uint8_t, 128 * 1024> buffer;
     for (;;) {
@@ -71,84 +53,102 @@ void copy_bytes(int from, int to) {
     }
 }
 
-void sync_folder(const fs::path& folder) {
-    // Only for durability across a power loss; the rename itself has happened.
-    const FileDescriptor directory(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (directory.is_open()) ::fsync(directory.get());
-}
-
 // A fresh temporary file beside the target, locked while the copy runs and
 // removed on every failure.
 class Temporary {
 public:
-    Temporary(const fs::path& folder, mode_t mode) {
+    Temporary(const HostFolder& folder, mode_t mode) : folder_(folder) {
         for (unsigned n = 0; !file_.is_open(); ++n) {
-            path_ = folder / (std::string(temporary_prefix) + std::to_string(::getpid()) + "-" +
-                              std::to_string(n));
-            file_ = FileDescriptor(
-                ::open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode));
+            name_ = std::string(temporary_prefix) + std::to_string(::getpid()) + "-" +
+                    std::to_string(n);
+            file_ = FileDescriptor(::openat(folder_.descriptor(), name_.c_str(),
+                                            O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                                            mode));
             if (!file_.is_open() && errno != EEXIST) fail(errno);
         }
         ::flock(file_.get(), LOCK_EX);
     }
     // Removed before it is closed, so that its lock keeps cleaners off until then.
     ~Temporary() {
-        if (!path_.empty()) ::unlink(path_.c_str());
+        if (!name_.empty()) ::unlinkat(folder_.descriptor(), name_.c_str(), 0);
     }
     Temporary(const Temporary&) = delete;
     Temporary& operator=(const Temporary&) = delete;
 
     int fd() const { return file_.get(); }
     // Still open and locked while it is renamed, so that no cleaner takes it.
-    void rename_to(const fs::path& target) {
-        if (::rename(path_.c_str(), target.c_str()) != 0) fail(errno);
-        path_.clear();
+    void rename_to(const std::string& target) {
+        if (::renameat(folder_.descriptor(), name_.c_str(), folder_.descriptor(), target.c_str()) !=
+            0)
+            fail(errno);
+        name_.clear();
     }
 
 private:
-    fs::path path_;
+    const HostFolder& folder_;
+    std::string name_;
     FileDescriptor file_;
 };
 
 }  // namespace
 
-bool is_copy_temporary(const fs::path& name) {
+bool is_copy_temporary(const std::filesystem::path& name) {
     return name.filename().string().starts_with(temporary_prefix);
 }
 
-void atomic_copy(const fs::path& source, const fs::path& target) {
-    const FileDescriptor input(::open(source.c_str(), O_RDONLY | O_CLOEXEC));
-    if (!input.is_open()) fail(errno);
+// A temporary file is left over when its copy no longer runs: its process is
+// gone (or is this one, which copies one file at a time) and nobody holds the
+// lock that a running copy keeps on it.
+void remove_left_over_temporaries(const HostFolder& folder) {
+    std::vector<std::string> names;
+    try {
+        names = folder.names();
+    } catch (const DosFailure&) {
+        return;  // a folder that cannot be listed keeps what it has
+    }
+    for (const std::string& name : names) {
+        if (!is_copy_temporary(name)) continue;
+        const long pid = pid_of_temporary(name);
+        if (pid <= 0) continue;
+        if (pid != ::getpid() && !(::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH))
+            continue;
+        const FileDescriptor file(
+            ::openat(folder.descriptor(), name.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+        if (!file.is_open() || ::flock(file.get(), LOCK_EX | LOCK_NB) != 0) continue;
+        ::unlinkat(folder.descriptor(), name.c_str(), 0);
+    }
+}
+
+void atomic_copy(int source, const HostFolder& folder, const std::string& target) {
     struct stat source_status {};
-    if (::fstat(input.get(), &source_status) != 0) fail(errno);
+    if (::fstat(source, &source_status) != 0) fail(errno);
     if (!S_ISREG(source_status.st_mode)) throw DosFailure(DosError::access_denied);
 
     mode_t mode = 0666;  // narrowed by the umask when the file is created
-    struct stat target_status {};
-    const bool replacing = ::stat(target.c_str(), &target_status) == 0;
-    if (replacing) {
-        if (!S_ISREG(target_status.st_mode)) throw DosFailure(DosError::access_denied);
-        if (::access(target.c_str(), W_OK) != 0) fail(errno);
-        mode = target_status.st_mode & 0777;
+    const std::optional<struct stat> target_status = folder.status(target);
+    if (target_status) {
+        if (!S_ISREG(target_status->st_mode)) throw DosFailure(DosError::access_denied);
+        if (::faccessat(folder.descriptor(), target.c_str(), W_OK, 0) != 0) fail(errno);
+        mode = target_status->st_mode & 0777;
     }
 
-    const fs::path folder = target.parent_path();
     remove_left_over_temporaries(folder);
     Temporary temporary(folder, mode);
-    if (replacing) {
+    if (target_status) {
         // Keep the owner (only root may give a file away) and the mode, which
         // the umask must not narrow.
         if (::geteuid() == 0 &&
-            ::fchown(temporary.fd(), target_status.st_uid, target_status.st_gid) != 0)
+            ::fchown(temporary.fd(), target_status->st_uid, target_status->st_gid) != 0)
             fail(errno);
         if (::fchmod(temporary.fd(), mode) != 0) fail(errno);
     }
-    copy_bytes(input.get(), temporary.fd());
+    copy_bytes(source, temporary.fd());
     const struct timespec times[2] = {{0, UTIME_NOW}, source_status.st_mtim};
     ::futimens(temporary.fd(), times);
     if (::fsync(temporary.fd()) != 0) fail(errno);
     temporary.rename_to(target);
-    sync_folder(folder);
+    // Only for durability across a power loss; the rename itself has happened.
+    ::fsync(folder.descriptor());
 }
 
 }  // namespace tarno::machine

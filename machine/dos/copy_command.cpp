@@ -1,15 +1,11 @@
 #include <cstdio>
-#include <filesystem>
 #include <optional>
 
-#include "machine/dos/atomic_copy.h"
 #include "machine/dos/dos_commands.h"
 #include "machine/dos/dos_name.h"
 #include "machine/dos/dos_path.h"
 
 namespace tarno::machine {
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -29,7 +25,7 @@ struct Sources {
 
 Sources find_sources(const Drives& drives, const std::string& source) {
     Sources found{source, {}, has_wildcards(split_dos_path(source).name)};
-    if (!found.listed && fs::is_directory(drives.resolve(source))) {
+    if (!found.listed && drives.is_directory(source)) {
         found.searched = inside(source, "*.*");
         found.listed = true;
     }
@@ -49,7 +45,7 @@ public:
             pattern_ = parse_dos_name(parts.name, true);
             if (!pattern_) throw DosFailure(DosError::bad_file_name);
             directory_ = parts.directory;
-        } else if (fs::is_directory(drives.resolve(target))) {
+        } else if (drives.is_directory(target)) {
             directory_ = target;
             into_directory_ = true;
         } else if (!parts.directory.empty() && parts.name.empty()) {
@@ -82,20 +78,13 @@ int copy_files(const Sources& sources, const Destination& destination,
     int copied = 0;
     for (const MatchedFile& file : sources.files) {
         if (sources.listed) context.say(upper_dos_name(file.dos_path));
-        fs::path target;
+        const std::string target = destination.for_file(file.name);
         try {
-            target = context.drives.resolve(destination.for_file(file.name));
-        } catch (const DosFailure& failure) {
-            context.say(target_message(failure.error));
-            return copied;
-        }
-        std::error_code error;
-        if (fs::equivalent(file.host_path, target, error)) {
-            context.say("File cannot be copied onto itself");
-            return copied;
-        }
-        try {
-            atomic_copy(file.host_path, target);
+            if (context.drives.same_file(file.dos_path, target)) {
+                context.say("File cannot be copied onto itself");
+                return copied;
+            }
+            context.drives.copy(file.dos_path, target);
         } catch (const DosFailure& failure) {
             context.say(target_message(failure.error));
             return copied;

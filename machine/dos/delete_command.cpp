@@ -1,12 +1,8 @@
-#include <filesystem>
-
 #include "machine/dos/dos_commands.h"
 #include "machine/dos/dos_name.h"
 #include "machine/dos/dos_path.h"
 
 namespace tarno::machine {
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -23,8 +19,7 @@ void delete_command(const CommandLine& line, const CommandContext& context) {
     if (!check_drive(name, context)) return;
     try {
         // A directory stands for all its files.
-        if (!has_wildcards(split_dos_path(name).name) &&
-            fs::is_directory(context.drives.resolve(name)))
+        if (!has_wildcards(split_dos_path(name).name) && context.drives.is_directory(name))
             name = inside(name, "*.*");
         if (is_every_file(split_dos_path(name).name)) {
             // Nobody can answer the question here, so the answer is no.

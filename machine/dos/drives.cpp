@@ -1,6 +1,7 @@
 #include "machine/dos/drives.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
 
@@ -9,11 +10,13 @@
 #include <cstdio>
 #include <optional>
 
+#include "machine/dos/atomic_copy.h"
 #include "machine/dos/dos_error.h"
 #include "machine/dos/dos_name.h"
 #include "machine/dos/dos_path.h"
 #include "machine/dos/free_space.h"
 #include "machine/dos/host_file.h"
+#include "machine/file_descriptor.h"
 
 namespace tarno::machine {
 
@@ -25,64 +28,50 @@ namespace {
     throw DosFailure(error);
 }
 
-bool lies_inside(const fs::path& path, const fs::path& root) {
-    return std::mismatch(root.begin(), root.end(), path.begin(), path.end()).first == root.end();
+[[noreturn]] void fail_with_errno() {
+    throw DosFailure(dos_error_from_errno(errno));
 }
 
-// The entry of `folder` whose name matches `name` without regard to case; an
-// exact match wins, then the first in name order, so the choice is stable.
-std::optional<fs::path> find_entry(const fs::path& folder, const std::string& name) {
-    const std::string wanted = upper_dos_name(name);
-    std::optional<fs::path> found;
-    std::error_code error;
-    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
-        const std::string host_name = it->path().filename().string();
-        if (host_name == name) return it->path();
-        if (upper_dos_name(host_name) == wanted &&
-            (!found || host_name < found->filename().string()))
-            found = it->path();
-    }
-    if (error) fail(dos_error_from_errno(error.value()));
-    return found;
-}
-
-// What a directory entry stands for. A symbolic link must lead to something
-// inside the drive's folder; anything else (outside, dangling, a loop) is
-// nullopt, so a DOS path can never reach past its drive.
-std::optional<fs::path> confined_target(const fs::path& entry, const fs::path& root) {
-    std::error_code error;
-    if (!fs::is_symlink(fs::symlink_status(entry, error))) return entry;
-    const fs::path target = fs::canonical(entry, error);
-    if (error || !lies_inside(target, root)) return std::nullopt;
-    return target;
+bool same_entry(const struct stat& a, const struct stat& b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
 // Renames without ever replacing a file that has the new name: failing with
 // EEXIST then, also when one appears after the caller looked.
-bool rename_without_replacing(const fs::path& from, const fs::path& to) {
-    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+bool rename_without_replacing(const HostFolder& from_folder, const std::string& from,
+                              const HostFolder& to_folder, const std::string& to) {
+    if (::renameat2(from_folder.descriptor(), from.c_str(), to_folder.descriptor(), to.c_str(),
+                    RENAME_NOREPLACE) == 0)
         return true;
     if (errno != EINVAL && errno != ENOSYS) return false;
     // A file system without the flag: check, then rename.
-    std::error_code error;
-    if (fs::exists(fs::symlink_status(to, error))) {
+    if (to_folder.kind(to) != EntryKind::missing) {
         errno = EEXIST;
         return false;
     }
-    return ::rename(from.c_str(), to.c_str()) == 0;
+    return ::renameat(from_folder.descriptor(), from.c_str(), to_folder.descriptor(), to.c_str()) ==
+           0;
+}
+
+// A file or directory named by a path must be one; a link stands for nothing.
+void refuse_links(EntryKind kind) {
+    if (kind == EntryKind::link || kind == EntryKind::other) fail(DosError::access_denied);
 }
 
 }  // namespace
 
-Drives::Drives(const std::vector<DriveProfile>& drives, const std::string& current_directory)
-    : drives_(drives) {
-    for (DriveProfile& mapping : drives_) {
+Drives::Drives(const std::vector<DriveProfile>& drives, const std::string& current_directory) {
+    for (const DriveProfile& mapping : drives) {
         std::error_code error;
         const fs::path folder = fs::canonical(mapping.folder, error);
-        if (error || !fs::is_directory(folder))
+        std::optional<HostFolder> root;
+        if (!error) root = HostFolder::open_path(folder);
+        if (!root)
             throw ProfileError("drive " + std::string(1, mapping.letter) + ": folder " +
                                mapping.folder.string() + " does not exist");
-        mapping.folder = folder;
+        DriveProfile canonical = mapping;
+        canonical.folder = folder;
+        drives_.push_back(Drive{std::move(canonical), std::move(*root)});
     }
     DosPath parsed;
     try {
@@ -102,8 +91,7 @@ Drives::Drives(const std::vector<DriveProfile>& drives, const std::string& curre
     }
     bool usable = false;
     try {
-        const Located here = locate(this->current_directory());
-        usable = here.exists && fs::is_directory(here.target);
+        usable = is_directory(this->current_directory());
     } catch (const DosFailure&) {
     }
     if (!usable)
@@ -111,10 +99,10 @@ Drives::Drives(const std::vector<DriveProfile>& drives, const std::string& curre
                            " does not exist in its drive's folder");
 }
 
-const DriveProfile* Drives::drive(char letter) const {
+const Drives::Drive* Drives::drive(char letter) const {
     if (letter >= 'a' && letter <= 'z') letter = static_cast<char>(letter - 'a' + 'A');
-    for (const DriveProfile& mapping : drives_) {
-        if (mapping.letter == letter) return &mapping;
+    for (const Drive& mapping : drives_) {
+        if (mapping.profile.letter == letter) return &mapping;
     }
     return nullptr;
 }
@@ -142,7 +130,7 @@ Drives::Located Drives::locate(std::string_view dos_path) const {
 
 Drives::Located Drives::locate(const DosPath& parsed) const {
     const char letter = parsed.drive.value_or(current_drive_);
-    const DriveProfile* mapping = drive(letter);
+    const Drive* mapping = drive(letter);
     if (!mapping) fail(DosError::path_not_found);
     // Other drives' current directory is their root.
     std::vector<std::string> names;
@@ -154,99 +142,144 @@ Drives::Located Drives::locate(const DosPath& parsed) const {
             names.push_back(part);
         }
     }
-    const fs::path& root = mapping->folder;
-    Located located{root, root, true, letter, names.empty() ? std::string() : names.back()};
+    Located located{mapping->root.duplicate(),
+                    ".",
+                    EntryKind::directory,
+                    letter,
+                    names.empty() ? std::string() : names.back(),
+                    mapping->profile.folder};
     for (std::size_t i = 0; i < names.size(); ++i) {
         const bool last = i + 1 == names.size();
-        const fs::path folder = located.target;
-        if (const std::optional<fs::path> found = find_entry(folder, names[i])) {
-            const std::optional<fs::path> target = confined_target(*found, root);
-            if (!target) fail(DosError::access_denied);
-            located.entry = *found;
-            located.target = *target;
-            if (!last && !fs::is_directory(located.target)) fail(DosError::path_not_found);
-        } else if (last) {
-            located.entry = located.target = folder / names[i];  // a new file, as spelled
-            located.exists = false;
-        } else {
-            fail(DosError::path_not_found);
+        if (i > 0) located.folder = located.folder.folder(located.name);
+        const std::optional<std::string> found = located.folder.find(names[i]);
+        if (!found && !last) fail(DosError::path_not_found);
+        located.name = found.value_or(names[i]);  // a new file, as spelled
+        located.kind = found ? located.folder.kind(*found) : EntryKind::missing;
+        located.host_path /= located.name;
+        if (!last) {
+            if (located.kind == EntryKind::link) fail(DosError::access_denied);
+            if (located.kind != EntryKind::directory) fail(DosError::path_not_found);
         }
     }
     return located;
 }
 
 fs::path Drives::resolve(std::string_view dos_path) const {
-    return locate(dos_path).target;
+    return locate(dos_path).host_path;
+}
+
+bool Drives::is_directory(std::string_view dos_path) const {
+    return locate(dos_path).kind == EntryKind::directory;
+}
+
+bool Drives::same_file(std::string_view first, std::string_view second) const {
+    const Located a = locate(first);
+    const Located b = locate(second);
+    const std::optional<struct stat> a_status = a.folder.status(a.name);
+    const std::optional<struct stat> b_status = b.folder.status(b.name);
+    return a_status && b_status && same_entry(*a_status, *b_status);
 }
 
 std::unique_ptr<DosFile> Drives::open(std::string_view dos_path, FileAccess access) {
-    return std::make_unique<HostFile>(locate(dos_path).target, access);
+    const Located located = locate(dos_path);
+    if (located.kind == EntryKind::missing && access == FileAccess::read)
+        fail(DosError::file_not_found);
+    refuse_links(located.kind);
+    return std::make_unique<HostFile>(located.folder, located.name, access);
+}
+
+void Drives::copy(std::string_view from, std::string_view to) {
+    const Located source = locate(from);
+    if (source.kind == EntryKind::missing) fail(DosError::file_not_found);
+    refuse_links(source.kind);
+    const FileDescriptor input(::openat(source.folder.descriptor(), source.name.c_str(),
+                                        O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    if (!input.is_open()) fail_with_errno();
+    const Located target = locate(to);
+    if (target.kind != EntryKind::missing && target.kind != EntryKind::file)
+        fail(DosError::access_denied);
+    atomic_copy(input.get(), target.folder, target.name);
+}
+
+HostFolder Drives::open_directory(std::string_view dos_path) const {
+    const Located located = locate(dos_path);
+    if (located.kind != EntryKind::directory) fail(DosError::path_not_found);
+    return located.folder.folder(located.name);
+}
+
+std::vector<DirectoryEntry> Drives::list_directory(std::string_view dos_path) const {
+    const HostFolder folder = open_directory(dos_path);
+    std::vector<DirectoryEntry> entries;
+    for (const std::string& name : folder.names()) {
+        if (!parse_dos_name(name)) continue;
+        const EntryKind kind = folder.kind(name);
+        if (kind == EntryKind::file || kind == EntryKind::directory)
+            entries.push_back(DirectoryEntry{name, kind == EntryKind::directory});
+    }
+    std::sort(entries.begin(), entries.end(),
+              [](const DirectoryEntry& a, const DirectoryEntry& b) { return a.name < b.name; });
+    return entries;
 }
 
 std::vector<MatchedFile> Drives::matching_files(std::string_view dos_path) const {
     const PathParts parts = split_dos_path(dos_path);
     if (!has_wildcards(parts.name)) {
         const Located located = locate(dos_path);
-        if (!located.exists || !fs::is_regular_file(located.target)) return {};
-        return {
-            MatchedFile{located.entry.filename().string(), std::string(dos_path), located.target}};
+        if (located.kind != EntryKind::file) return {};
+        return {MatchedFile{located.name, std::string(dos_path)}};
     }
     const std::optional<DosName> pattern = parse_dos_name(parts.name, true);
     if (!pattern) fail(DosError::bad_file_name);
-    const Located folder =
-        locate(parts.directory.empty() ? DosPath{} : parse_dos_path(parts.directory));
-    if (!folder.exists || !fs::is_directory(folder.target)) fail(DosError::path_not_found);
-
-    const fs::path& root = drive(folder.drive)->folder;
+    const std::string directory = parts.directory.empty() ? "." : parts.directory;
     std::vector<MatchedFile> files;
-    std::error_code error;
-    for (fs::directory_iterator it(folder.target, error), end; !error && it != end;
-         it.increment(error)) {
-        const std::string name = it->path().filename().string();
-        const std::optional<DosName> dos_name = parse_dos_name(name);
-        if (!dos_name || !matches(*pattern, *dos_name)) continue;
-        const std::optional<fs::path> target = confined_target(it->path(), root);
-        std::error_code entry_error;
-        if (target && fs::is_regular_file(*target, entry_error))
-            files.push_back(MatchedFile{name, inside(parts.directory, name), *target});
+    for (const DirectoryEntry& entry : list_directory(directory)) {
+        if (!entry.is_directory && matches(*pattern, *parse_dos_name(entry.name)))
+            files.push_back(MatchedFile{entry.name, inside(parts.directory, entry.name)});
     }
-    if (error) fail(dos_error_from_errno(error.value()));
-    std::sort(files.begin(), files.end(),
-              [](const MatchedFile& a, const MatchedFile& b) { return a.name < b.name; });
     return files;
 }
 
 void Drives::remove(std::string_view dos_path) {
     const Located located = locate(dos_path);
-    if (!located.exists) fail(DosError::file_not_found);
-    if (fs::is_directory(located.target)) fail(DosError::access_denied);
-    if (::access(located.target.c_str(), W_OK) != 0 || ::unlink(located.entry.c_str()) != 0)
-        fail(dos_error_from_errno(errno));
+    if (located.kind == EntryKind::missing) fail(DosError::file_not_found);
+    if (located.kind != EntryKind::file) fail(DosError::access_denied);
+    const int folder = located.folder.descriptor();
+    if (::faccessat(folder, located.name.c_str(), W_OK, 0) != 0 ||
+        ::unlinkat(folder, located.name.c_str(), 0) != 0)
+        fail_with_errno();
 }
 
 void Drives::rename(std::string_view from, std::string_view to) {
     const Located source = locate(from);
-    if (!source.exists) fail(DosError::file_not_found);
-    if (fs::is_directory(source.target)) fail(DosError::access_denied);
+    if (source.kind == EntryKind::missing) fail(DosError::file_not_found);
+    if (source.kind != EntryKind::file) fail(DosError::access_denied);
     const Located target = locate(to);
     if (target.drive != source.drive) fail(DosError::access_denied);
-    fs::path destination = target.entry;
-    if (target.exists) {
-        if (target.entry != source.entry) fail(DosError::access_denied);
+    std::string destination = target.name;
+    if (target.kind != EntryKind::missing) {
+        const std::optional<struct stat> source_status = source.folder.status(source.name);
+        const std::optional<struct stat> target_status = target.folder.status(target.name);
+        if (!source_status || !target_status || !same_entry(*source_status, *target_status))
+            fail(DosError::access_denied);
         // A change of case only; the very same spelling exists, and is refused.
-        destination = source.entry.parent_path() / target.spelled;
+        destination = target.spelled;
     }
-    if (!rename_without_replacing(source.entry, destination)) fail(dos_error_from_errno(errno));
+    if (!rename_without_replacing(source.folder, source.name, target.folder, destination))
+        fail_with_errno();
+}
+
+void Drives::remove_left_over_copies() {
+    for (const Drive& mapping : drives_) remove_left_over_temporaries(mapping.root);
 }
 
 FreeSpace Drives::free_space(int drive_number) const {
     const char letter =
         drive_number == 0 ? current_drive_ : static_cast<char>('A' + drive_number - 1);
-    const DriveProfile* mapping = drive(letter);
+    const Drive* mapping = drive(letter);
     if (!mapping) return FreeSpace{};
-    if (mapping->free_space) return *mapping->free_space;
+    if (mapping->profile.free_space) return *mapping->profile.free_space;
     struct statvfs status {};
-    if (::statvfs(mapping->folder.c_str(), &status) != 0) return FreeSpace{};
+    if (::fstatvfs(mapping->root.descriptor(), &status) != 0) return FreeSpace{};
     return dos_free_space(std::uint64_t{status.f_blocks} * status.f_frsize,
                           std::uint64_t{status.f_bavail} * status.f_frsize);
 }

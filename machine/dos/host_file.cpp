@@ -32,9 +32,11 @@ int open_flags(FileAccess access) {
 }  // namespace
 
 // Non-blocking only for the open itself, so that a named pipe cannot hang it;
-// anything but a regular file is then refused.
-HostFile::HostFile(const std::filesystem::path& path, FileAccess access)
-    : descriptor_(::open(path.c_str(), open_flags(access) | O_CLOEXEC | O_NONBLOCK, 0666)) {
+// anything but a regular file is then refused. A link, also one put in place
+// after the folder was listed, is refused by O_NOFOLLOW (ELOOP).
+HostFile::HostFile(const HostFolder& folder, const std::string& name, FileAccess access)
+    : descriptor_(::openat(folder.descriptor(), name.c_str(),
+                           open_flags(access) | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW, 0666)) {
     if (!descriptor_.is_open()) fail();
     struct stat status {};
     const bool regular = ::fstat(descriptor_.get(), &status) == 0 && S_ISREG(status.st_mode);

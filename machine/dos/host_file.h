@@ -1,17 +1,19 @@
 #pragma once
 // A DosFile over a host file descriptor.
 
-#include <filesystem>
+#include <string>
 
 #include "machine/dos/dos_file.h"
+#include "machine/dos/host_folder.h"
 #include "machine/file_descriptor.h"
 
 namespace tarno::machine {
 
 class HostFile : public DosFile {
 public:
-    // Throws DosFailure with the DOS error of the host's refusal.
-    HostFile(const std::filesystem::path& path, FileAccess access);
+    // Opens the entry `name` of the folder, never through a link, and only a
+    // regular file. Throws DosFailure with the DOS error of the host's refusal.
+    HostFile(const HostFolder& folder, const std::string& name, FileAccess access);
 
     std::size_t read(std::span<std::uint8_t> buffer) override;
     void write(std::span<const std::uint8_t> bytes) override;

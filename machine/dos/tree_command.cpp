@@ -1,15 +1,15 @@
 #include <algorithm>
-#include <filesystem>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "machine/dos/dos_commands.h"
+#include "machine/dos/dos_error.h"
 #include "machine/dos/dos_name.h"
+#include "machine/dos/host_folder.h"
 
 namespace tarno::machine {
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -42,15 +42,15 @@ private:
 // without regard to case. Symbolic links are never followed: one could lead
 // out of the drive's folder or back up into a loop. A folder that cannot be
 // read counts as one without directories.
-std::vector<std::string> subdirectories(const fs::path& folder) {
+std::vector<std::string> subdirectories(const HostFolder& folder) {
     std::vector<std::pair<std::string, std::string>> found;  // upper-case key, name
-    std::error_code error;
-    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
-        std::error_code entry_error;
-        if (it->is_symlink(entry_error) || !it->is_directory(entry_error)) continue;
-        std::string name = it->path().filename().string();
-        if (!is_dos_name(name)) continue;
-        found.emplace_back(upper_dos_name(name), std::move(name));
+    try {
+        for (std::string& name : folder.names()) {
+            if (!is_dos_name(name) || folder.kind(name) != EntryKind::directory) continue;
+            found.emplace_back(upper_dos_name(name), std::move(name));
+        }
+    } catch (const DosFailure&) {
+        return {};
     }
     std::sort(found.begin(), found.end());
     std::vector<std::string> names;
@@ -59,10 +59,11 @@ std::vector<std::string> subdirectories(const fs::path& folder) {
     return names;
 }
 
-// One directory on the way down from the root: the directories inside it
-// that are still to be listed.
+// One directory on the way down from the root, held open so that the walk
+// goes on inside it, whatever is renamed on the host meanwhile: the
+// directories inside it that are still to be listed.
 struct Level {
-    fs::path folder;
+    HostFolder folder;
     std::string dos_path;  // "" for the root, else "\DOS\UTIL"
     std::vector<std::string> subdirectories;
     std::size_t next = 0;
@@ -99,13 +100,14 @@ void tree_command(const CommandLine& line, const CommandContext& context) {
         if (!check_drive(argument, context)) return;
         drive = argument[0];
     }
-    const fs::path root = context.drives.resolve(std::string(1, drive) + ":\\");
+    HostFolder root = context.drives.open_directory(std::string(1, drive) + ":\\");
 
     ListingOutput listing(context.output);
     listing.line("DIRECTORY PATH LISTING");
     listing.line("");
     std::vector<Level> way_down;
-    way_down.push_back(Level{root, "", subdirectories(root)});
+    std::vector<std::string> top = subdirectories(root);
+    way_down.push_back(Level{std::move(root), "", std::move(top)});
     if (way_down.back().subdirectories.empty()) listing.line("No sub-directories exist");
     while (!way_down.empty()) {
         Level& level = way_down.back();
@@ -114,7 +116,13 @@ void tree_command(const CommandLine& line, const CommandContext& context) {
             continue;
         }
         const std::string& name = level.subdirectories[level.next++];
-        Level inner{level.folder / name, level.dos_path + "\\" + name, {}};
+        std::optional<HostFolder> folder;
+        try {
+            folder.emplace(level.folder.folder(name));
+        } catch (const DosFailure&) {
+            continue;  // gone, or replaced by a link, since the folder was listed
+        }
+        Level inner{std::move(*folder), level.dos_path + "\\" + name, {}};
         inner.subdirectories = subdirectories(inner.folder);
         listing.line("Path: ", inner.dos_path);
         listing.line("");

@@ -3,6 +3,7 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <string>
 
 #include "machine/terminal/terminal_text.h"
@@ -12,14 +13,16 @@ namespace tarno::machine {
 Terminal::Terminal(const TerminalChoices& choices)
     : signals_(device_.original_settings()),
       screen_(choices),
-      input_(signals_, screen_.form().input, [this] { screen_.resized(); }) {}
+      input_(signals_, screen_.form().input, [this] { screen_.resized(); }) {
+    signals_.set_restore_bytes(screen_.restore_sequence());
+}
 
 Terminal::~Terminal() {
     restore();
 }
 
 void Terminal::show(const ScreenImage& image) {
-    screen_.show(image);
+    if (!input_.terminal_gone()) screen_.show(image);  // nobody would see it
 }
 
 void Terminal::bell() {
@@ -62,13 +65,25 @@ void Terminal::pause(std::chrono::milliseconds length) {
     input_.pause(length);
 }
 
+void Terminal::hold_ending_signals(bool held) {
+    signals_.hold(held);
+}
+
+int Terminal::ending_signal() const {
+    if (const int number = signals_.ending_signal()) return number;
+    return input_.terminal_gone() ? SIGHUP : 0;
+}
+
 void Terminal::restore() {
     if (restored_) return;
     restored_ = true;
+    // Curses' own Ctrl+Z handling would redraw a screen that is being freed;
+    // and with the signal keys off, Ctrl+C typed now is only a key, discarded
+    // with the rest of the input at the very end.
+    signals_.hold_job_control();
+    device_.quiet_settings();
     screen_.end();
-    device_.restore_settings();
-    signals_.release();
-    if (screen_.last_image()) {
+    if (screen_.last_image() && !input_.terminal_gone()) {
         // The last screen stands where the program drew it, from the top row,
         // with the shell's earlier lines scrolled up out of the way; so after
         // the exit to DOS the prompt comes on row 24 as DOS puts it.
@@ -77,6 +92,8 @@ void Terminal::restore() {
         TerminalDevice::write(std::string(static_cast<std::size_t>(rows), '\n') + "\x1b[H\x1b[J");
         TerminalDevice::write(final_screen_text(*screen_.last_image(), screen_.form()));
     }
+    device_.restore_settings();
+    signals_.release();
 }
 
 }  // namespace tarno::machine

@@ -18,7 +18,7 @@ namespace tarno::machine {
 class Terminal : public Display, public Keyboard {
 public:
     // Takes over the terminal on standard input and output. Installs handlers
-    // for SIGTERM, SIGHUP and SIGINT: the keyboard then throws HostSignal.
+    // for the signals that end a process: the keyboard then throws HostSignal.
     // Throws std::runtime_error when standard input or output is not a terminal.
     explicit Terminal(const TerminalChoices& choices = {});
     ~Terminal() override;
@@ -31,12 +31,18 @@ public:
     KeyPress wait_key() override;
     std::optional<KeyPress> wait_key_for(std::chrono::milliseconds length) override;
     void pause(std::chrono::milliseconds length) override;
+    void hold_ending_signals(bool held) override;
+
+    // The first ending signal that came (also one that came while held), or 0;
+    // SIGHUP for a terminal that is gone.
+    int ending_signal() const;
 
     // While the terminal is too small for the screen, every press is dropped
     // with the bell: nothing may act unseen.
 
     // Gives the terminal back and leaves the last screen readable in it, with
-    // the cursor where the program left it. Safe to call more than once.
+    // the cursor where the program left it; never waits for keys, and lets no
+    // typed key end or stop the process meanwhile. Safe to call more than once.
     void restore();
 
 private:

@@ -18,8 +18,16 @@ TerminalDevice::TerminalDevice() {
     }
 }
 
+void TerminalDevice::quiet_settings() const {
+    termios quiet = original_;
+    quiet.c_lflag &= ~static_cast<tcflag_t>(ISIG | ECHO | ECHONL);
+    tcsetattr(STDIN_FILENO, TCSANOW, &quiet);
+}
+
 void TerminalDevice::restore_settings() const {
-    tcsetattr(STDIN_FILENO, TCSADRAIN, &original_);
+    // Left unread, typed keys would go to the shell (a Ctrl+C among them too).
+    tcflush(STDIN_FILENO, TCIFLUSH);
+    tcsetattr(STDIN_FILENO, TCSANOW, &original_);
 }
 
 void TerminalDevice::write(std::string_view bytes) {

@@ -13,7 +13,12 @@ public:
     // Throws std::runtime_error when standard input or output is not a terminal.
     TerminalDevice();
 
-    // Puts the settings of the start back (cooked mode, echo).
+    // For the teardown: the settings of the start, but with the signal keys
+    // (Ctrl+C, Ctrl+Backslash, Ctrl+Z) and echo off, so that keys typed meanwhile
+    // neither end nor stop the process nor show.
+    void quiet_settings() const;
+    // Discards the input nobody read and puts the settings of the start back
+    // (cooked mode, echo), without waiting for the output to drain.
     void restore_settings() const;
     const termios& original_settings() const { return original_; }
 

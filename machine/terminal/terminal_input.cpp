@@ -42,10 +42,12 @@ TerminalInput::TerminalInput(TerminalSignals& signals, InputEncoding encoding,
     : signals_(signals), on_resize_(std::move(on_resize)), decoder_(encoding) {}
 
 std::optional<KeyPress> TerminalInput::take() {
-    const Clock::time_point now = Clock::now();
-    if (now >= next_look_) {
-        receive(Clock::duration::zero());
+    end_if_asked();
+    if (decoder_.waiting() == 0) {
+        const Clock::time_point now = Clock::now();
+        if (now < next_look_) return std::nullopt;
         next_look_ = now + look_interval;
+        receive(Clock::duration::zero());
     }
     settle_partial();
     return decoder_.next();
@@ -87,20 +89,27 @@ void TerminalInput::pause(std::chrono::milliseconds length) {
     }
 }
 
+void TerminalInput::end_if_asked() const {
+    if (signals_.held()) return;
+    if (const int signal_number = signals_.ending_signal()) throw HostSignal(signal_number);
+    if (gone_) throw HostSignal(SIGHUP);
+}
+
 void TerminalInput::receive(std::optional<Clock::duration> timeout) {
     pollfd descriptors[2] = {
-        {decoder_.waiting() < press_backlog ? STDIN_FILENO : -1, POLLIN, 0},
+        {decoder_.waiting() < press_backlog && !gone_ ? STDIN_FILENO : -1, POLLIN, 0},
         {signals_.wake_descriptor(), POLLIN, 0},
     };
     const int ready = poll(descriptors, 2, poll_milliseconds(timeout));
     const bool resized = ready > 0 && (descriptors[1].revents & POLLIN) && signals_.take_resize();
-    if (const int signal_number = signals_.ending_signal()) throw HostSignal(signal_number);
+    end_if_asked();
     if (resized) on_resize_();
     if (ready <= 0) return;  // timeout, or interrupted: the signal's byte waits in the pipe
     if (descriptors[0].revents & POLLIN) {
         read_bytes();
     } else if (descriptors[0].revents & (POLLHUP | POLLERR | POLLNVAL)) {
-        throw HostSignal(SIGHUP);  // the terminal is gone
+        gone_ = true;
+        end_if_asked();
     }
 }
 
@@ -113,7 +122,8 @@ void TerminalInput::read_bytes() {
         return;
     }
     if (count < 0 && (errno == EINTR || errno == EAGAIN)) return;
-    throw HostSignal(SIGHUP);  // end of input: the terminal is gone
+    gone_ = true;  // end of input: the terminal is gone
+    end_if_asked();
 }
 
 void TerminalInput::settle_partial() {

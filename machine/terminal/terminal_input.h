@@ -1,8 +1,8 @@
 #pragma once
 // The keyboard side of the terminal: reads standard input itself (a curses read
 // would refresh the screen behind the program's back), decodes the bytes into
-// key presses, and wakes up for signals: an ending signal throws HostSignal, a
-// resize is passed on.
+// key presses, and wakes up for signals: an ending signal, or a terminal that is
+// gone, throws HostSignal unless the signals are held; a resize is passed on.
 
 #include <chrono>
 #include <functional>
@@ -18,7 +18,9 @@ public:
     TerminalInput(TerminalSignals& signals, InputEncoding encoding,
                   std::function<void()> on_resize);
 
-    // A press if one is waiting; never blocks.
+    // A press if one is waiting; never blocks. Looks at the terminal at most
+    // every few milliseconds, so that a busy program does not pay a system call
+    // for each look.
     std::optional<KeyPress> take();
     // Blocks until a press comes; asleep while nothing happens.
     KeyPress wait();
@@ -26,6 +28,9 @@ public:
     std::optional<KeyPress> wait_for(std::chrono::milliseconds length);
     // Sleeps for the length, still recording presses.
     void pause(std::chrono::milliseconds length);
+
+    // Whether the terminal hung up or its input ended.
+    bool terminal_gone() const { return gone_; }
 
 private:
     using Clock = std::chrono::steady_clock;
@@ -37,6 +42,9 @@ private:
     // what came.
     void receive(std::optional<Clock::duration> timeout);
     void read_bytes();
+    // Throws HostSignal for a signal that came, or a terminal that is gone,
+    // unless the signals are held.
+    void end_if_asked() const;
     // Gives a sequence that stopped short its ending once its wait is over.
     void settle_partial();
 
@@ -45,6 +53,7 @@ private:
     KeyDecoder decoder_;
     Clock::time_point partial_deadline_{};
     Clock::time_point next_look_{};  // take() looks at the terminal again from then on
+    bool gone_ = false;
 };
 
 }  // namespace tarno::machine

@@ -167,6 +167,7 @@ void TerminalScreen::end() {
     if (shape_changed_) TerminalDevice::write(cursor_shape_reset_);
     TerminalDevice::write(keypad_normal_);
     curs_set(1);
+    def_shell_mode();  // what endwin puts back
     endwin();
     delscreen(screen_);
 }
@@ -181,6 +182,12 @@ void TerminalScreen::read_size() {
         rows_ = LINES;
         columns_ = COLS;
     }
+}
+
+std::string TerminalScreen::restore_sequence() const {
+    std::string bytes = cursor_shape_reset_;
+    for (const char* name : {"sgr0", "cnorm", "rmkx", "rmcup"}) bytes += terminfo_string(name);
+    return bytes + "\r\n";
 }
 
 bool TerminalScreen::too_small() const {

@@ -30,11 +30,16 @@ public:
     void resized();
     void bell();
     // Ends ncurses with the cursor visible in its normal shape and the keypad
-    // in its normal mode. Safe to repeat.
+    // in its normal mode, leaving the terminal in the modes it has at this
+    // moment. Safe to repeat.
     void end();
     // Smaller than 80x25, by what the terminal itself reports (never by
     // exported LINES or COLUMNS): the notice is shown instead of the screen.
     bool too_small() const;
+    // The bytes that give the screen back without curses: leave the alternate
+    // screen and keypad mode, show the cursor in its normal shape, reset the
+    // colours.
+    std::string restore_sequence() const;
 
     const TerminalForm& form() const { return form_; }
     // The image last asked for, drawn or not.

@@ -3,41 +3,77 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <csignal>
 #include <stdexcept>
+#include <vector>
 
 namespace tarno::machine {
 
 namespace {
 
-constexpr std::array<int, 4> watched_signals = {SIGTERM, SIGHUP, SIGINT, SIGWINCH};
+// The signals whose default action ends the process, but for the faults that a
+// program raises itself (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGABRT,
+// SIGSYS), which a handler that returns could not end.
+std::vector<int> ending_signals() {
+    std::vector<int> numbers = {SIGTERM, SIGHUP,  SIGINT,  SIGQUIT,   SIGPIPE,
+                                SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF,
+                                SIGXCPU, SIGXFSZ, SIGIO,   SIGSTKFLT, SIGPWR};
+    for (int number = SIGRTMIN; number <= SIGRTMAX; ++number) numbers.push_back(number);
+    return numbers;
+}
+
+constexpr std::array<int, 3> job_control_signals = {SIGTSTP, SIGTTIN, SIGTTOU};
 
 // What the handler may touch: the one unavoidable piece of process-wide state.
 struct HandlerState {
     volatile std::sig_atomic_t ending_signal = 0;
+    volatile std::sig_atomic_t held = 0;
     int write_end = -1;
+    int restore_output = -1;
     termios original_settings{};
-    std::array<struct sigaction, watched_signals.size()> previous{};
+    char restore_bytes[256]{};
+    volatile std::sig_atomic_t restore_length = 0;
+    std::array<struct sigaction, NSIG> previous{};
+    struct sigaction previous_stop {};
 };
 HandlerState handler_state;
 
 void on_signal(int number) {
     const int saved_errno = errno;
     if (number != SIGWINCH) {
-        if (handler_state.ending_signal != 0) {
-            // Asked twice: the program did not get to it; end here, terminal first.
+        if (handler_state.ending_signal != 0 && handler_state.held == 0) {
+            // Asked twice: the program did not get to it; end here, terminal
+            // first, and without waiting for it.
+            tcflush(STDIN_FILENO, TCIFLUSH);
             tcsetattr(STDIN_FILENO, TCSANOW, &handler_state.original_settings);
-            constexpr char show_cursor[] = "\x1b[0m\x1b[?25h\r\n";
-            (void)!write(STDOUT_FILENO, show_cursor, sizeof show_cursor - 1);
+            if (handler_state.restore_output >= 0)
+                (void)!write(handler_state.restore_output, handler_state.restore_bytes,
+                             static_cast<std::size_t>(handler_state.restore_length));
             _exit(128 + number);
         }
-        handler_state.ending_signal = number;
+        if (handler_state.ending_signal == 0) handler_state.ending_signal = number;
     }
     const char byte = number == SIGWINCH ? 'w' : 'e';
     (void)!write(handler_state.write_end, &byte, 1);  // a full pipe wakes the reader anyway
     errno = saved_errno;
+}
+
+sigset_t job_control_set() {
+    sigset_t set;
+    sigemptyset(&set);
+    for (int number : job_control_signals) sigaddset(&set, number);
+    return set;
+}
+
+// The terminal opened once more, as a file of its own: non-blocking there, and
+// not for the shell that shares standard output.
+int open_terminal_without_waiting() {
+    char name[256];
+    if (ttyname_r(STDOUT_FILENO, name, sizeof name) != 0) return -1;
+    return ::open(name, O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
 }
 
 }  // namespace
@@ -49,21 +85,37 @@ TerminalSignals::TerminalSignals(const termios& original_settings) {
     }
     read_end_ = FileDescriptor(ends[0]);
     write_end_ = FileDescriptor(ends[1]);
+    restore_output_ = FileDescriptor(open_terminal_without_waiting());
     handler_state.write_end = write_end_.get();
+    handler_state.restore_output = restore_output_.get();
     handler_state.ending_signal = 0;
+    handler_state.held = 0;
+    handler_state.restore_length = 0;
     handler_state.original_settings = original_settings;
+    sigaction(SIGTSTP, nullptr, &handler_state.previous_stop);
     struct sigaction action {};
     action.sa_handler = on_signal;
     sigfillset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    for (std::size_t i = 0; i < watched_signals.size(); ++i) {
-        sigaction(watched_signals[i], &action, &handler_state.previous[i]);
-    }
+    for (int number : ending_signals()) sigaction(number, &action, &handler_state.previous[number]);
+    sigaction(SIGWINCH, &action, &handler_state.previous[SIGWINCH]);
 }
 
 TerminalSignals::~TerminalSignals() {
     release();
     handler_state.write_end = -1;
+    handler_state.restore_output = -1;
+}
+
+void TerminalSignals::set_restore_bytes(std::string_view bytes) {
+    // Changed only with the ending signals held off, so no handler reads half of it.
+    sigset_t all, before;
+    sigfillset(&all);
+    sigprocmask(SIG_BLOCK, &all, &before);
+    const std::size_t length = std::min(bytes.size(), sizeof handler_state.restore_bytes);
+    std::copy_n(bytes.begin(), length, handler_state.restore_bytes);
+    handler_state.restore_length = static_cast<std::sig_atomic_t>(length);
+    sigprocmask(SIG_SETMASK, &before, nullptr);
 }
 
 bool TerminalSignals::take_resize() {
@@ -82,12 +134,30 @@ int TerminalSignals::ending_signal() const {
     return handler_state.ending_signal;
 }
 
+void TerminalSignals::hold(bool held) {
+    handler_state.held = held ? 1 : 0;
+}
+
+bool TerminalSignals::held() const {
+    return handler_state.held != 0;
+}
+
+void TerminalSignals::hold_job_control() {
+    if (job_control_held_) return;
+    job_control_held_ = true;
+    const sigset_t set = job_control_set();
+    sigprocmask(SIG_BLOCK, &set, &mask_before_hold_);
+}
+
 void TerminalSignals::release() {
     if (released_) return;
     released_ = true;
-    for (std::size_t i = 0; i < watched_signals.size(); ++i) {
-        sigaction(watched_signals[i], &handler_state.previous[i], nullptr);
-    }
+    for (int number : ending_signals()) sigaction(number, &handler_state.previous[number], nullptr);
+    sigaction(SIGWINCH, &handler_state.previous[SIGWINCH], nullptr);
+    // Curses took SIGTSTP over for its own redraw; its screen is gone now.
+    sigaction(SIGTSTP, &handler_state.previous_stop, nullptr);
+    if (job_control_held_) sigprocmask(SIG_SETMASK, &mask_before_hold_, nullptr);
+    job_control_held_ = false;
 }
 
 }  // namespace tarno::machine

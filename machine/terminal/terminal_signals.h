@@ -1,9 +1,14 @@
 #pragma once
-// The host signals of a terminal run: SIGTERM, SIGHUP and SIGINT ask the program
-// to end, SIGWINCH tells that the terminal changed its size. The handlers only
-// note the signal and write to a pipe, so that a wait for keys wakes up.
+// The host signals of a terminal run. Every signal whose default is to end the
+// process (SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGPIPE, SIGUSR1, SIGALRM, the
+// real-time signals, ...) asks the program to end; SIGWINCH tells that the
+// terminal changed its size. The handlers only note the signal and write to a
+// pipe, so that a wait for keys wakes up.
 
+#include <signal.h>
 #include <termios.h>
+
+#include <string_view>
 
 #include "machine/file_descriptor.h"
 
@@ -11,13 +16,21 @@ namespace tarno::machine {
 
 class TerminalSignals {
 public:
-    // Installs the handlers. A second ending signal that comes before the first
-    // was acted on puts these terminal settings back and ends the process at
-    // once, so a program that stopped reading keys can still be ended.
+    // Installs the handlers, before curses starts (which then leaves these
+    // signals to us). A second ending signal that comes before the first was
+    // acted on, while no hold is on, ends the process at once: input is
+    // discarded, these terminal settings are put back and the screen bytes
+    // (set_restore_bytes) are written if the terminal takes them without
+    // waiting; so a program that stopped reading keys, or a terminal that
+    // stopped reading output, can still be ended.
     explicit TerminalSignals(const termios& original_settings);
     ~TerminalSignals();
     TerminalSignals(const TerminalSignals&) = delete;
     TerminalSignals& operator=(const TerminalSignals&) = delete;
+
+    // What the second signal writes: leave the alternate screen, show the
+    // cursor, reset the colours.
+    void set_restore_bytes(std::string_view bytes);
 
     // Readable when a signal came.
     int wake_descriptor() const { return read_end_.get(); }
@@ -27,12 +40,23 @@ public:
     // The first ending signal that came (it stays), or 0.
     int ending_signal() const;
 
-    // Puts the previous handlers back. Safe to repeat.
+    // While held, ending signals are only noted, a second one too.
+    void hold(bool held);
+    bool held() const;
+
+    // For the teardown: Ctrl+Z and the other job-control signals wait until
+    // release, so that nothing stops the process while curses ends.
+    void hold_job_control();
+    // Puts the previous handlers back (and SIGTSTP's as it was before curses)
+    // and lets job-control signals through again. Safe to repeat.
     void release();
 
 private:
     FileDescriptor read_end_;
-    FileDescriptor write_end_;  // the handler writes to it
+    FileDescriptor write_end_;       // the handler writes to it
+    FileDescriptor restore_output_;  // the terminal again, non-blocking
+    sigset_t mask_before_hold_{};
+    bool job_control_held_ = false;
     bool released_ = false;
 };
 

@@ -22,7 +22,7 @@ class FileTableTest : public ::testing::Test {
 protected:
     testing::TempFolder folder;
     machine::Drives drives{{machine::DriveProfile{'C', folder.path(), std::nullopt}}, "C:\\"};
-    FileTable files{drives};
+    FileTable files{drives, [] {}};
 
     static ErrorCode error_of(const std::function<void()>& action) {
         return testing::run_error_of(action);
@@ -120,7 +120,7 @@ TEST_F(FileTableTest, CloseAllClosesEveryFileKeepingWhatWasWritten) {
 
 TEST_F(FileTableTest, EndingTheTableKeepsWhatWasWritten) {
     {
-        FileTable table{drives};
+        FileTable table{drives, [] {}};
         table.open("kept.txt", 3, FileMode::write);
         table.write_text(3, "kept", true);
     }
@@ -283,6 +283,22 @@ TEST_F(FileTableTest, AWriteThatFindsNoSpaceIsDiskFull) {
         EXPECT_EQ(error_of([&] { files.close(1); }), ErrorCode::disk_full);
     }
     EXPECT_FALSE(files.is_open(1));
+}
+
+// An item that never ends (NULs are dropped, so it does not grow either) still
+// lets the console look at keys and signals at every further read.
+TEST(FileTableReading, ALongItemPassesTheHookAtEveryRead) {
+    testing::TempFolder folder;
+    machine::Drives drives{{machine::DriveProfile{'C', folder.path(), std::nullopt}}, "C:\\"};
+    folder.write("nuls", std::string(8 << 20, '\0'));
+    struct Interrupted {};
+    int reads = 0;
+    FileTable files{drives, [&] {
+                        if (++reads == 10) throw Interrupted{};
+                    }};
+    files.open("nuls", 1, FileMode::read);
+    EXPECT_THROW(files.read_item(1), Interrupted);
+    EXPECT_EQ(reads, 10);
 }
 
 }  // namespace

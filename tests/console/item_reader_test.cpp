@@ -118,5 +118,36 @@ TEST(ItemReader, ReadingAtTheEndStops) {
     }
 }
 
+// Memory bounds an item, the Parts do not: past 1 MiB the reading stops with
+// the report for texts that exhaust memory, quoted or not.
+TEST(ItemReaderLimit, AnItemPastOneMebibyteIsOutOfStringSpace) {
+    const std::size_t limit = ItemReader::longest_item;
+    const struct {
+        std::string bytes;
+        bool fits;
+    } cases[] = {
+        {std::string(limit, 'x') + "\r\n", true},
+        {std::string(limit + 1, 'x') + "\r\n", false},
+        {"\"" + std::string(limit, 'x') + "\"", true},
+        {"\"" + std::string(limit + 1, 'x') + "\"", false},
+        {std::string(3 * limit, '\0') + "x", true},  // dropped bytes take no space
+    };
+    for (const auto& [bytes, fits] : cases) {
+        const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.data());
+        SpanSource source({data, bytes.size()});
+        ItemReader reader(source);
+        if (fits) {
+            EXPECT_NO_THROW(reader.read_item()) << bytes.size();
+        } else {
+            try {
+                reader.read_item();
+                ADD_FAILURE() << "no error for " << bytes.size() << " bytes";
+            } catch (const RunError& error) {
+                EXPECT_EQ(error.code, ErrorCode::out_of_string_space);
+            }
+        }
+    }
+}
+
 }  // namespace
 }  // namespace tarno::console

@@ -18,6 +18,10 @@
 #include "dos_machine.h"
 #include "machine/dos/dos_error.h"
 #include "machine/file_descriptor.h"
+#include "machine/headless_display.h"
+#include "machine/headless_keyboard.h"
+#include "machine/machine.h"
+#include "machine/profile.h"
 
 namespace tarno::testing {
 namespace {
@@ -110,7 +114,7 @@ TEST(AtomicCopy, RemovesOnlyTheTemporariesOfCopiesThatNoLongerRun) {
     const machine::FileDescriptor held(::open((dos.c / own_locked).c_str(), O_RDONLY | O_CLOEXEC));
     ASSERT_EQ(::flock(held.get(), LOCK_EX), 0);
 
-    machine::atomic_copy(dos.c / "source", dos.c / "target");
+    dos.drives.copy("source", "target");
     EXPECT_EQ(DosMachine::read(dos.c / "target"), "new");
     EXPECT_FALSE(fs::exists(dos.c / ended));
     EXPECT_FALSE(fs::exists(dos.c / own_unlocked));
@@ -118,16 +122,32 @@ TEST(AtomicCopy, RemovesOnlyTheTemporariesOfCopiesThatNoLongerRun) {
     EXPECT_TRUE(fs::exists(dos.c / ".tarno-copy-x"));  // not a name a copy gives
 }
 
+// A copy killed during F10 leaves its temporary beside c:\autoexec.bat; the
+// next start of the machine removes it, before any copy runs.
+TEST(AtomicCopy, StartingTheMachineRemovesTheTemporariesOfKilledCopies) {
+    TempFolder c;
+    const std::string ended = temporary_name(pid_of_an_ended_process(), 0);
+    c.write(ended, std::string(1 << 20, 'x'));
+    fs::create_directory(c.path() / "TARNO");
+    c.write("TARNO/" + ended, "x");  // not a root: left for the next copy there
+    machine::HeadlessDisplay display;
+    machine::HeadlessKeyboard keyboard;
+    const machine::Machine machine(machine::default_profile(c.path()), display, keyboard);
+    EXPECT_FALSE(c.exists(ended));
+    EXPECT_TRUE(c.exists("TARNO/" + ended));
+}
+
 TEST(AtomicCopy, FailureLeavesTheTargetAndNoTemporary) {
     DosMachine dos;
     DosMachine::write(dos.c / "target", "old");
     try {
-        machine::atomic_copy(dos.c / "missing", dos.c / "target");
+        dos.drives.copy("missing", "target");
         ADD_FAILURE() << "no failure";
     } catch (const machine::DosFailure& failure) {
         EXPECT_EQ(failure.error, machine::DosError::file_not_found);
     }
-    EXPECT_THROW(machine::atomic_copy(dos.c, dos.c / "target"), machine::DosFailure);  // not a file
+    fs::create_directory(dos.c / "folder");
+    EXPECT_THROW(dos.drives.copy("folder", "target"), machine::DosFailure);  // not a file
     EXPECT_EQ(DosMachine::read(dos.c / "target"), "old");
     EXPECT_EQ(temporaries_in(dos.c), 0);
 }

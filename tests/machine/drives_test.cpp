@@ -125,29 +125,41 @@ INSTANTIATE_TEST_SUITE_P(
                       Refusal{"LPT1.TXT", bad}, Refusal{"clock$", bad},
                       Refusal{"nodir\\a*b", bad}));
 
-TEST_F(DrivesTest, SymbolicLinksMayNotLeaveTheDrive) {
+// DOS has no links: a path through a link is refused, and a link is no file,
+// wherever it leads; so no path can be led out of its drive.
+TEST_F(DrivesTest, SymbolicLinksAreRefused) {
     outside.write("secret.txt", "secret");
     fs::create_directory_symlink(outside.path(), c.path() / "TARNO" / "out");
-    fs::create_symlink(outside.path() / "secret.txt", c.path() / "TARNO" / "secret.txt");
-    fs::create_symlink(outside.path() / "created.txt", c.path() / "TARNO" / "dangle.txt");
+    fs::create_directory_symlink(c.path() / "DOS", c.path() / "TARNO" / "bin");
     fs::create_symlink("../../..", c.path() / "TARNO" / "up");
     fs::create_symlink("loop", c.path() / "TARNO" / "loop");
-    Drives drives = make();
-    for (const char* path : {"out\\secret.txt", "out\\new.txt", "secret.txt", "dangle.txt",
-                             "up\\x.txt", "loop", "loop\\x"}) {
-        EXPECT_EQ(error_of([&] { drives.resolve(path); }), DosError::access_denied) << path;
-    }
-    EXPECT_EQ(error_of([&] { drives.open("dangle.txt", FileAccess::write); }),
-              DosError::access_denied);
-    EXPECT_FALSE(fs::exists(outside.path() / "created.txt"));
-}
-
-TEST_F(DrivesTest, SymbolicLinksInsideTheDriveAreFollowed) {
-    fs::create_directory_symlink(c.path() / "DOS", c.path() / "TARNO" / "bin");
+    fs::create_symlink(outside.path() / "secret.txt", c.path() / "TARNO" / "secret.txt");
+    fs::create_symlink(outside.path() / "created.txt", c.path() / "TARNO" / "dangle.txt");
     fs::create_symlink("BootMenu.CFG", c.path() / "TARNO" / "menu.lnk");
     Drives drives = make();
-    EXPECT_EQ(drives.resolve("bin\\new.txt"), host("DOS/new.txt"));
-    EXPECT_EQ(drives.resolve("menu.lnk"), host("TARNO/BootMenu.CFG"));
+    for (const char* path :
+         {"out\\secret.txt", "out\\new.txt", "bin\\new.txt", "up\\x.txt", "loop\\x"}) {
+        EXPECT_EQ(error_of([&] { drives.resolve(path); }), DosError::access_denied) << path;
+    }
+    for (const char* path : {"secret.txt", "dangle.txt", "menu.lnk", "loop"}) {
+        for (const FileAccess access : {FileAccess::read, FileAccess::write, FileAccess::append}) {
+            EXPECT_EQ(error_of([&] { drives.open(path, access); }), DosError::access_denied)
+                << path;
+        }
+        EXPECT_EQ(error_of([&] { drives.copy("bootmenu.cfg", path); }), DosError::access_denied)
+            << path;
+        EXPECT_EQ(error_of([&] { drives.copy(path, "copied.txt"); }), DosError::access_denied)
+            << path;
+        EXPECT_EQ(error_of([&] { drives.remove(path); }), DosError::access_denied) << path;
+        EXPECT_EQ(error_of([&] { drives.rename(path, "renamed"); }), DosError::access_denied)
+            << path;
+        EXPECT_FALSE(drives.is_directory(path)) << path;
+    }
+    EXPECT_FALSE(drives.is_directory("bin"));
+    EXPECT_FALSE(fs::exists(outside.path() / "created.txt"));
+    EXPECT_EQ(outside.read("secret.txt"), "secret");
+    EXPECT_EQ(c.read("TARNO/BootMenu.CFG"), "A\r\n");
+    EXPECT_FALSE(fs::exists(c.path() / "TARNO" / "copied.txt"));
 }
 
 TEST_F(DrivesTest, ANewFileTakesTheNameAsSpelled) {
@@ -190,7 +202,6 @@ TEST_P(MatchTest, ListsTheMatchingFiles) {
     for (const MatchedFile& file : files) {
         names.push_back(file.name);
         dos_paths.push_back(file.dos_path);
-        EXPECT_TRUE(fs::is_regular_file(file.host_path)) << file.host_path;
     }
     EXPECT_EQ(names, GetParam().names) << GetParam().dos_path;
     EXPECT_EQ(dos_paths, GetParam().dos_paths) << GetParam().dos_path;
@@ -198,7 +209,7 @@ TEST_P(MatchTest, ListsTheMatchingFiles) {
 
 INSTANTIATE_TEST_SUITE_P(
     Patterns, MatchTest,
-    ::testing::Values(Match{"*.001", {"inside.001", "syscfg.001"}, {"inside.001", "syscfg.001"}},
+    ::testing::Values(Match{"*.001", {"syscfg.001"}, {"syscfg.001"}},
                       Match{"SYS*.00?", {"syscfg.001", "syscfg.002"}, {"syscfg.001", "syscfg.002"}},
                       Match{"c:*.cfg", {"BootMenu.CFG"}, {"c:BootMenu.CFG"}},
                       Match{"..\\*.*", {"CONFIG.SYS"}, {"..\\CONFIG.SYS"}},
@@ -225,16 +236,31 @@ TEST_F(DrivesTest, MatchingRefusesDirectoriesAndNamesThatLeadNowhere) {
     }
 }
 
+// What a walk such as TREE sees of a directory: files and folders with DOS
+// names, in name order; links and other names are left out.
+TEST_F(DrivesTest, ListsADirectory) {
+    fs::create_directory(c.path() / "TARNO" / "SUB");
+    c.write("TARNO/Long Name.txt", "x");
+    fs::create_directory_symlink(c.path() / "DOS", c.path() / "TARNO" / "bin");
+    Drives drives = make();
+    std::vector<std::pair<std::string, bool>> listed;
+    for (const DirectoryEntry& entry : drives.list_directory("c:\\tarno"))
+        listed.emplace_back(entry.name, entry.is_directory);
+    const std::vector<std::pair<std::string, bool>> expected = {
+        {"BootMenu.CFG", false}, {"SUB", true}, {"syscfg.001", false}};
+    EXPECT_EQ(listed, expected);
+    EXPECT_EQ(drives.list_directory("\\").size(), 3u);  // CONFIG.SYS, DOS, TARNO
+    EXPECT_EQ(error_of([&] { drives.list_directory("bootmenu.cfg"); }), DosError::path_not_found);
+    EXPECT_EQ(error_of([&] { drives.list_directory("bin"); }), DosError::path_not_found);
+    EXPECT_EQ(error_of([&] { drives.list_directory("nodir"); }), DosError::path_not_found);
+}
+
 TEST_F(DrivesTest, RemovesFiles) {
     Drives drives = make();
     drives.remove("SYSCFG.001");
     EXPECT_FALSE(fs::exists(c.path() / "TARNO" / "syscfg.001"));
     EXPECT_EQ(error_of([&] { drives.remove("syscfg.001"); }), DosError::file_not_found);
     EXPECT_EQ(error_of([&] { drives.remove("c:\\dos"); }), DosError::access_denied);
-    fs::create_symlink("BootMenu.CFG", c.path() / "TARNO" / "menu.lnk");
-    drives.remove("menu.lnk");  // the link, not what it leads to
-    EXPECT_FALSE(fs::exists(fs::symlink_status(c.path() / "TARNO" / "menu.lnk")));
-    EXPECT_EQ(c.read("TARNO/BootMenu.CFG"), "A\r\n");
 }
 
 TEST_F(DrivesTest, RemovingAFileThatCannotBeWrittenIsRefused) {

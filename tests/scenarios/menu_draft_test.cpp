@@ -45,5 +45,44 @@ TEST_F(MenuDraftTest, AMenuFileBesideADraftIsKeptAndNothingIsShown) {
     EXPECT_EQ(run.console->screen().cells, plain.console->screen().cells);
 }
 
+// F3 renames slot 2 while F5 comes at any one look at the keyboard: wherever
+// it abandons the rewrite, even between "del bootmenu.cfg" and the rename of
+// the draft, the menu built afterwards finds every slot name, and the run
+// never ends in the fatal error report.
+TEST(MenuDraft, AFunctionKeyAnywhereInTheRewriteLeavesAMenuForTheNextBuild) {
+    // F5 is scripted right after the last answer, to come at the given poll
+    // (0: no F5); each help pause then takes a key.
+    const auto prepare = [](testing::EditingRun& run, long f5_poll) {
+        run.c_drive.write("bootmenu.cfg", testing::numbered_menu(20));
+        run.c_drive.write("syscfg.002", "*      Slot 2\r\n");
+        run.c_drive.write("sysexec.002", ":      Slot 2\r\n");
+        run.keyboard.press(machine::character_key(' '));
+        run.keyboard.press(machine::extended_key(machine::scan::down, true));
+        run.keyboard.press(machine::function_key(3));
+        run.answer({"y", "y", "Renamed", "", ""});  // the menu file is replaced after the review
+        if (f5_poll > 0) run.keyboard.press_after(f5_poll, machine::function_key(5));
+        for (int pause = 0; pause < 2; ++pause) run.keyboard.press(machine::character_key(' '));
+    };
+    testing::EditingRun whole;
+    prepare(whole, 0);
+    EXPECT_THROW(app::run_session(*whole.console), machine::ScriptEnd);
+    ASSERT_NE(whole.c_drive.read("bootmenu.cfg").find("Renamed"), std::string::npos);
+    const long polls = whole.keyboard.polls();
+    for (long poll = 1; poll <= polls; ++poll) {
+        testing::EditingRun run;
+        prepare(run, poll);
+        try {
+            app::run_session(*run.console);
+            ADD_FAILURE() << "the run ended, F5 at poll " << poll << ": " << run.row_text(2);
+        } catch (const machine::ScriptEnd&) {
+        }
+        const std::string menu = run.c_drive.read("bootmenu.cfg");
+        for (int n = 1; n <= 20; ++n) {
+            const std::string name = n == 2 ? "" : "Slot " + std::to_string(n) + "\r\n";
+            EXPECT_NE(menu.find(name), std::string::npos) << "F5 at poll " << poll;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace tarno

@@ -19,10 +19,18 @@ namespace tarno::testing {
 
 class TempFolder {
 public:
-    TempFolder() {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "tarno-test-XXXXXX").string();
+    TempFolder() : TempFolder(std::filesystem::temp_directory_path()) {}
+    explicit TempFolder(const std::filesystem::path& base) {
+        std::string pattern = (base / "tarno-test-XXXXXX").string();
         path_ = mkdtemp(pattern.data());
+    }
+    // In memory where the host offers it, for tests that write and sync files
+    // thousands of times.
+    static TempFolder in_memory() {
+        const std::filesystem::path shared_memory = "/dev/shm";
+        std::error_code error;
+        return std::filesystem::is_directory(shared_memory, error) ? TempFolder(shared_memory)
+                                                                   : TempFolder();
     }
     ~TempFolder() { std::filesystem::remove_all(path_); }
     TempFolder(const TempFolder&) = delete;

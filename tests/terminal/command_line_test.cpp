@@ -1,10 +1,12 @@
 // The host command line and the profile check, before any screen is taken.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "support/headless_run.h"
@@ -53,6 +55,45 @@ TEST(CommandLine, BadProfileIsRefusedInOneLineBeforeTheScreen) {
     EXPECT_NE(outcome.output.find("bad.toml: bios.floppy_drives:"), std::string::npos)
         << outcome.output;
     EXPECT_EQ(std::count(outcome.output.begin(), outcome.output.end(), '\n'), 1) << outcome.output;
+}
+
+TEST(CommandLine, HelpAndVersionFailWhenTheirOutputCannotBeWritten) {
+    for (const char* arguments : {"--help", "--version"}) {
+        const std::string command = std::string(TARNO_BINARY) + " " + arguments + " >/dev/full";
+        const int status = std::system(command.c_str());
+        ASSERT_TRUE(WIFEXITED(status)) << arguments;
+        EXPECT_NE(WEXITSTATUS(status), 0) << arguments;
+    }
+}
+
+// Only a regular file of at most 1 MiB is read as a profile: a device that
+// never ends, a named pipe nobody writes, a folder, a huge file are refused at
+// once, with one line that names the file and why.
+TEST(CommandLine, AProfileMustBeASmallRegularFile) {
+    TempFolder folder;
+    const std::string fifo = (folder.path() / "fifo").string();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    folder.write("huge.toml", std::string((1 << 20) + 1, '#'));
+    folder.write("fits.toml", std::string(1 << 20, '#'));
+    const struct {
+        std::string path;
+        const char* why;
+    } cases[] = {
+        {"/dev/zero", "/dev/zero: is not a regular file"},
+        {fifo, "fifo: is not a regular file"},
+        {folder.path().string(), ": is a folder"},
+        {(folder.path() / "huge.toml").string(), "huge.toml: is larger than 1 MiB"},
+    };
+    for (const auto& [path, why] : cases) {
+        const Outcome outcome = run_tarno("--machine " + path);
+        EXPECT_EQ(outcome.status, 2) << path;
+        EXPECT_NE(outcome.output.find(why), std::string::npos) << outcome.output;
+        EXPECT_EQ(std::count(outcome.output.begin(), outcome.output.end(), '\n'), 1)
+            << outcome.output;
+    }
+    // A comment of exactly 1 MiB is read, and then there is no terminal.
+    const Outcome fits = run_tarno("--machine " + (folder.path() / "fits.toml").string());
+    EXPECT_NE(fits.output.find("must both be a terminal"), std::string::npos) << fits.output;
 }
 
 }  // namespace

@@ -1,0 +1,98 @@
+#include "machine/dos/host_folder.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <memory>
+
+#include "machine/dos/dos_error.h"
+#include "machine/dos/dos_name.h"
+
+namespace tarno::machine {
+
+namespace {
+
+constexpr int folder_flags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
+
+[[noreturn]] void fail(int error_number) {
+    throw DosFailure(dos_error_from_errno(error_number));
+}
+
+}  // namespace
+
+std::optional<HostFolder> HostFolder::open_path(const std::filesystem::path& path) {
+    FileDescriptor descriptor(::open(path.c_str(), folder_flags));
+    if (!descriptor.is_open()) return std::nullopt;
+    return HostFolder(std::move(descriptor));
+}
+
+HostFolder HostFolder::folder(const std::string& name) const {
+    FileDescriptor opened(::openat(descriptor(), name.c_str(), folder_flags | O_NOFOLLOW));
+    if (!opened.is_open()) {
+        if (errno == ELOOP) throw DosFailure(DosError::access_denied);
+        if (errno == ENOENT || errno == ENOTDIR) throw DosFailure(DosError::path_not_found);
+        fail(errno);
+    }
+    return HostFolder(std::move(opened));
+}
+
+HostFolder HostFolder::duplicate() const {
+    FileDescriptor copy(::fcntl(descriptor(), F_DUPFD_CLOEXEC, 0));
+    if (!copy.is_open()) fail(errno);
+    return HostFolder(std::move(copy));
+}
+
+std::vector<std::string> HostFolder::names() const {
+    // The listing reads from a descriptor of its own: a directory stream owns
+    // its descriptor and moves its offset.
+    const int listed = ::openat(descriptor(), ".", folder_flags);
+    if (listed < 0) fail(errno);
+    const std::unique_ptr<DIR, int (*)(DIR*)> stream(::fdopendir(listed), ::closedir);
+    if (!stream) {
+        const int error = errno;
+        ::close(listed);
+        fail(error);
+    }
+    std::vector<std::string> found;
+    for (;;) {
+        errno = 0;
+        const dirent* entry = ::readdir(stream.get());
+        if (entry == nullptr) break;
+        const std::string name = entry->d_name;
+        if (name != "." && name != "..") found.push_back(name);
+    }
+    if (errno != 0) fail(errno);
+    return found;
+}
+
+std::optional<std::string> HostFolder::find(const std::string& dos_name) const {
+    const std::string wanted = upper_dos_name(dos_name);
+    std::optional<std::string> found;
+    for (const std::string& name : names()) {
+        if (name == dos_name) return name;
+        if (upper_dos_name(name) == wanted && (!found || name < *found)) found = name;
+    }
+    return found;
+}
+
+std::optional<struct stat> HostFolder::status(const std::string& name) const {
+    struct stat result {};
+    if (::fstatat(descriptor(), name.c_str(), &result, AT_SYMLINK_NOFOLLOW) != 0) {
+        if (errno == ENOENT) return std::nullopt;
+        fail(errno);
+    }
+    return result;
+}
+
+EntryKind HostFolder::kind(const std::string& name) const {
+    const std::optional<struct stat> found = status(name);
+    if (!found) return EntryKind::missing;
+    if (S_ISREG(found->st_mode)) return EntryKind::file;
+    if (S_ISDIR(found->st_mode)) return EntryKind::directory;
+    if (S_ISLNK(found->st_mode)) return EntryKind::link;
+    return EntryKind::other;
+}
+
+}  // namespace tarno::machine

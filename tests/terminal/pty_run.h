@@ -1,0 +1,64 @@
+#pragma once
+// The built tarno on a pseudo-terminal of its own (80x25), driven byte by byte:
+// for the many quick runs of the signal tests, where tmux would be slow. The
+// test keeps the terminal's other side open, so its settings can be read after
+// the run, and may stop reading the output to play a terminal that stalls.
+
+#include <sys/types.h>
+#include <termios.h>
+
+#include <chrono>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace tarno::testing {
+
+class PtyRun {
+public:
+    using Milliseconds = std::chrono::milliseconds;
+
+    // Starts tarno in `folder` (the built-in machine's drive C:), TERM=xterm.
+    explicit PtyRun(const std::filesystem::path& folder);
+    // A run still going is killed.
+    ~PtyRun();
+    PtyRun(const PtyRun&) = delete;
+    PtyRun& operator=(const PtyRun&) = delete;
+
+    // Types the bytes; what the terminal does not take at once is dropped.
+    // Returns how many it took.
+    std::size_t send(std::string_view bytes);
+    // Reads the output until `text` came (true) or the time is over.
+    bool read_until(std::string_view text, Milliseconds limit = Milliseconds(5000));
+    // Reads whatever comes for this long.
+    void read_for(Milliseconds length);
+    // The title screen, a key, the main menu.
+    bool open_menu();
+
+    void signal(int number) const;
+    // Waits for the end, reading the output meanwhile unless `reading` is
+    // false; a stop (Ctrl+Z) is continued. The wait status, or nothing when
+    // the time is over.
+    std::optional<int> wait(Milliseconds limit, bool reading = true);
+
+    // The terminal's settings now, as stty -g reads them.
+    termios settings() const;
+    const termios& settings_at_start() const { return at_start_; }
+    const std::string& output() const { return output_; }
+
+private:
+    void read_available(Milliseconds wait);
+
+    int master_ = -1;
+    int slave_ = -1;
+    pid_t pid_ = -1;
+    bool ended_ = false;
+    termios at_start_{};
+    std::string output_;
+};
+
+// Whether two settings are the same as stty -g tells them.
+bool same_settings(const termios& a, const termios& b);
+
+}  // namespace tarno::testing
