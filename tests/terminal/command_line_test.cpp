@@ -19,8 +19,10 @@ struct Outcome {
     std::string output;  // standard output and error
 };
 
-Outcome run_tarno(const std::string& arguments) {
-    const std::string command = std::string(TARNO_BINARY) + " " + arguments + " 2>&1 </dev/null";
+// `environment`: assignments put before the command, such as "NO_COLOR=1".
+Outcome run_tarno(const std::string& arguments, const std::string& environment = "") {
+    const std::string command =
+        environment + " " + std::string(TARNO_BINARY) + " " + arguments + " 2>&1 </dev/null";
     FILE* pipe = popen(command.c_str(), "r");
     std::string output;
     char buffer[256];
@@ -52,9 +54,20 @@ TEST(CommandLine, BadProfileIsRefusedInOneLineBeforeTheScreen) {
     folder.write("bad.toml", "[bios]\nfloppy_drives = 9\n");
     const Outcome outcome = run_tarno("--machine " + (folder.path() / "bad.toml").string());
     EXPECT_EQ(outcome.status, 2);
-    EXPECT_NE(outcome.output.find("bad.toml: bios.floppy_drives:"), std::string::npos)
+    EXPECT_NE(outcome.output.find("bad.toml:2:17: bios.floppy_drives:"), std::string::npos)
         << outcome.output;
     EXPECT_EQ(std::count(outcome.output.begin(), outcome.output.end(), '\n'), 1) << outcome.output;
+}
+
+TEST(CommandLine, AProfileNamedByTheEnvironmentSaysSo) {
+    TempFolder folder;
+    folder.write("bad.toml", "[bios]\nfloppy_drives = 9\n");
+    const Outcome outcome = run_tarno("", "TARNO_MACHINE=" + (folder.path() / "bad.toml").string());
+    EXPECT_EQ(outcome.status, 2);
+    EXPECT_NE(outcome.output.find("bad.toml:2:17: bios.floppy_drives: must be an integer from 1 to "
+                                  "4 (the profile named by TARNO_MACHINE)"),
+              std::string::npos)
+        << outcome.output;
 }
 
 TEST(CommandLine, HelpAndVersionFailWhenTheirOutputCannotBeWritten) {

@@ -19,7 +19,7 @@ namespace {
 
 // Terminal numbers of the DOS colours the screens use; `any` skips the check.
 constexpr int black = 0, blue = 4, light_grey = 7, light_green = 10, yellow = 11, light_red = 9,
-              light_cyan = 14, bright_white = 15, any = -3;
+              light_cyan = 14, bright_white = 15, terminal_default = -1, any = -3;
 
 // A text at a place, in colours.
 struct Shown {
@@ -68,7 +68,10 @@ void prepare_machine(const TempFolder& c) {
 
 const Walk walks[] = {
     {"F1_exit_to_dos",
-     {{{"F1"}, {{10, 20, "The current configuration level is for:"}, {14, 30, "*      Windows"}}}},
+     // Light grey on black is left behind in the terminal's own colours.
+     {{{"F1"},
+       {{10, 20, "The current configuration level is for:", terminal_default, terminal_default},
+        {14, 30, "*      Windows", terminal_default, terminal_default}}}},
      {},
      0},
     {"F2_environment",
