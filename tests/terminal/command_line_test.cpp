@@ -34,7 +34,10 @@ Outcome run_tarno(const std::string& arguments, const std::string& environment =
 TEST(CommandLine, HelpAndVersionPrintAndSucceed) {
     const Outcome help = run_tarno("--help");
     EXPECT_EQ(help.status, 0);
-    EXPECT_NE(help.output.find("usage: tarno"), std::string::npos);
+    for (const char* part : {"usage: tarno", "--no-color", "--ascii", "F10", "Alt+1",
+                             "bootmenu.cfg", "TARNO_MACHINE", "NO_COLOR", "Exit status", "128+n"}) {
+        EXPECT_NE(help.output.find(part), std::string::npos) << part;
+    }
     const Outcome version = run_tarno("--version");
     EXPECT_EQ(version.status, 0);
     EXPECT_EQ(version.output, "tarno 4.1\n");
