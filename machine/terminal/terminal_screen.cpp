@@ -86,6 +86,15 @@ int decscusr_shape(CursorShape shape) {
     return shape == CursorShape::insert ? 2 : 4;
 }
 
+// Until its screen has once been suspended and resumed, curses flushes its
+// output after every cursor move (for programs that use only its low-level
+// calls), which splits each frame into many write() calls. A suspend and resume
+// before anything is drawn ends that state; it costs a few bytes, once.
+void leave_initial_state() {
+    endwin();
+    doupdate();
+}
+
 }  // namespace
 
 TerminalScreen::TerminalScreen() {
@@ -110,6 +119,8 @@ TerminalScreen::TerminalScreen() {
     noecho();
     nonl();  // Enter arrives as CR
     scrollok(stdscr, FALSE);
+    typeahead(-1);  // keys are read by the program, never by curses: no polls while drawing
+    leave_initial_state();
     curs_set(0);
     depth_ = colour_depth();
     define_pairs(depth_);
