@@ -218,6 +218,10 @@ void TerminalScreen::draw(const ScreenImage& image) {
     const bool whole = !drawn_;
     if (whole) wclear(stdscr);  // the terminal is cleared and drawn afresh
     for (int row = 1; row <= screen_rows; ++row) {
+        // Most frames change a row or two: the others are passed over whole.
+        if (!whole &&
+            std::equal(&image.at(row, 1), &image.at(row, 1) + screen_columns, &drawn_->at(row, 1)))
+            continue;
         for (int column = 1; column <= screen_columns; ++column) {
             const Cell& cell = image.at(row, column);
             if (whole || cell != drawn_->at(row, column)) draw_cell(row, column, cell);
