@@ -274,7 +274,8 @@ void picker(benchmark::State& bench) {
             static_cast<double>(counters_of(run.tarno->pid()).peak_memory_kb) / 1024;
     }
 }
-BENCHMARK(picker)->Iterations(1)->Unit(benchmark::kMillisecond);
+// One run: its figure is already the longest of a million waits.
+BENCHMARK(picker)->Iterations(1)->Repetitions(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
