@@ -87,6 +87,15 @@ int decscusr_shape(CursorShape shape) {
     return shape == CursorShape::insert ? 2 : 4;
 }
 
+// Until its screen has once been suspended and resumed, curses flushes its
+// output after every cursor move (for programs that use only its low-level
+// calls), which splits each frame into many write() calls. A suspend and resume
+// before anything is drawn ends that state; it costs a few bytes, once.
+void leave_initial_state() {
+    endwin();
+    doupdate();
+}
+
 }  // namespace
 
 TerminalScreen::TerminalScreen(const TerminalChoices& choices) {
@@ -117,6 +126,8 @@ TerminalScreen::TerminalScreen(const TerminalChoices& choices) {
     noecho();
     nonl();  // Enter arrives as CR
     scrollok(stdscr, FALSE);
+    typeahead(-1);  // keys are read by the program, never by curses: no polls while drawing
+    leave_initial_state();
     curs_set(0);
     // Without colours wanted, curses is not asked to start them at all.
     traits.depth = choices.no_colour ? ColourDepth::monochrome : colour_depth();
@@ -217,6 +228,10 @@ void TerminalScreen::draw(const ScreenImage& image) {
     const bool whole = !drawn_;
     if (whole) wclear(stdscr);  // the terminal is cleared and drawn afresh
     for (int row = 1; row <= screen_rows; ++row) {
+        // Most frames change a row or two: the others are passed over whole.
+        if (!whole &&
+            std::equal(&image.at(row, 1), &image.at(row, 1) + screen_columns, &drawn_->at(row, 1)))
+            continue;
         for (int column = 1; column <= screen_columns; ++column) {
             const Cell& cell = image.at(row, column);
             if (whole || cell != drawn_->at(row, column)) draw_cell(row, column, cell);
