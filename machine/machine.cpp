@@ -4,16 +4,17 @@
 
 namespace tarno::machine {
 
-Machine::Machine(Profile profile, Display& display, Keyboard& keyboard)
+Machine::Machine(Profile profile, Display& display, Keyboard& keyboard, HostCalls& host)
     : profile_(std::move(profile)),
       display_(display),
       keyboard_(keyboard),
-      drives_(profile_.drives, profile_.dos.current_directory),
+      drives_(profile_.drives, profile_.dos.current_directory, host),
       interpreter_(drives_, profile_.dos),
       bios_(profile_, drives_),
       printer_(profile_.bios.parallel_ports > 0
                    ? std::optional<std::filesystem::path>(profile_.printer_file)
-                   : std::nullopt) {
+                   : std::nullopt,
+               host) {
     // Copies killed before they ended (the start-up files are copied into the
     // drives' roots) leave their temporary files there.
     drives_.remove_left_over_copies();

@@ -5,6 +5,7 @@
 #include "machine/display.h"
 #include "machine/dos/command_interpreter.h"
 #include "machine/dos/drives.h"
+#include "machine/host_calls.h"
 #include "machine/keyboard.h"
 #include "machine/pc/bios.h"
 #include "machine/printer.h"
@@ -14,7 +15,8 @@ namespace tarno::machine {
 
 class Machine {
 public:
-    Machine(Profile profile, Display& display, Keyboard& keyboard);
+    // The drives and the printer reach host files through `host`.
+    Machine(Profile profile, Display& display, Keyboard& keyboard, HostCalls& host = real_host());
     Machine(const Machine&) = delete;
     Machine& operator=(const Machine&) = delete;
 

@@ -7,7 +7,6 @@
 
 #include "machine/dos/dos_error.h"
 #include "machine/file_descriptor.h"
-#include "machine/write_all.h"
 
 namespace tarno::machine {
 
@@ -28,15 +27,18 @@ DosError printer_error(int error_number) {
 
 }  // namespace
 
-Printer::Printer(std::optional<std::filesystem::path> sink) : sink_(std::move(sink)) {}
+Printer::Printer(std::optional<std::filesystem::path> sink, HostCalls& host)
+    : sink_(std::move(sink)), host_(host) {}
 
 void Printer::print(std::string_view bytes) {
     if (!sink_) throw DosFailure(DosError::device_timeout);
     // Opened per call and closed at once, so each line is in the sink when the
     // call returns, whatever ends the run afterwards.
-    FileDescriptor sink(::open(sink_->c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666));
+    FileDescriptor sink(
+        host_.open_at(AT_FDCWD, sink_->c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666));
     if (!sink.is_open()) throw DosFailure(DosError::device_fault);
-    if (const int error = write_all(sink.get(), bytes)) throw DosFailure(printer_error(error));
+    if (const int error = host_.write_all(sink.get(), bytes.data(), bytes.size()))
+        throw DosFailure(printer_error(error));
     if (const int error = sink.close()) throw DosFailure(printer_error(error));
 }
 

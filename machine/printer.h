@@ -5,12 +5,14 @@
 #include <optional>
 #include <string_view>
 
+#include "machine/host_calls.h"
+
 namespace tarno::machine {
 
 class Printer {
 public:
     // Without a sink the machine has no parallel port: nothing answers.
-    explicit Printer(std::optional<std::filesystem::path> sink);
+    explicit Printer(std::optional<std::filesystem::path> sink, HostCalls& host = real_host());
     // Sends bytes to the printer as they are, appending them to the sink
     // (created when missing). Throws DosFailure: device_timeout when there is
     // no printer port, out_of_paper when the sink has no room, device_fault for
@@ -19,6 +21,7 @@ public:
 
 private:
     std::optional<std::filesystem::path> sink_;
+    HostCalls& host_;
 };
 
 }  // namespace tarno::machine

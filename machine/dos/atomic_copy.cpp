@@ -17,7 +17,6 @@
 
 #include "machine/dos/dos_error.h"
 #include "machine/file_descriptor.h"
-#include "machine/write_all.h"
 
 namespace tarno::machine {
 
@@ -39,7 +38,7 @@ long pid_of_temporary(std::string_view name) {
     return pid;
 }
 
-void copy_bytes(int from, int to) {
+void copy_bytes(int from, int to, HostCalls& host) {
     std::array<std::uint8_t, 128 * 1024> buffer;
     for (;;) {
         const ssize_t got = ::read(from, buffer.data(), buffer.size());
@@ -48,7 +47,7 @@ void copy_bytes(int from, int to) {
             fail(errno);
         }
         if (got == 0) return;
-        if (const int error = write_all(to, buffer.data(), static_cast<std::size_t>(got)))
+        if (const int error = host.write_all(to, buffer.data(), static_cast<std::size_t>(got)))
             fail(error);
     }
 }
@@ -61,9 +60,9 @@ public:
         for (unsigned n = 0; !file_.is_open(); ++n) {
             name_ = std::string(temporary_prefix) + std::to_string(::getpid()) + "-" +
                     std::to_string(n);
-            file_ = FileDescriptor(::openat(folder_.descriptor(), name_.c_str(),
-                                            O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                                            mode));
+            file_ = FileDescriptor(
+                folder_.host().open_at(folder_.descriptor(), name_.c_str(),
+                                       O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode));
             if (!file_.is_open() && errno != EEXIST) fail(errno);
         }
         ::flock(file_.get(), LOCK_EX);
@@ -112,8 +111,8 @@ void remove_left_over_temporaries(const HostFolder& folder) {
         if (pid <= 0) continue;
         if (pid != ::getpid() && !(::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH))
             continue;
-        const FileDescriptor file(
-            ::openat(folder.descriptor(), name.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+        const FileDescriptor file(folder.host().open_at(folder.descriptor(), name.c_str(),
+                                                        O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
         if (!file.is_open() || ::flock(file.get(), LOCK_EX | LOCK_NB) != 0) continue;
         ::unlinkat(folder.descriptor(), name.c_str(), 0);
     }
@@ -142,10 +141,10 @@ void atomic_copy(int source, const HostFolder& folder, const std::string& target
             fail(errno);
         if (::fchmod(temporary.fd(), mode) != 0) fail(errno);
     }
-    copy_bytes(source, temporary.fd());
+    copy_bytes(source, temporary.fd(), folder.host());
     const struct timespec times[2] = {{0, UTIME_NOW}, source_status.st_mtim};
     ::futimens(temporary.fd(), times);
-    if (::fsync(temporary.fd()) != 0) fail(errno);
+    if (folder.host().sync(temporary.fd()) != 0) fail(errno);
     temporary.rename_to(target);
     // Only for durability across a power loss; the rename itself has happened.
     ::fsync(folder.descriptor());

@@ -60,12 +60,13 @@ void refuse_links(EntryKind kind) {
 
 }  // namespace
 
-Drives::Drives(const std::vector<DriveProfile>& drives, const std::string& current_directory) {
+Drives::Drives(const std::vector<DriveProfile>& drives, const std::string& current_directory,
+               HostCalls& host) {
     for (const DriveProfile& mapping : drives) {
         std::error_code error;
         const fs::path folder = fs::canonical(mapping.folder, error);
         std::optional<HostFolder> root;
-        if (!error) root = HostFolder::open_path(folder);
+        if (!error) root = HostFolder::open_path(folder, host);
         if (!root)
             throw ProfileError("drive " + std::string(1, mapping.letter) + ": folder " +
                                mapping.folder.string() + " does not exist");
@@ -192,8 +193,9 @@ void Drives::copy(std::string_view from, std::string_view to) {
     const Located source = locate(from);
     if (source.kind == EntryKind::missing) fail(DosError::file_not_found);
     refuse_links(source.kind);
-    const FileDescriptor input(::openat(source.folder.descriptor(), source.name.c_str(),
-                                        O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    const FileDescriptor input(
+        source.folder.host().open_at(source.folder.descriptor(), source.name.c_str(),
+                                     O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
     if (!input.is_open()) fail_with_errno();
     const Located target = locate(to);
     if (target.kind != EntryKind::missing && target.kind != EntryKind::file)

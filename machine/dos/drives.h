@@ -37,8 +37,10 @@ struct DirectoryEntry {
 class Drives {
 public:
     // Opens every drive's folder, which must exist, and checks that the current
-    // directory exists on a mapped drive (ProfileError otherwise).
-    Drives(const std::vector<DriveProfile>& drives, const std::string& current_directory);
+    // directory exists on a mapped drive (ProfileError otherwise). Files are
+    // opened and written through `host`.
+    Drives(const std::vector<DriveProfile>& drives, const std::string& current_directory,
+           HostCalls& host = real_host());
 
     // Opens a file named by a DOS path (relative to the current directory).
     // Write creates or empties the file; append creates it when missing and

@@ -7,7 +7,6 @@
 #include <cerrno>
 
 #include "machine/dos/dos_error.h"
-#include "machine/write_all.h"
 
 namespace tarno::machine {
 
@@ -35,8 +34,9 @@ int open_flags(FileAccess access) {
 // anything but a regular file is then refused. A link, also one put in place
 // after the folder was listed, is refused by O_NOFOLLOW (ELOOP).
 HostFile::HostFile(const HostFolder& folder, const std::string& name, FileAccess access)
-    : descriptor_(::openat(folder.descriptor(), name.c_str(),
-                           open_flags(access) | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW, 0666)) {
+    : host_(folder.host()),
+      descriptor_(host_.open_at(folder.descriptor(), name.c_str(),
+                                open_flags(access) | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW, 0666)) {
     if (!descriptor_.is_open()) fail();
     struct stat status {};
     const bool regular = ::fstat(descriptor_.get(), &status) == 0 && S_ISREG(status.st_mode);
@@ -56,7 +56,7 @@ std::size_t HostFile::read(std::span<std::uint8_t> buffer) {
 }
 
 void HostFile::write(std::span<const std::uint8_t> bytes) {
-    if (const int error = write_all(descriptor_.get(), bytes.data(), bytes.size()))
+    if (const int error = host_.write_all(descriptor_.get(), bytes.data(), bytes.size()))
         throw DosFailure(dos_error_from_errno(error));
 }
 

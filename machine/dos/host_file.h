@@ -23,6 +23,7 @@ public:
     void flush() override;
 
 private:
+    HostCalls& host_;
     FileDescriptor descriptor_;
 };
 

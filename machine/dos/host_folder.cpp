@@ -22,32 +22,33 @@ constexpr int folder_flags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
 
 }  // namespace
 
-std::optional<HostFolder> HostFolder::open_path(const std::filesystem::path& path) {
-    FileDescriptor descriptor(::open(path.c_str(), folder_flags));
+std::optional<HostFolder> HostFolder::open_path(const std::filesystem::path& path,
+                                                HostCalls& host) {
+    FileDescriptor descriptor(host.open_at(AT_FDCWD, path.c_str(), folder_flags));
     if (!descriptor.is_open()) return std::nullopt;
-    return HostFolder(std::move(descriptor));
+    return HostFolder(std::move(descriptor), host);
 }
 
 HostFolder HostFolder::folder(const std::string& name) const {
-    FileDescriptor opened(::openat(descriptor(), name.c_str(), folder_flags | O_NOFOLLOW));
+    FileDescriptor opened(host_->open_at(descriptor(), name.c_str(), folder_flags | O_NOFOLLOW));
     if (!opened.is_open()) {
         if (errno == ELOOP) throw DosFailure(DosError::access_denied);
         if (errno == ENOENT || errno == ENOTDIR) throw DosFailure(DosError::path_not_found);
         fail(errno);
     }
-    return HostFolder(std::move(opened));
+    return HostFolder(std::move(opened), *host_);
 }
 
 HostFolder HostFolder::duplicate() const {
     FileDescriptor copy(::fcntl(descriptor(), F_DUPFD_CLOEXEC, 0));
     if (!copy.is_open()) fail(errno);
-    return HostFolder(std::move(copy));
+    return HostFolder(std::move(copy), *host_);
 }
 
 std::vector<std::string> HostFolder::names() const {
     // The listing reads from a descriptor of its own: a directory stream owns
     // its descriptor and moves its offset.
-    const int listed = ::openat(descriptor(), ".", folder_flags);
+    const int listed = host_->open_at(descriptor(), ".", folder_flags);
     if (listed < 0) fail(errno);
     const std::unique_ptr<DIR, int (*)(DIR*)> stream(::fdopendir(listed), ::closedir);
     if (!stream) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "machine/file_descriptor.h"
+#include "machine/host_calls.h"
 
 namespace tarno::machine {
 
@@ -21,7 +22,8 @@ class HostFolder {
 public:
     // Opens the folder a host path names, as it is now (links followed: this
     // is where a drive is mapped at start-up). Nothing when it is no folder.
-    static std::optional<HostFolder> open_path(const std::filesystem::path& path);
+    // What is opened from it, and from its sub-folders, is opened through `host`.
+    static std::optional<HostFolder> open_path(const std::filesystem::path& path, HostCalls& host);
 
     // The sub-folder `name` of this folder, never through a link. Throws
     // DosFailure: access_denied for a link, path_not_found for anything else
@@ -40,10 +42,13 @@ public:
     std::optional<struct stat> status(const std::string& name) const;
 
     int descriptor() const { return descriptor_.get(); }
+    HostCalls& host() const { return *host_; }
 
 private:
-    explicit HostFolder(FileDescriptor descriptor) : descriptor_(std::move(descriptor)) {}
+    HostFolder(FileDescriptor descriptor, HostCalls& host)
+        : descriptor_(std::move(descriptor)), host_(&host) {}
     FileDescriptor descriptor_;  // O_RDONLY | O_DIRECTORY
+    HostCalls* host_;
 };
 
 }  // namespace tarno::machine

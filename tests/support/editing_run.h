@@ -20,6 +20,8 @@ inline std::string numbered_menu(int count) {
 }
 
 struct EditingRun : HeadlessRun {
+    using HeadlessRun::HeadlessRun;
+
     // Each line is typed and ended with Enter when the program waits for it.
     void answer(std::initializer_list<std::string_view> lines) {
         for (std::string_view line : lines) {

@@ -59,9 +59,13 @@ struct HeadlessRun {
 
     explicit HeadlessRun(machine::Profile profile) { start(std::move(profile)); }
     HeadlessRun() { start(machine::default_profile(c_drive.path())); }
+    // A run whose files are reached through `host`, which must outlive it.
+    explicit HeadlessRun(machine::HostCalls& host) {
+        start(machine::default_profile(c_drive.path()), host);
+    }
 
-    void start(machine::Profile profile) {
-        machine = std::make_unique<machine::Machine>(std::move(profile), display, keyboard);
+    void start(machine::Profile profile, machine::HostCalls& host = machine::real_host()) {
+        machine = std::make_unique<machine::Machine>(std::move(profile), display, keyboard, host);
         console = std::make_unique<console::Console>(*machine, texts::fixed_blocks());
     }
 

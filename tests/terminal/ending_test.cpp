@@ -11,6 +11,8 @@
 #include <random>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "support/headless_run.h"
 #include "terminal/pty_run.h"
@@ -23,20 +25,6 @@ using std::chrono::milliseconds;
 constexpr const char* f10 = "\x1b[21~";
 constexpr const char* f1 = "\x1b[11~";
 constexpr const char* down = "\x1b[B";
-
-int exit_status(const std::optional<int>& status) {
-    if (!status) return -1;
-    if (WIFEXITED(*status)) return WEXITSTATUS(*status);
-    return 1000 + WTERMSIG(*status);  // ended by a signal it did not handle
-}
-
-// Leaves the alternate screen after it last entered it, cursor shown.
-bool screen_given_back(const std::string& output) {
-    const std::size_t entered = output.rfind("\x1b[?1049h");
-    return entered != std::string::npos &&
-           output.find("\x1b[?1049l", entered) != std::string::npos &&
-           output.find("\x1b[?25h", entered) != std::string::npos;
-}
 
 // A menu to stand at, and a start-up file for the exit to show.
 void prepare_menu(const TempFolder& c) {
@@ -184,6 +172,80 @@ TEST(Ending, ATerminalThatStopsReadingCannotKeepTheProgramAlive) {
     ASSERT_TRUE(status) << "still running a second after the second SIGTERM";
     EXPECT_EQ(exit_status(status), 128 + SIGTERM);
     EXPECT_TRUE(same_settings(run.settings(), run.settings_at_start()));
+}
+
+// Each kind of screen the program waits on, reached from the main menu, and
+// what it leaves on disk when a signal ends the run there.
+struct WaitingScreen {
+    const char* name;
+    std::vector<std::pair<const char*, std::string>> steps;  // keys, then the text they bring
+    const char* set_file;  // syscfg.001 afterwards; nullptr: as it was
+};
+
+// Types each step's keys and waits for the text they bring.
+bool reach(PtyRun& run, const WaitingScreen& screen) {
+    for (const auto& [after, keys] : screen.steps) {
+        const std::size_t seen = run.output().size();
+        run.send(keys);
+        const auto give_up = std::chrono::steady_clock::now() + milliseconds(5000);
+        while (run.output().find(after, seen) == std::string::npos) {
+            if (std::chrono::steady_clock::now() > give_up) return false;
+            run.read_for(milliseconds(1));
+        }
+    }
+    run.read_for(milliseconds(20));  // drawn and waiting
+    return true;
+}
+
+// SIGTERM, SIGHUP and SIGINT, and a terminal closed under the program, on the
+// main menu, a dialog, the pager and a line entry that holds a file open: the
+// run ends with 128 + n (SIGHUP for a closed terminal) within a second and
+// without spinning, the terminal's settings are exactly as before, the screen
+// is given back, and what was typed into the open file is in it.
+TEST(Ending, EverySignalOnEveryScreenEndsCleanly) {
+    constexpr const char* f3 = "\x1b[13~";
+    constexpr const char* f5 = "\x1b[15~";
+    constexpr const char* f8 = "\x1b[19~";
+    const std::string old_set = "*      Standard\r\n";
+    const WaitingScreen screens[] = {
+        {"main menu", {}, nullptr},
+        {"slot entry dialog", {{"(y/n)", f3}, {"y/[n]", "y\r"}}, nullptr},
+        {"pager", {{"Page", f5}}, nullptr},
+        {"line entry",
+         {{"y/[n]", f8},
+          {"parameters", "n\r"},
+          {"FILES=30", "FILES=30\r"},
+          {"BUFFERS=20", "BUFFERS=20\r"}},
+         "*      Standard\r\nFILES=30\r\nBUFFERS=20\r\n"},
+    };
+    constexpr int hang_up = 0;
+    for (const WaitingScreen& screen : screens) {
+        for (const int number : {SIGTERM, SIGHUP, SIGINT, hang_up}) {
+            SCOPED_TRACE(std::string(screen.name) + ", signal " + std::to_string(number));
+            const TempFolder c;
+            prepare_menu(c);
+            c.write("syscfg.001", old_set);
+            c.write("sysexec.001", ":      Standard\r\n");
+            PtyRun run(c.path());
+            ASSERT_TRUE(run.open_menu()) << run.output();
+            ASSERT_TRUE(reach(run, screen)) << run.output();
+            if (number == hang_up) {
+                run.hang_up();
+            } else {
+                run.signal(number);
+            }
+            const std::optional<int> status = run.wait(milliseconds(1000));
+            ASSERT_TRUE(status) << "still running a second after the signal";
+            EXPECT_EQ(exit_status(status), 128 + (number == hang_up ? SIGHUP : number));
+            EXPECT_LT(run.cpu_time(), milliseconds(500));
+            EXPECT_EQ(c.read("syscfg.001"), screen.set_file ? screen.set_file : old_set);
+            EXPECT_EQ(c.read("bootmenu.cfg"), "Standard\r\n");
+            if (number != hang_up) {
+                EXPECT_TRUE(same_settings(run.settings(), run.settings_at_start()));
+                EXPECT_TRUE(screen_given_back(run.output()));
+            }
+        }
+    }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <pty.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -101,15 +102,23 @@ void PtyRun::signal(int number) const {
     ::kill(pid_, number);
 }
 
+void PtyRun::hang_up() {
+    ::close(master_);
+    master_ = -1;
+}
+
 std::optional<int> PtyRun::wait(Milliseconds limit, bool reading) {
     const Clock::time_point end = Clock::now() + limit;
     for (;;) {
         int status = 0;
-        const pid_t done = ::waitpid(pid_, &status, WNOHANG | WUNTRACED);
+        rusage usage{};
+        const pid_t done = ::wait4(pid_, &status, WNOHANG | WUNTRACED, &usage);
         if (done == pid_ && WIFSTOPPED(status)) {
             ::kill(pid_, SIGCONT);
         } else if (done == pid_) {
             ended_ = true;
+            cpu_time_ = std::chrono::seconds(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                        std::chrono::microseconds(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec);
             if (reading) read_available(Milliseconds(0));
             return status;
         }
@@ -126,6 +135,19 @@ termios PtyRun::settings() const {
     termios now{};
     ::tcgetattr(slave_, &now);
     return now;
+}
+
+int exit_status(const std::optional<int>& status) {
+    if (!status) return -1;
+    if (WIFEXITED(*status)) return WEXITSTATUS(*status);
+    return 1000 + WTERMSIG(*status);
+}
+
+bool screen_given_back(const std::string& output) {
+    const std::size_t entered = output.rfind("\x1b[?1049h");
+    return entered != std::string::npos &&
+           output.find("\x1b[?1049l", entered) != std::string::npos &&
+           output.find("\x1b[?25h", entered) != std::string::npos;
 }
 
 bool same_settings(const termios& a, const termios& b) {

@@ -37,6 +37,8 @@ public:
     bool open_menu();
 
     void signal(int number) const;
+    // Closes the terminal's other side, as when a terminal window is closed.
+    void hang_up();
     // Waits for the end, reading the output meanwhile unless `reading` is
     // false; a stop (Ctrl+Z) is continued. The wait status, or nothing when
     // the time is over.
@@ -46,6 +48,8 @@ public:
     termios settings() const;
     const termios& settings_at_start() const { return at_start_; }
     const std::string& output() const { return output_; }
+    // The processor time the run used, once it ended.
+    std::chrono::microseconds cpu_time() const { return cpu_time_; }
 
 private:
     void read_available(Milliseconds wait);
@@ -56,9 +60,18 @@ private:
     bool ended_ = false;
     termios at_start_{};
     std::string output_;
+    std::chrono::microseconds cpu_time_{0};
 };
 
 // Whether two settings are the same as stty -g tells them.
 bool same_settings(const termios& a, const termios& b);
+
+// The exit status of a wait, 1000 + n for a signal n the run did not handle, -1
+// for none.
+int exit_status(const std::optional<int>& status);
+
+// Whether the output leaves the alternate screen after it last entered it, and
+// shows the cursor.
+bool screen_given_back(const std::string& output);
 
 }  // namespace tarno::testing

@@ -1,0 +1,27 @@
+#pragma once
+// The host's file calls that a full disk, a failing device, a refusing file
+// system or a lack of file handles can fail: opening, writing and syncing. The
+// drives and the printer make them through one HostCalls, so that tests can
+// make the host fail on cue; the machine's own is the host itself.
+
+#include <sys/types.h>
+
+#include <cstddef>
+
+namespace tarno::machine {
+
+class HostCalls {
+public:
+    virtual ~HostCalls() = default;
+    // openat(2): a descriptor, or -1 with errno set.
+    virtual int open_at(int folder, const char* name, int flags, mode_t mode = 0);
+    // Writes every byte: 0, or the errno of the write that failed.
+    virtual int write_all(int descriptor, const void* bytes, std::size_t count);
+    // fsync(2): 0, or -1 with errno set.
+    virtual int sync(int descriptor);
+};
+
+// The calls of the host itself. They keep no state, so one serves every machine.
+HostCalls& real_host();
+
+}  // namespace tarno::machine
