@@ -16,17 +16,29 @@ namespace {
 constexpr const char* help_text =
     "Tarno 4.1 - boot configuration manager\n"
     "\n"
-    "usage: tarno [--machine PATH] [--help] [--version]\n"
+    "usage: tarno [--machine PATH] [--no-color] [--ascii] [--help] [--version] [--]\n"
     "\n"
     "  --machine PATH  the machine profile (TOML); default: $TARNO_MACHINE, or the\n"
     "                  built-in machine with drive C: at the working directory\n"
-    "  --help          show this help\n"
-    "  --version       show the version\n"
+    "  --no-color      no colours (also when NO_COLOR is set)\n"
+    "  --ascii         line drawing and ASCII look-alikes instead of UTF-8\n"
+    "  -h, --help      show this help\n"
+    "  -V, --version   show the version\n"
+    "  --              end of the options\n"
     "\n"
-    "Keys: the arrows of the numeric keypad pick a configuration; F10 rewrites\n"
-    "c:\\config.sys and c:\\autoexec.bat from it and restarts the machine; F1 leaves.\n"
+    "Keys: the arrows of the numeric keypad pick a configuration. F1 leaves,\n"
+    "F2 environment, F3 edit a slot, F4 hardware, F5 help, F6 information,\n"
+    "F7 new AUTOEXEC.BAT set, F8 new CONFIG.SYS set, F9 scan for paths, F10 boot:\n"
+    "rewrite c:\\config.sys and c:\\autoexec.bat from the slot and restart.\n"
     "Where the terminal keeps F1..F10 for itself, Alt+1..Alt+9, Alt+0 or Esc then\n"
     "a digit (within a second) act as F1..F10.\n"
+    "\n"
+    "Files, DOS text files (CR LF) in the machine's current directory:\n"
+    "bootmenu.cfg (slot names), syscfg.001..020 and sysexec.001..020 (the\n"
+    "CONFIG.SYS and AUTOEXEC.BAT sets), paths.cfg (the path catalogue of F9).\n"
+    "\n"
+    "Environment: TARNO_MACHINE names the profile when --machine is not given;\n"
+    "NO_COLOR turns colours off; TERM and the locale choose the terminal's form.\n"
     "\n"
     "Exit status: 0 normal end (F1, F3's N); 1 the fatal error report or a\n"
     "drive-number error, with one line on standard error; 2 usage, profile or\n"
@@ -46,7 +58,7 @@ int run(int argc, char** argv) {
     app::Options options;
     try {
         options = app::parse_options(std::vector<std::string>(argv + 1, argv + argc),
-                                     std::getenv("TARNO_MACHINE"));
+                                     {std::getenv("TARNO_MACHINE"), std::getenv("NO_COLOR")});
     } catch (const app::UsageError& error) {
         std::fprintf(stderr, "tarno: %s\n%s\n", error.message.c_str(), app::usage_line);
         return 2;
@@ -60,10 +72,12 @@ int run(int argc, char** argv) {
                       ? machine::load_profile(*options.machine_file, working_directory)
                       : machine::default_profile(working_directory);
     } catch (const machine::ProfileError& error) {
-        std::fprintf(stderr, "tarno: %s\n", error.what());
+        std::fprintf(
+            stderr, "tarno: %s%s\n", error.what(),
+            options.machine_from_environment ? " (the profile named by TARNO_MACHINE)" : "");
         return 2;
     }
-    return app::run_on_terminal(profile);
+    return app::run_on_terminal(profile, {.no_colour = options.no_colour, .ascii = options.ascii});
 }
 
 }  // namespace

@@ -2,8 +2,9 @@
 
 namespace tarno::app {
 
-Options parse_options(const std::vector<std::string>& arguments, const char* machine_variable) {
+Options parse_options(const std::vector<std::string>& arguments, const OptionVariables& variables) {
     Options options;
+    options.no_colour = variables.no_colour != nullptr;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& argument = arguments[i];
         if (argument == "--") {
@@ -15,6 +16,10 @@ Options parse_options(const std::vector<std::string>& arguments, const char* mac
             options.help = true;
         } else if (argument == "--version" || argument == "-V") {
             options.version = true;
+        } else if (argument == "--no-color") {
+            options.no_colour = true;
+        } else if (argument == "--ascii") {
+            options.ascii = true;
         } else if (argument == "--machine") {
             if (i + 1 == arguments.size()) throw UsageError{"--machine needs a PATH"};
             options.machine_file = arguments[++i];
@@ -26,8 +31,9 @@ Options parse_options(const std::vector<std::string>& arguments, const char* mac
     }
     if (options.machine_file && options.machine_file->empty())
         throw UsageError{"--machine needs a PATH, and the one given is empty"};
-    if (!options.machine_file && machine_variable != nullptr && *machine_variable != '\0') {
-        options.machine_file = machine_variable;
+    if (!options.machine_file && variables.machine != nullptr && *variables.machine != '\0') {
+        options.machine_file = variables.machine;
+        options.machine_from_environment = true;
     }
     return options;
 }

@@ -10,7 +10,16 @@ namespace tarno::app {
 struct Options {
     bool help = false;
     bool version = false;
+    bool no_colour = false;                   // --no-color, or NO_COLOR set to anything
+    bool ascii = false;                       // --ascii: line drawing and ASCII, never UTF-8
     std::optional<std::string> machine_file;  // --machine PATH, else TARNO_MACHINE
+    bool machine_from_environment = false;    // the file was named by TARNO_MACHINE
+};
+
+// The environment variables that stand in for options; null when not set.
+struct OptionVariables {
+    const char* machine = nullptr;    // TARNO_MACHINE
+    const char* no_colour = nullptr;  // NO_COLOR
 };
 
 struct UsageError {
@@ -18,8 +27,9 @@ struct UsageError {
 };
 
 // Throws UsageError for anything it does not know.
-Options parse_options(const std::vector<std::string>& arguments, const char* machine_variable);
+Options parse_options(const std::vector<std::string>& arguments, const OptionVariables& variables);
 
-inline constexpr const char* usage_line = "usage: tarno [--machine PATH] [--help] [--version] [--]";
+inline constexpr const char* usage_line =
+    "usage: tarno [--machine PATH] [--no-color] [--ascii] [--help] [--version] [--]";
 
 }  // namespace tarno::app

@@ -22,10 +22,10 @@ constexpr int command_not_started = 127;
 
 }  // namespace
 
-int run_on_terminal(const machine::Profile& profile) {
+int run_on_terminal(const machine::Profile& profile, const machine::TerminalChoices& choices) {
     std::optional<machine::Terminal> terminal_holder;
     try {
-        terminal_holder.emplace();
+        terminal_holder.emplace(choices);
     } catch (const std::runtime_error& error) {
         std::fprintf(stderr, "tarno: %s\n", error.what());
         return 2;

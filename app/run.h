@@ -2,6 +2,7 @@
 // A whole run on the real terminal.
 
 #include "machine/profile.h"
+#include "machine/terminal/terminal_form.h"
 
 namespace tarno::app {
 
@@ -11,6 +12,6 @@ namespace tarno::app {
 // internal error, 128 + n for signal n. After a warm restart the process
 // becomes the profile's restart command, whose status is then tarno's; 127
 // when it cannot be started, 0 without one.
-int run_on_terminal(const machine::Profile& profile);
+int run_on_terminal(const machine::Profile& profile, const machine::TerminalChoices& choices);
 
 }  // namespace tarno::app

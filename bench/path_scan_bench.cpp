@@ -8,6 +8,7 @@
 #include <fstream>
 #include <string>
 
+#include "bench_support.h"
 #include "process_run.h"
 #include "support/headless_run.h"
 
@@ -17,15 +18,23 @@ namespace fs = std::filesystem;
 using tarno::bench::ProcessFigures;
 using tarno::bench::PtyProcess;
 
-// 10 + 10 * 99 + 10 * 99 * 100 = 100,000 directories.
-constexpr int top_count = 10, middle_count = 99, leaf_count = 100;
-constexpr int directory_count = top_count * (1 + middle_count * (1 + leaf_count));
+using tarno::bench::menu_legend;
+using tarno::bench::patience;
+using tarno::bench::keys::f1;
+using tarno::bench::keys::f9;
 
-constexpr std::chrono::seconds patience{300};
-constexpr std::string_view f1 = "\x1bOP", f9 = "\x1b[20~";
-constexpr std::string_view menu_legend = "num pad only";
+// 10 + 10 * 99 + 10 * 99 * 100 = 100,000 directories (10 + 10 * 9 + 10 * 9 * 10
+// in a quick run).
+struct TreeShape {
+    int top_count, middle_count, leaf_count;
+    int directories() const { return top_count * (1 + middle_count * (1 + leaf_count)); }
+};
+TreeShape tree_shape() {
+    return tarno::bench::quick_run() ? TreeShape{10, 9, 10} : TreeShape{10, 99, 100};
+}
 
 void make_tree(const fs::path& root) {
+    const auto [top_count, middle_count, leaf_count] = tree_shape();
     for (int t = 0; t < top_count; ++t) {
         const fs::path top = root / ("D" + std::to_string(t));
         for (int m = 0; m < middle_count; ++m) {
@@ -85,18 +94,16 @@ void f9_scan_beside_find(benchmark::State& bench) {
         tarno_peak = std::max(tarno_peak, tarno.peak_memory_kb);
     }
     // The root line and one line per directory.
-    if (line_count(drive.path() / "paths.cfg") != directory_count + 1u) {
+    if (line_count(drive.path() / "paths.cfg") != tree_shape().directories() + 1u) {
         bench.SkipWithError("paths.cfg does not list every directory");
         return;
     }
     const double runs = static_cast<double>(bench.iterations());
-    bench.counters["find_s"] = find_total / runs;
+    tarno::bench::report(bench, scan_total / runs, find_total / runs);
     bench.counters["tarno_s"] = tarno_total / runs;
-    bench.counters["scan_s"] = scan_total / runs;
-    bench.counters["ratio"] = tarno_total / find_total;
     bench.counters["find_peak_MB"] = static_cast<double>(find_peak) / 1024;
-    bench.counters["tarno_peak_MB"] = static_cast<double>(tarno_peak) / 1024;
+    bench.counters["peak_MB"] = static_cast<double>(tarno_peak) / 1024;
 }
-BENCHMARK(f9_scan_beside_find)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(f9_scan_beside_find)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -9,7 +9,10 @@
 #include <unistd.h>
 
 #include <array>
+#include <fstream>
+#include <sstream>
 #include <stdexcept>
+#include <utility>
 
 namespace tarno::bench {
 
@@ -41,9 +44,15 @@ ProcessFigures wait_figures(pid_t pid, Clock::time_point start) {
     ::_exit(127);
 }
 
+int milliseconds_until(Clock::time_point until) {
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(until - Clock::now());
+    return static_cast<int>(std::max<long>(0, left.count()));
+}
+
 }  // namespace
 
-PtyProcess::PtyProcess(const std::string& program, const std::filesystem::path& directory) {
+PtyProcess::PtyProcess(const std::vector<std::string>& arguments,
+                       const std::filesystem::path& directory, const std::string& terminal_type) {
     winsize size{};
     size.ws_row = 25;
     size.ws_col = 80;
@@ -52,10 +61,13 @@ PtyProcess::PtyProcess(const std::string& program, const std::filesystem::path& 
     if (pid_ < 0) throw std::runtime_error("forkpty failed");
     if (pid_ == 0) {
         if (::chdir(directory.c_str()) != 0) ::_exit(127);
-        ::setenv("TERM", "xterm", 1);
-        exec_or_die({program});
+        ::setenv("TERM", terminal_type.c_str(), 1);
+        exec_or_die(arguments);
     }
 }
+
+PtyProcess::PtyProcess(const std::string& program, const std::filesystem::path& directory)
+    : PtyProcess(std::vector<std::string>{program}, directory) {}
 
 PtyProcess::~PtyProcess() {
     if (pid_ > 0) {
@@ -73,12 +85,32 @@ void PtyProcess::send(std::string_view bytes) const {
     }
 }
 
-bool PtyProcess::read_output(std::chrono::milliseconds wait) {
+void PtyProcess::send_draining(std::string_view bytes) {
+    while (!bytes.empty() && !closed_) {
+        pollfd ready{terminal_, POLLIN | POLLOUT, 0};
+        if (::poll(&ready, 1, 1000) <= 0) continue;
+        if (ready.revents & POLLIN) {
+            read_output(std::chrono::milliseconds(0));
+            output_.clear();
+        }
+        if (ready.revents & POLLOUT) {
+            const ssize_t written =
+                ::write(terminal_, bytes.data(), std::min<std::size_t>(bytes.size(), 64));
+            if (written > 0) bytes.remove_prefix(static_cast<std::size_t>(written));
+        }
+    }
+}
+
+bool PtyProcess::read_output(std::chrono::milliseconds wait, std::size_t most) {
+    if (closed_) return false;
     pollfd ready{terminal_, POLLIN, 0};
-    if (::poll(&ready, 1, static_cast<int>(wait.count())) <= 0) return true;
+    if (::poll(&ready, 1, static_cast<int>(wait.count())) <= 0) return false;
     std::array<char, 65536> buffer{};
-    const ssize_t got = ::read(terminal_, buffer.data(), buffer.size());
-    if (got <= 0) return false;
+    const ssize_t got = ::read(terminal_, buffer.data(), std::min(most, buffer.size()));
+    if (got <= 0) {
+        closed_ = true;
+        return false;
+    }
     output_.append(buffer.data(), static_cast<std::size_t>(got));
     return true;
 }
@@ -93,14 +125,42 @@ bool PtyProcess::wait_for_output(std::string_view text, std::chrono::seconds lim
         }
         // Keep only what could still be the start of the text.
         if (output_.size() > text.size()) output_.erase(0, output_.size() - text.size());
-        if (Clock::now() >= until || !read_output(std::chrono::milliseconds(100))) return false;
+        if (Clock::now() >= until || closed_) return false;
+        read_output(std::chrono::milliseconds(std::min(100, milliseconds_until(until))));
     }
+}
+
+bool PtyProcess::read_bytes(std::size_t count, std::chrono::seconds limit) {
+    const Clock::time_point until = Clock::now() + limit;
+    while (output_.size() < count) {
+        if (Clock::now() >= until || closed_) return false;
+        read_output(std::chrono::milliseconds(std::min(100, milliseconds_until(until))),
+                    count - output_.size());
+    }
+    output_.erase(0, count);
+    return true;
+}
+
+bool PtyProcess::read_some(std::chrono::seconds limit) {
+    output_.clear();
+    const bool got = read_output(limit);
+    output_.clear();
+    return got;
+}
+
+std::string PtyProcess::read_until_quiet(std::chrono::milliseconds quiet) {
+    while (read_output(quiet)) {
+    }
+    return std::exchange(output_, {});
 }
 
 ProcessFigures PtyProcess::wait_for_exit(std::chrono::seconds limit) {
     // Drain the terminal until it closes, so the program never blocks on it.
     const Clock::time_point until = Clock::now() + limit;
-    while (Clock::now() < until && read_output(std::chrono::milliseconds(100))) output_.clear();
+    while (Clock::now() < until && !closed_) {
+        read_output(std::chrono::milliseconds(100));
+        output_.clear();
+    }
     const ProcessFigures figures = wait_figures(pid_, start_);
     pid_ = -1;
     return figures;
@@ -117,6 +177,32 @@ ProcessFigures run_command(const std::vector<std::string>& arguments,
         exec_or_die(arguments);
     }
     return wait_figures(pid, start);
+}
+
+ProcessCounters counters_of(pid_t pid) {
+    const std::string folder = "/proc/" + std::to_string(pid) + "/";
+    ProcessCounters counters;
+    std::ifstream schedstat(folder + "schedstat");
+    long long cpu_nanoseconds = 0;
+    schedstat >> cpu_nanoseconds;
+    counters.cpu_seconds = static_cast<double>(cpu_nanoseconds) / 1e9;
+    std::ifstream io(folder + "io");
+    for (std::string key; io >> key;) {
+        long value = 0;
+        io >> value;
+        if (key == "syscw:") counters.write_calls = value;
+    }
+    std::ifstream status(folder + "status");
+    for (std::string line; std::getline(status, line);) {
+        std::istringstream fields(line);
+        std::string key;
+        long value = 0;
+        fields >> key >> value;
+        if (key == "VmHWM:") counters.peak_memory_kb = value;
+        if (key == "voluntary_ctxt_switches:" || key == "nonvoluntary_ctxt_switches:")
+            counters.context_switches += value;
+    }
+    return counters;
 }
 
 }  // namespace tarno::bench

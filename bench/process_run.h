@@ -1,7 +1,8 @@
 #pragma once
 // Whole processes for benchmarks: a program on a pseudo terminal that is fed
 // keys and read back, or a plain command with its output in a file; each
-// reports its wall time and peak memory when it ends.
+// reports its wall time and peak memory when it ends. The running process's
+// own counters (CPU time, write calls, peak memory) are read from /proc.
 
 #include <sys/types.h>
 
@@ -21,32 +22,57 @@ struct ProcessFigures {
 
 class PtyProcess {
 public:
-    // Starts the program in `directory` on an 80x25 pseudo terminal with TERM
-    // set to xterm.
+    // Starts the command in `directory` on an 80x25 pseudo terminal with TERM
+    // set to `terminal_type`.
+    PtyProcess(const std::vector<std::string>& arguments, const std::filesystem::path& directory,
+               const std::string& terminal_type = "xterm-256color");
+    // The program alone.
     PtyProcess(const std::string& program, const std::filesystem::path& directory);
     ~PtyProcess();
     PtyProcess(const PtyProcess&) = delete;
     PtyProcess& operator=(const PtyProcess&) = delete;
 
+    pid_t pid() const { return pid_; }
+    std::chrono::steady_clock::time_point started() const { return start_; }
+
     void send(std::string_view bytes) const;
+    // Sends the bytes while reading (and dropping) the output, so that a
+    // program that draws as it takes them never blocks the sending.
+    void send_draining(std::string_view bytes);
     // Reads the terminal's output until the text appears in what came since the
     // previous match; false when it did not within the limit.
     bool wait_for_output(std::string_view text, std::chrono::seconds limit);
+    // Reads exactly `count` more bytes; false when they did not come in time.
+    bool read_bytes(std::size_t count, std::chrono::seconds limit);
+    // Waits for the first output and reads what is there; false on a timeout.
+    bool read_some(std::chrono::seconds limit);
+    // Reads until nothing came for `quiet`; returns all of it.
+    std::string read_until_quiet(std::chrono::milliseconds quiet);
     ProcessFigures wait_for_exit(std::chrono::seconds limit);
 
 private:
     // Reads what is there, waiting at most `wait` for the first byte; false
-    // once the terminal has closed.
-    bool read_output(std::chrono::milliseconds wait);
+    // once the terminal has closed or nothing came.
+    bool read_output(std::chrono::milliseconds wait, std::size_t most = 65536);
 
     pid_t pid_ = -1;
     int terminal_ = -1;
     std::chrono::steady_clock::time_point start_;
     std::string output_;
+    bool closed_ = false;
 };
 
 // Runs the command with its standard output in `output_file` and waits for it.
 ProcessFigures run_command(const std::vector<std::string>& arguments,
                            const std::filesystem::path& output_file);
+
+// Counters of a running process.
+struct ProcessCounters {
+    double cpu_seconds = 0;     // on a processor, from the scheduler's statistics
+    long write_calls = 0;       // write system calls so far
+    long peak_memory_kb = 0;    // VmHWM
+    long context_switches = 0;  // voluntary and involuntary
+};
+ProcessCounters counters_of(pid_t pid);
 
 }  // namespace tarno::bench

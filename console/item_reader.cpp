@@ -10,6 +10,11 @@ namespace {
 
 constexpr std::uint8_t end_of_file_mark = 26;
 
+// The bytes an unquoted item stops at or drops: everything else is taken as it is.
+bool ends_plain_run(std::uint8_t byte) {
+    return byte == ',' || byte == '\r' || byte == '\n' || byte == 0 || byte == end_of_file_mark;
+}
+
 void strip_leading_space(std::string& text) {
     text.erase(0, text.find_first_not_of(" \t\n"));
 }
@@ -80,20 +85,29 @@ std::string ItemReader::read_quoted() {
 
 std::string ItemReader::read_unquoted() {
     std::string text;
-    for (int byte = take(); byte != end; byte = take()) {
-        if (byte == ',') break;
+    for (;;) {
+        // The run of plain bytes up to the next one that means something goes
+        // in at once; the buffer holds no mark before position_'s peek.
+        if (peek() == end) return text;
+        const std::uint8_t* const start = buffer_.data() + position_;
+        const std::uint8_t* const stop = buffer_.data() + filled_;
+        const std::uint8_t* plain = start;
+        while (plain != stop && !ends_plain_run(*plain)) ++plain;
+        const auto length = static_cast<std::size_t>(plain - start);
+        if (text.size() + length > longest_item) throw RunError{ErrorCode::out_of_string_space};
+        text.append(reinterpret_cast<const char*>(start), length);
+        position_ += length;
+        if (plain == stop) continue;
+        const int byte = take();
+        if (byte == end || byte == ',') return text;
         if (byte == '\r') {
             if (peek() == '\n') advance();
-            break;
+            return text;
         }
-        if (byte == '\n') {
-            // A bare LF joins the lines; an LF CR pair is dropped whole.
-            if (peek() == '\r') advance();
-            continue;
-        }
-        if (byte != 0) append(text, byte);
+        // A bare LF joins the lines; an LF CR pair is dropped whole. NUL bytes
+        // are dropped.
+        if (byte == '\n' && peek() == '\r') advance();
     }
-    return text;
 }
 
 std::string ItemReader::read_item() {

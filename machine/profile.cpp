@@ -100,8 +100,14 @@ std::string dos_path_of(const fs::path& folder, const std::vector<DriveProfile>&
     return dos_path;
 }
 
+// "FILE:LINE:COLUMN: ", the form compilers and editors know.
+std::string place_of(const std::string& shown_name, const toml::source_position& where) {
+    return shown_name + ":" + std::to_string(where.line) + ":" + std::to_string(where.column) +
+           ": ";
+}
+
 // Reads one profile file, refusing anything it does not know with a one-line
-// message: "<file>: <key>: <what is allowed>".
+// message: "<file>:<line>:<column>: <key>: <what is allowed>".
 class ProfileReader {
 public:
     ProfileReader(std::string shown_name, fs::path folder, fs::path working_directory)
@@ -109,7 +115,8 @@ public:
           folder_(std::move(folder)),
           working_directory_(std::move(working_directory)) {}
 
-    Profile read(const toml::table& root) const {
+    Profile read(const toml::table& root) {
+        root_ = &root;
         Profile profile;
         profile.folder = folder_;
         profile.dos.environment = default_environment;
@@ -135,8 +142,23 @@ public:
     }
 
 private:
+    // The message stands at the key, or at the nearest table around it that is
+    // there (a key that is missing).
     [[noreturn]] void fail(std::string_view key, std::string_view what) const {
-        throw ProfileError(shown_name_ + ": " + std::string(key) + ": " + std::string(what));
+        std::string_view path = key;
+        toml::source_position where{1, 1};
+        for (;;) {
+            const toml::node_view<const toml::node> node = root_->at_path(path);
+            if (node && node.node()->source().begin) {
+                where = node.node()->source().begin;
+                break;
+            }
+            const std::size_t dot = path.rfind('.');
+            if (dot == std::string_view::npos) break;
+            path = path.substr(0, dot);
+        }
+        throw ProfileError(place_of(shown_name_, where) + std::string(key) + ": " +
+                           std::string(what));
     }
 
     static std::string join(std::string_view prefix, std::string_view key) {
@@ -394,6 +416,7 @@ private:
     }
 
     std::string shown_name_;
+    const toml::table* root_ = nullptr;
     fs::path folder_;
     fs::path working_directory_;
 };
@@ -435,8 +458,7 @@ Profile load_profile(const std::filesystem::path& file,
         const toml::source_position where = error.source().begin;
         std::string description(error.description());
         std::replace(description.begin(), description.end(), '\n', ' ');  // one line
-        throw ProfileError(shown_name + ": line " + std::to_string(where.line) + ", column " +
-                           std::to_string(where.column) + ": " + description);
+        throw ProfileError(place_of(shown_name, where) + description);
     }
     ProfileReader reader(shown_name, absolute_file.parent_path(), working_directory);
     return reader.read(root);

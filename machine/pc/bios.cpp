@@ -1,5 +1,6 @@
 #include "machine/pc/bios.h"
 
+#include <new>
 #include <stdexcept>
 #include <string_view>
 
@@ -64,7 +65,8 @@ Bios::Bios(const Profile& profile, const Drives& drives)
     : profile_(profile),
       drives_(drives),
       dos_version_(checked_version(profile.dos.version, 2, 2)),
-      memory_(memory_size) {
+      memory_(static_cast<std::uint8_t*>(std::calloc(memory_size, 1))) {
+    if (!memory_) throw std::bad_alloc();
     if (profile_.ems) {
         const VersionNumber version = checked_version(profile_.ems->version, 1, 1);
         ems_version_bcd_ = static_cast<std::uint8_t>(version.major << 4 | version.minor);

@@ -5,7 +5,8 @@
 // interpreter of the few 8086 instructions the program calls.
 
 #include <cstdint>
-#include <vector>
+#include <cstdlib>
+#include <memory>
 
 #include "machine/dos/drives.h"
 #include "machine/profile.h"
@@ -54,7 +55,12 @@ private:
     const Drives& drives_;
     VersionNumber dos_version_;
     std::uint8_t ems_version_bcd_ = 0;
-    std::vector<std::uint8_t> memory_;
+    // Zeroed by the host as pages are first touched: most of the megabyte is
+    // never looked at, so it costs neither start-up time nor resident memory.
+    struct FreeMemory {
+        void operator()(std::uint8_t* bytes) const { std::free(bytes); }
+    };
+    std::unique_ptr<std::uint8_t[], FreeMemory> memory_;
 };
 
 }  // namespace tarno::machine

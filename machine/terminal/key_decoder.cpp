@@ -356,9 +356,11 @@ void KeyDecoder::ground(unsigned char byte) {
         emit(control_key(byte));
     } else if (byte < 0x80) {
         emit(printable_key(byte));
-    } else {
+    } else if (encoding_ == InputEncoding::utf8) {
         start_utf8(byte);
-    }
+    } else if (byte >= 0xA0) {
+        emit_character(byte);  // Latin-1 is the first 256 code points
+    }                          // 0x80..0x9F are Latin-1's C1 controls: dropped
 }
 
 void KeyDecoder::escape(unsigned char byte) {
@@ -434,9 +436,12 @@ void KeyDecoder::utf8(unsigned char byte) {
     state_ = State::ground;
     const bool valid = code_point_ >= minimum_code_point_ && code_point_ <= 0x10FFFF &&
                        (code_point_ < 0xD800 || code_point_ > 0xDFFF);
-    if (!valid) return;
+    if (valid) emit_character(code_point_);
+}
+
+void KeyDecoder::emit_character(char32_t code_point) {
     // Only the upper half: a typed arrow glyph must not become a control key.
-    const std::optional<std::uint8_t> character = cp437_byte(code_point_);
+    const std::optional<std::uint8_t> character = cp437_byte(code_point);
     if (character && *character >= 0x80) emit(character_key(*character));
 }
 

@@ -3,7 +3,9 @@
 // as the BIOS reports them): printable and UTF-8 characters, control keys, and
 // the escape sequences of xterm, vt220, rxvt, the Linux console and tmux for
 // function, cursor and editing keys. Pure: the caller reads the bytes and keeps
-// the time.
+// the time. Characters beyond ASCII come as UTF-8, or as single Latin-1 bytes
+// from a terminal that is not UTF-8; either way they arrive as their code page
+// 437 byte where it has one.
 
 #include <deque>
 #include <optional>
@@ -11,11 +13,14 @@
 #include <string_view>
 
 #include "machine/key_press.h"
+#include "machine/terminal/terminal_form.h"
 
 namespace tarno::machine {
 
 class KeyDecoder {
 public:
+    explicit KeyDecoder(InputEncoding encoding = InputEncoding::utf8) : encoding_(encoding) {}
+
     // Decodes the bytes; a sequence may be split anywhere across calls.
     void feed(std::string_view bytes);
 
@@ -40,7 +45,10 @@ private:
     void start_utf8(unsigned char byte);
     void finish_sequence(unsigned char final_byte);
     void emit(std::optional<KeyPress> press);
+    // A typed character beyond ASCII, as its code page 437 byte.
+    void emit_character(char32_t code_point);
 
+    InputEncoding encoding_;
     State state_ = State::ground;
     std::string parameters_;  // parameter and intermediate bytes of a CSI or SS3 sequence
     char32_t code_point_ = 0;

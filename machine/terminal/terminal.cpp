@@ -10,8 +10,10 @@
 
 namespace tarno::machine {
 
-Terminal::Terminal()
-    : signals_(device_.original_settings()), input_(signals_, [this] { screen_.resized(); }) {
+Terminal::Terminal(const TerminalChoices& choices)
+    : signals_(device_.original_settings()),
+      screen_(choices),
+      input_(signals_, screen_.form().input, [this] { screen_.resized(); }) {
     signals_.set_restore_bytes(screen_.restore_sequence());
 }
 
@@ -88,7 +90,7 @@ void Terminal::restore() {
         winsize size{};
         const int rows = ::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 ? size.ws_row : 25;
         TerminalDevice::write(std::string(static_cast<std::size_t>(rows), '\n') + "\x1b[H\x1b[J");
-        TerminalDevice::write(final_screen_text(*screen_.last_image(), screen_.depth()));
+        TerminalDevice::write(final_screen_text(*screen_.last_image(), screen_.form()));
     }
     device_.restore_settings();
     signals_.release();

@@ -20,7 +20,7 @@ public:
     // Takes over the terminal on standard input and output. Installs handlers
     // for the signals that end a process: the keyboard then throws HostSignal.
     // Throws std::runtime_error when standard input or output is not a terminal.
-    Terminal();
+    explicit Terminal(const TerminalChoices& choices = {});
     ~Terminal() override;
     Terminal(const Terminal&) = delete;
     Terminal& operator=(const Terminal&) = delete;

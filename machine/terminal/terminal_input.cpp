@@ -23,12 +23,6 @@ constexpr std::chrono::milliseconds escape_wait{40};
 // stays in the tty's own buffer.
 constexpr std::size_t press_backlog = 256;
 
-// Checkpoints come between any two steps of the program, up to millions a
-// second in a long file loop; looking at the terminal at most once in this
-// interval keeps such a loop from spending its time in poll(), and no one
-// notices a press taken a millisecond later.
-constexpr std::chrono::milliseconds look_interval{1};
-
 int poll_milliseconds(std::optional<std::chrono::steady_clock::duration> timeout) {
     if (!timeout) return -1;
     if (*timeout <= std::chrono::steady_clock::duration::zero()) return 0;
@@ -37,17 +31,18 @@ int poll_milliseconds(std::optional<std::chrono::steady_clock::duration> timeout
 
 }  // namespace
 
-TerminalInput::TerminalInput(TerminalSignals& signals, std::function<void()> on_resize)
-    : signals_(signals), on_resize_(std::move(on_resize)) {}
+TerminalInput::TerminalInput(TerminalSignals& signals, InputEncoding encoding,
+                             std::function<void()> on_resize)
+    : signals_(signals), on_resize_(std::move(on_resize)), decoder_(encoding) {
+    signals_.notify_input(STDIN_FILENO);
+}
 
 std::optional<KeyPress> TerminalInput::take() {
     end_if_asked();
-    if (decoder_.waiting() == 0) {
-        const Clock::time_point now = Clock::now();
-        if (now < next_look_) return std::nullopt;
-        next_look_ = now + look_interval;
-        receive(Clock::duration::zero());
-    }
+    // Checkpoints come between any two steps of the program, up to millions a
+    // second in a long file loop: the terminal is looked at only when input
+    // or a signal came since the last look, which the signal handlers note.
+    if (decoder_.waiting() == 0 && signals_.take_attention()) receive(Clock::duration::zero());
     settle_partial();
     return decoder_.next();
 }
@@ -116,6 +111,8 @@ void TerminalInput::read_bytes() {
     char bytes[1024];
     const ssize_t count = read(STDIN_FILENO, bytes, sizeof bytes);
     if (count > 0) {
+        if (static_cast<std::size_t>(count) == sizeof bytes)
+            signals_.keep_attention();  // maybe more
         decoder_.feed(std::string_view(bytes, static_cast<std::size_t>(count)));
         if (decoder_.has_partial()) partial_deadline_ = Clock::now() + escape_wait;
         return;

@@ -15,11 +15,12 @@ namespace tarno::machine {
 
 class TerminalInput {
 public:
-    TerminalInput(TerminalSignals& signals, std::function<void()> on_resize);
+    TerminalInput(TerminalSignals& signals, InputEncoding encoding,
+                  std::function<void()> on_resize);
 
-    // A press if one is waiting; never blocks. Looks at the terminal at most
-    // every few milliseconds, so that a busy program does not pay a system call
-    // for each look.
+    // A press if one is waiting; never blocks. Looks at the terminal only
+    // when input (or a signal) came since the last look, so that a busy program
+    // does not pay a system call for each look, and misses no press.
     std::optional<KeyPress> take();
     // Blocks until a press comes; asleep while nothing happens.
     KeyPress wait();
@@ -51,7 +52,6 @@ private:
     std::function<void()> on_resize_;
     KeyDecoder decoder_;
     Clock::time_point partial_deadline_{};
-    Clock::time_point next_look_{};  // take() looks at the terminal again from then on
     bool gone_ = false;
 };
 

@@ -13,16 +13,17 @@
 #include <vector>
 
 #include "machine/terminal/cp437.h"
+#include "machine/terminal/line_glyphs.h"
 #include "machine/terminal/terminal_device.h"
+#include "machine/terminal/terminfo_probe.h"
 
 namespace tarno::machine {
 
 namespace {
 
-// The glyphs need UTF-8; under a C locale the terminal gets UTF-8 all the same.
-void use_utf8_characters() {
+bool utf8_locale() {
     std::setlocale(LC_CTYPE, "");
-    if (std::string_view(nl_langinfo(CODESET)) != "UTF-8") std::setlocale(LC_CTYPE, "C.UTF-8");
+    return std::string_view(nl_langinfo(CODESET)) == "UTF-8";
 }
 
 std::string terminfo_string(const char* name) {
@@ -86,15 +87,30 @@ int decscusr_shape(CursorShape shape) {
     return shape == CursorShape::insert ? 2 : 4;
 }
 
+// Until its screen has once been suspended and resumed, curses flushes its
+// output after every cursor move (for programs that use only its low-level
+// calls), which splits each frame into many write() calls. A suspend and resume
+// before anything is drawn ends that state; it costs a few bytes, once.
+void leave_initial_state() {
+    endwin();
+    doupdate();
+}
+
 }  // namespace
 
-TerminalScreen::TerminalScreen() {
-    use_utf8_characters();
+TerminalScreen::TerminalScreen(const TerminalChoices& choices) {
+    const char* type = std::getenv("TERM");
+    const std::string type_name = type ? type : "";
+    TerminalTraits traits;
+    traits.type = type_name;
+    traits.utf8_locale = utf8_locale();
+    traits.utf8_terminal = !traits.utf8_locale && type != nullptr && terminal_takes_utf8(type);
+    // Curses writes wide characters as the locale encodes them; it fixes its
+    // character set from the locale when it starts.
+    if (traits.utf8_terminal && !choices.ascii) std::setlocale(LC_CTYPE, "C.UTF-8");
     // The size is the terminal's own, whatever LINES and COLUMNS say.
     use_env(FALSE);
     use_tioctl(TRUE);
-    const char* type = std::getenv("TERM");
-    const std::string type_name = type ? type : "";
     screen_ = newterm(nullptr, stdout, stdin);
     if (screen_ == nullptr) {
         throw std::runtime_error("unknown terminal type \"" + type_name + "\" (see TERM)");
@@ -110,12 +126,17 @@ TerminalScreen::TerminalScreen() {
     noecho();
     nonl();  // Enter arrives as CR
     scrollok(stdscr, FALSE);
+    typeahead(-1);  // keys are read by the program, never by curses: no polls while drawing
+    leave_initial_state();
     curs_set(0);
-    depth_ = colour_depth();
-    define_pairs(depth_);
+    // Without colours wanted, curses is not asked to start them at all.
+    traits.depth = choices.no_colour ? ColourDepth::monochrome : colour_depth();
+    form_ = choose_form(traits, choices);
+    define_pairs(form_.depth);
     cursor_shape_start_ = terminfo_string("Ss");
     cursor_shape_reset_ = terminfo_string("Se");
     keypad_normal_ = terminfo_string("rmkx");
+    line_drawing_ = terminfo_string("acsc");
     TerminalDevice::write(terminfo_string("smkx"));
     read_size();
 }
@@ -207,6 +228,10 @@ void TerminalScreen::draw(const ScreenImage& image) {
     const bool whole = !drawn_;
     if (whole) wclear(stdscr);  // the terminal is cleared and drawn afresh
     for (int row = 1; row <= screen_rows; ++row) {
+        // Most frames change a row or two: the others are passed over whole.
+        if (!whole &&
+            std::equal(&image.at(row, 1), &image.at(row, 1) + screen_columns, &drawn_->at(row, 1)))
+            continue;
         for (int column = 1; column <= screen_columns; ++column) {
             const Cell& cell = image.at(row, column);
             if (whole || cell != drawn_->at(row, column)) draw_cell(row, column, cell);
@@ -217,17 +242,18 @@ void TerminalScreen::draw(const ScreenImage& image) {
 }
 
 void TerminalScreen::draw_cell(int row, int column, const Cell& cell) {
-    const wchar_t glyph[2] = {static_cast<wchar_t>(cp437_glyph(cell.character)), L'\0'};
     const int foreground = foreground_of(cell.attribute);
     const int background = background_of(cell.attribute);
-    attr_t attributes = blinks(cell.attribute) ? A_BLINK : A_NORMAL;
+    attr_t attributes = A_NORMAL;
+    if (blinks(cell.attribute))
+        attributes |= form_.underline_blink ? A_BLINK | A_UNDERLINE : A_BLINK;
     int pair = 0;
-    switch (depth_) {
+    switch (form_.depth) {
         case ColourDepth::sixteen:
-            pair = pair_of(foreground, background, depth_);
+            pair = pair_of(foreground, background, form_.depth);
             break;
         case ColourDepth::eight:
-            pair = pair_of(foreground & 7, background, depth_);
+            pair = pair_of(foreground & 7, background, form_.depth);
             if (foreground >= 8) attributes |= A_BOLD;
             break;
         case ColourDepth::monochrome:
@@ -235,17 +261,42 @@ void TerminalScreen::draw_cell(int row, int column, const Cell& cell) {
             if (background != 0) attributes |= A_REVERSE;
             break;
     }
-    cchar_t character{};
-    setcchar(&character, glyph, attributes, static_cast<short>(pair), nullptr);
     const int y = row - 1;
     const int x = column - 1;
     // Adding to the window's last cell would move the cursor past its end, an
     // error without scrolling; inserting there does not move the cursor.
-    if (y == LINES - 1 && x == COLS - 1) {
+    const bool last_cell = y == LINES - 1 && x == COLS - 1;
+    if (form_.glyphs == GlyphSet::line_drawing) {
+        const char letter = line_drawing_letter(cell.character);
+        // The set's letter, or the look-alike where the terminal lacks it (curses'
+        // own stand-in could be Unicode).
+        const chtype glyph = letter != 0 && has_line_drawing(letter)
+                                 ? NCURSES_ACS(letter)
+                                 : static_cast<unsigned char>(ascii_look_alike(cell.character));
+        const chtype character = glyph | attributes | static_cast<chtype>(COLOR_PAIR(pair));
+        if (last_cell) {
+            mvwinsch(stdscr, y, x, character);
+        } else {
+            mvwaddch(stdscr, y, x, character);
+        }
+        return;
+    }
+    const wchar_t glyph[2] = {static_cast<wchar_t>(cp437_glyph(cell.character)), L'\0'};
+    cchar_t character{};
+    setcchar(&character, glyph, attributes, static_cast<short>(pair), nullptr);
+    if (last_cell) {
         mvwins_wch(stdscr, y, x, &character);
     } else {
         mvwadd_wch(stdscr, y, x, &character);
     }
+}
+
+bool TerminalScreen::has_line_drawing(char letter) const {
+    // acsc pairs each letter of the vt100 set with the terminal's own character.
+    for (std::size_t i = 0; i < line_drawing_.size(); i += 2) {
+        if (line_drawing_[i] == letter) return true;
+    }
+    return false;
 }
 
 void TerminalScreen::show_cursor(const CursorState& cursor) {

@@ -1,13 +1,14 @@
 #pragma once
 // The display side of the terminal: draws screen images with ncursesw, cell by
-// cell where they changed, in the DOS colours and with code page 437 glyphs. A
-// terminal smaller than 80x25 shows a notice instead, until it is enlarged.
+// cell where they changed, in the DOS colours and with code page 437 glyphs as
+// far as the terminal can show them (see terminal_form.h). A terminal smaller
+// than 80x25 shows a notice instead, until it is enlarged.
 
 #include <optional>
 #include <string>
 
 #include "machine/screen_image.h"
-#include "machine/terminal/terminal_colours.h"
+#include "machine/terminal/terminal_form.h"
 
 struct screen;  // ncurses' SCREEN
 
@@ -19,7 +20,7 @@ public:
     // with the keypad in application mode (so it is told apart where the
     // terminal can). Throws std::runtime_error when the terminal type is
     // unknown or cannot place the cursor.
-    TerminalScreen();
+    explicit TerminalScreen(const TerminalChoices& choices);
     ~TerminalScreen();
     TerminalScreen(const TerminalScreen&) = delete;
     TerminalScreen& operator=(const TerminalScreen&) = delete;
@@ -40,7 +41,7 @@ public:
     // colours.
     std::string restore_sequence() const;
 
-    ColourDepth depth() const { return depth_; }
+    const TerminalForm& form() const { return form_; }
     // The image last asked for, drawn or not.
     const std::optional<ScreenImage>& last_image() const { return latest_; }
 
@@ -51,12 +52,15 @@ private:
     void draw(const ScreenImage& image);
     void draw_cell(int row, int column, const Cell& cell);
     void show_cursor(const CursorState& cursor);
+    // Whether the terminal's line-drawing set has the letter.
+    bool has_line_drawing(char letter) const;
 
     ::screen* screen_ = nullptr;
-    ColourDepth depth_ = ColourDepth::monochrome;
+    TerminalForm form_;
     std::string cursor_shape_start_;  // terminfo Ss: sets the cursor shape (DECSCUSR)
     std::string cursor_shape_reset_;  // terminfo Se
     std::string keypad_normal_;       // terminfo rmkx
+    std::string line_drawing_;        // terminfo acsc
     int rows_ = 0;
     int columns_ = 0;
     std::optional<ScreenImage> latest_;

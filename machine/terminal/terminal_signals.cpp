@@ -31,6 +31,7 @@ constexpr std::array<int, 3> job_control_signals = {SIGTSTP, SIGTTIN, SIGTTOU};
 struct HandlerState {
     volatile std::sig_atomic_t ending_signal = 0;
     volatile std::sig_atomic_t held = 0;
+    volatile std::sig_atomic_t attention = 1;
     int write_end = -1;
     int restore_output = -1;
     termios original_settings{};
@@ -56,9 +57,20 @@ void on_signal(int number) {
         }
         if (handler_state.ending_signal == 0) handler_state.ending_signal = number;
     }
+    handler_state.attention = 1;
     const char byte = number == SIGWINCH ? 'w' : 'e';
     (void)!write(handler_state.write_end, &byte, 1);  // a full pipe wakes the reader anyway
     errno = saved_errno;
+}
+
+// The kernel's SIGIO for the terminal's input carries a POLL_ code; one sent
+// by kill or sigqueue asks the program to end like any other.
+void on_io_signal(int number, siginfo_t* info, void*) {
+    if (info != nullptr && info->si_code > 0) {
+        handler_state.attention = 1;
+        return;
+    }
+    on_signal(number);
 }
 
 sigset_t job_control_set() {
@@ -99,6 +111,10 @@ TerminalSignals::TerminalSignals(const termios& original_settings) {
     action.sa_flags = SA_RESTART;
     for (int number : ending_signals()) sigaction(number, &action, &handler_state.previous[number]);
     sigaction(SIGWINCH, &action, &handler_state.previous[SIGWINCH]);
+    struct sigaction io_action = action;
+    io_action.sa_flags = SA_RESTART | SA_SIGINFO;
+    io_action.sa_sigaction = on_io_signal;
+    sigaction(SIGIO, &io_action, nullptr);
 }
 
 TerminalSignals::~TerminalSignals() {
@@ -116,6 +132,27 @@ void TerminalSignals::set_restore_bytes(std::string_view bytes) {
     std::copy_n(bytes.begin(), length, handler_state.restore_bytes);
     handler_state.restore_length = static_cast<std::sig_atomic_t>(length);
     sigprocmask(SIG_SETMASK, &before, nullptr);
+}
+
+bool TerminalSignals::notify_input(int descriptor) {
+    const int flags = fcntl(descriptor, F_GETFL);
+    if (flags < 0 || fcntl(descriptor, F_SETOWN, getpid()) != 0 ||
+        fcntl(descriptor, F_SETSIG, SIGIO) != 0 || fcntl(descriptor, F_SETFL, flags | O_ASYNC) != 0)
+        return false;
+    input_descriptor_ = descriptor;
+    handler_state.attention = 1;  // what came before is looked at once
+    return true;
+}
+
+bool TerminalSignals::take_attention() {
+    if (input_descriptor_ < 0) return true;
+    if (handler_state.attention == 0) return false;
+    handler_state.attention = 0;
+    return true;
+}
+
+void TerminalSignals::keep_attention() {
+    handler_state.attention = 1;
 }
 
 bool TerminalSignals::take_resize() {
@@ -152,6 +189,12 @@ void TerminalSignals::hold_job_control() {
 void TerminalSignals::release() {
     if (released_) return;
     released_ = true;
+    // The descriptor is shared with the shell (and with a restart command).
+    if (input_descriptor_ >= 0) {
+        fcntl(input_descriptor_, F_SETFL, fcntl(input_descriptor_, F_GETFL) & ~O_ASYNC);
+        fcntl(input_descriptor_, F_SETOWN, 0);
+        input_descriptor_ = -1;
+    }
     for (int number : ending_signals()) sigaction(number, &handler_state.previous[number], nullptr);
     sigaction(SIGWINCH, &handler_state.previous[SIGWINCH], nullptr);
     // Curses took SIGTSTP over for its own redraw; its screen is gone now.

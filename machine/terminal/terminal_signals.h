@@ -3,7 +3,9 @@
 // process (SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGPIPE, SIGUSR1, SIGALRM, the
 // real-time signals, ...) asks the program to end; SIGWINCH tells that the
 // terminal changed its size. The handlers only note the signal and write to a
-// pipe, so that a wait for keys wakes up.
+// pipe, so that a wait for keys wakes up. The kernel's SIGIO for input that
+// arrived on the terminal only raises the attention flag, so that a busy
+// program knows without a system call when there is something to look at.
 
 #include <signal.h>
 #include <termios.h>
@@ -40,6 +42,15 @@ public:
     // The first ending signal that came (it stays), or 0.
     int ending_signal() const;
 
+    // Asks the kernel for a SIGIO whenever input arrives on the descriptor;
+    // false when it cannot, and then attention is always raised.
+    bool notify_input(int descriptor);
+    // Whether input or a signal may have come since the last call; lowers the
+    // flag. Raised from the start.
+    bool take_attention();
+    // Keeps the flag up: not all of the input was taken.
+    void keep_attention();
+
     // While held, ending signals are only noted, a second one too.
     void hold(bool held);
     bool held() const;
@@ -55,6 +66,7 @@ private:
     FileDescriptor read_end_;
     FileDescriptor write_end_;       // the handler writes to it
     FileDescriptor restore_output_;  // the terminal again, non-blocking
+    int input_descriptor_ = -1;      // notified by SIGIO; -1 when not
     sigset_t mask_before_hold_{};
     bool job_control_held_ = false;
     bool released_ = false;

@@ -1,6 +1,7 @@
 #include "machine/terminal/terminal_text.h"
 
 #include "machine/terminal/cp437.h"
+#include "machine/terminal/line_glyphs.h"
 
 namespace tarno::machine {
 
@@ -18,12 +19,17 @@ bool row_has_text(const ScreenImage& image, int row) {
     return false;
 }
 
+constexpr std::uint8_t dos_default = make_attribute(7, 0, false);  // light grey on black
+
 // A full SGR sequence for the attribute (it resets first, so nothing carries over).
-std::string sgr_of(std::uint8_t attribute, ColourDepth depth) {
+std::string sgr_of(std::uint8_t attribute, const TerminalForm& form) {
     const int foreground = terminal_colour(foreground_of(attribute));
     const int background = terminal_colour(background_of(attribute));
     std::string codes = "\x1b[0";
-    switch (depth) {
+    const bool plain =
+        make_attribute(foreground_of(attribute), background_of(attribute), false) == dos_default;
+    // Plain text has no colour codes at all: the terminal's own colours.
+    switch (plain ? ColourDepth::monochrome : form.depth) {
         case ColourDepth::sixteen:
             codes += ';' + std::to_string(foreground < 8 ? 30 + foreground : 90 + foreground - 8);
             codes += ';' + std::to_string(40 + background);
@@ -38,13 +44,13 @@ std::string sgr_of(std::uint8_t attribute, ColourDepth depth) {
             if (background != 0) codes += ";7";
             break;
     }
-    if (blinks(attribute)) codes += ";5";
+    if (blinks(attribute)) codes += form.underline_blink ? ";4;5" : ";5";
     return codes + 'm';
 }
 
 }  // namespace
 
-std::string final_screen_text(const ScreenImage& image, ColourDepth depth) {
+std::string final_screen_text(const ScreenImage& image, const TerminalForm& form) {
     int last_row = image.cursor.row - 1;
     for (int row = screen_rows; row >= image.cursor.row; --row) {
         if (row_has_text(image, row)) {
@@ -64,9 +70,13 @@ std::string final_screen_text(const ScreenImage& image, ColourDepth depth) {
             const Cell& cell = image.at(row, column);
             if (cell.attribute != attribute) {
                 attribute = cell.attribute;
-                text += sgr_of(cell.attribute, depth);
+                text += sgr_of(cell.attribute, form);
             }
-            append_utf8(text, cp437_glyph(cell.character));
+            if (form.glyphs == GlyphSet::unicode) {
+                append_utf8(text, cp437_glyph(cell.character));
+            } else {
+                text.push_back(ascii_look_alike(cell.character));
+            }
         }
         text += "\x1b[0m\r\n";
     }

@@ -35,10 +35,36 @@ TEST(Options, AcceptedForms) {
          "--help"},  // a PATH may look like an option
     };
     for (const auto& c : cases) {
-        const Options options = parse_options(c.arguments, c.variable);
+        const Options options = parse_options(c.arguments, {c.variable});
         EXPECT_EQ(options.help, c.help);
         EXPECT_EQ(options.version, c.version);
         EXPECT_EQ(options.machine_file, c.machine);
+    }
+}
+
+// NO_COLOR counts when it is set at all, even empty; TARNO_MACHINE only with a
+// path, and then the file is known to come from it.
+TEST(Options, TerminalFormsAndWhereTheProfileCameFrom) {
+    const struct {
+        std::vector<std::string> arguments;
+        OptionVariables variables;
+        bool no_colour, ascii, from_environment;
+    } cases[] = {
+        {{}, {}, false, false, false},
+        {{"--no-color"}, {}, true, false, false},
+        {{}, {nullptr, ""}, true, false, false},
+        {{}, {nullptr, "1"}, true, false, false},
+        {{"--ascii"}, {}, false, true, false},
+        {{"--ascii", "--no-color"}, {}, true, true, false},
+        {{}, {"env.toml"}, false, false, true},
+        {{"--machine", "a.toml"}, {"env.toml"}, false, false, false},
+        {{}, {""}, false, false, false},
+    };
+    for (const auto& c : cases) {
+        const Options options = parse_options(c.arguments, c.variables);
+        EXPECT_EQ(options.no_colour, c.no_colour);
+        EXPECT_EQ(options.ascii, c.ascii);
+        EXPECT_EQ(options.machine_from_environment, c.from_environment);
     }
 }
 
@@ -55,7 +81,7 @@ TEST(Options, RefusedForms) {
     };
     for (const auto& c : cases) {
         try {
-            parse_options(c.arguments, nullptr);
+            parse_options(c.arguments, {});
             ADD_FAILURE() << "accepted: " << c.message;
         } catch (const UsageError& error) {
             EXPECT_EQ(error.message, c.message);

@@ -244,3 +244,23 @@ TEST(KeyDecoder, RecoversFromRandomBytes) {
 
 }  // namespace
 }  // namespace tarno::machine
+
+namespace tarno::machine {
+namespace {
+
+// From a terminal that is not UTF-8 every byte is one character: Latin-1 letters
+// become their code page 437 bytes, the C1 controls and letters without a byte
+// there are dropped, and escape sequences work as before.
+TEST(KeyDecoder, ReadsLatin1BytesAsCodePage437Characters) {
+    KeyDecoder decoder(InputEncoding::latin1);
+    decoder.feed("\xe9\xc7\x9b\xa4\xb1\xff\x1b[11~\xe2");
+    std::vector<KeyPress> presses;
+    while (auto press = decoder.next()) presses.push_back(*press);
+    EXPECT_EQ(describe(presses),
+              describe({character_key(0x82), character_key(0x80), character_key(0xF1),
+                        character_key(0x98), function_key(1), character_key(0x83)}));
+    EXPECT_FALSE(decoder.has_partial());
+}
+
+}  // namespace
+}  // namespace tarno::machine

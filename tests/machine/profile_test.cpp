@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <ostream>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,11 @@ std::string with_drive_c(const std::string& rest) {
     return drive_c + rest;
 }
 
+// The text with every regular expression character taken literally.
+std::string escaped(const std::string& text) {
+    return std::regex_replace(text, std::regex(R"([.^$|()\[\]{}*+?\\])"), R"(\$&)");
+}
+
 // The message of the ProfileError that `load` throws; empty when it accepts.
 template <typename Load>
 std::string refusal(Load&& load) {
@@ -66,7 +72,10 @@ TEST_P(BadProfileTest, IsRefusedWithOneLineNamingFileAndKey) {
     const fs::path file = write_profile(bad.text);
     const std::string message = refusal([&] { load_profile(file, c_drive()); });
     ASSERT_FALSE(message.empty()) << "accepted: " << bad.text;
-    EXPECT_TRUE(message.starts_with(file.string() + ": ")) << message;
+    // FILE:LINE:COLUMN: as compilers write it, so editors can jump there.
+    EXPECT_TRUE(
+        std::regex_search(message, std::regex("^" + escaped(file.string()) + ":[0-9]+:[0-9]+: ")))
+        << message;
     EXPECT_EQ(message.find('\n'), std::string::npos) << message;
     for (const std::string& part : bad.message_parts)
         EXPECT_NE(message.find(part), std::string::npos) << message << "\nlacks: " << part;
@@ -75,9 +84,9 @@ TEST_P(BadProfileTest, IsRefusedWithOneLineNamingFileAndKey) {
 INSTANTIATE_TEST_SUITE_P(
     Profiles, BadProfileTest,
     ::testing::Values(
-        BadProfile{"unparsable", with_drive_c("[bios\nmemory_kb = 640\n"), {"line 3, column"}},
+        BadProfile{"unparsable", with_drive_c("[bios\nmemory_kb = 640\n"), {":3:"}},
         BadProfile{
-            "duplicate_key", with_drive_c("[bios]\nhard_disks = 1\nhard_disks = 2\n"), {"line 5"}},
+            "duplicate_key", with_drive_c("[bios]\nhard_disks = 1\nhard_disks = 2\n"), {":5:"}},
         BadProfile{"unknown_table",
                    with_drive_c("[network]\nspeed = 10\n"),
                    {"network: unknown table (allowed: drives, dos, bios, ems, printer, restart)"}},
@@ -219,9 +228,10 @@ TEST_F(ProfileTest, MissingFileCannotBeRead) {
 
 TEST_F(ProfileTest, RelativeFileIsNamedAsGivenAndFoundFromTheWorkingDirectory) {
     write_profile(with_drive_c("[dos]\ncurrent_directory = 'C:\\'\n[bios]\nhard_disks = 300\n"));
-    EXPECT_TRUE(refusal([&] {
-                    load_profile("machine.toml", folder.path());
-                }).starts_with("machine.toml: bios.hard_disks: "));
+    const std::string message = refusal([&] { load_profile("machine.toml", folder.path()); });
+    EXPECT_TRUE(
+        std::regex_search(message, std::regex(R"(^machine\.toml:[0-9]+:14: bios\.hard_disks: )")))
+        << message;
 }
 
 TEST_F(ProfileTest, OnlyDrivesGivenTakesTheDefaultMachineForTheRest) {

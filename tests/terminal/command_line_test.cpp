@@ -19,8 +19,10 @@ struct Outcome {
     std::string output;  // standard output and error
 };
 
-Outcome run_tarno(const std::string& arguments) {
-    const std::string command = std::string(TARNO_BINARY) + " " + arguments + " 2>&1 </dev/null";
+// `environment`: assignments put before the command, such as "NO_COLOR=1".
+Outcome run_tarno(const std::string& arguments, const std::string& environment = "") {
+    const std::string command =
+        environment + " " + std::string(TARNO_BINARY) + " " + arguments + " 2>&1 </dev/null";
     FILE* pipe = popen(command.c_str(), "r");
     std::string output;
     char buffer[256];
@@ -32,7 +34,10 @@ Outcome run_tarno(const std::string& arguments) {
 TEST(CommandLine, HelpAndVersionPrintAndSucceed) {
     const Outcome help = run_tarno("--help");
     EXPECT_EQ(help.status, 0);
-    EXPECT_NE(help.output.find("usage: tarno"), std::string::npos);
+    for (const char* part : {"usage: tarno", "--no-color", "--ascii", "F10", "Alt+1",
+                             "bootmenu.cfg", "TARNO_MACHINE", "NO_COLOR", "Exit status", "128+n"}) {
+        EXPECT_NE(help.output.find(part), std::string::npos) << part;
+    }
     const Outcome version = run_tarno("--version");
     EXPECT_EQ(version.status, 0);
     EXPECT_EQ(version.output, "tarno 4.1\n");
@@ -52,9 +57,20 @@ TEST(CommandLine, BadProfileIsRefusedInOneLineBeforeTheScreen) {
     folder.write("bad.toml", "[bios]\nfloppy_drives = 9\n");
     const Outcome outcome = run_tarno("--machine " + (folder.path() / "bad.toml").string());
     EXPECT_EQ(outcome.status, 2);
-    EXPECT_NE(outcome.output.find("bad.toml: bios.floppy_drives:"), std::string::npos)
+    EXPECT_NE(outcome.output.find("bad.toml:2:17: bios.floppy_drives:"), std::string::npos)
         << outcome.output;
     EXPECT_EQ(std::count(outcome.output.begin(), outcome.output.end(), '\n'), 1) << outcome.output;
+}
+
+TEST(CommandLine, AProfileNamedByTheEnvironmentSaysSo) {
+    TempFolder folder;
+    folder.write("bad.toml", "[bios]\nfloppy_drives = 9\n");
+    const Outcome outcome = run_tarno("", "TARNO_MACHINE=" + (folder.path() / "bad.toml").string());
+    EXPECT_EQ(outcome.status, 2);
+    EXPECT_NE(outcome.output.find("bad.toml:2:17: bios.floppy_drives: must be an integer from 1 to "
+                                  "4 (the profile named by TARNO_MACHINE)"),
+              std::string::npos)
+        << outcome.output;
 }
 
 TEST(CommandLine, HelpAndVersionFailWhenTheirOutputCannotBeWritten) {

@@ -20,8 +20,12 @@ ScreenImage image_with(int cursor_row, std::initializer_list<std::pair<int, std:
     return image;
 }
 
-constexpr std::string_view plain = "\x1b[0;37;40m";
+// Light grey on black is left to the terminal's own colours.
+constexpr std::string_view plain = "\x1b[0m";
 constexpr std::string_view line_end = "\x1b[0m\r\n";
+
+constexpr TerminalForm unicode_form{ColourDepth::sixteen, GlyphSet::unicode, InputEncoding::utf8,
+                                    false};
 
 std::string lines(std::initializer_list<std::string_view> texts) {
     std::string out;
@@ -34,34 +38,43 @@ std::string lines(std::initializer_list<std::string_view> texts) {
 
 TEST(FinalScreenText, EndsAboveTheCursorRowSoThePromptTakesIt) {
     const ScreenImage image = image_with(24, {{1, "C:\\>dir"}, {23, "last"}});
-    EXPECT_EQ(final_screen_text(image, ColourDepth::sixteen),
+    EXPECT_EQ(final_screen_text(image, unicode_form),
               lines({"C:\\>dir", "", "", "", "", "", "", "", "", "", "",    "",
                      "",         "", "", "", "", "", "", "", "", "", "last"}));
 }
 
 TEST(FinalScreenText, GoesOnToTheLastRowWithText) {
     const ScreenImage image = image_with(2, {{1, "one"}, {2, "two"}, {4, "four"}});
-    EXPECT_EQ(final_screen_text(image, ColourDepth::sixteen), lines({"one", "two", "", "four"}));
+    EXPECT_EQ(final_screen_text(image, unicode_form), lines({"one", "two", "", "four"}));
 }
 
 TEST(FinalScreenText, IsEmptyWithTheCursorOnTopOfABlankScreen) {
-    EXPECT_EQ(final_screen_text(image_with(1, {}), ColourDepth::sixteen), "");
+    EXPECT_EQ(final_screen_text(image_with(1, {}), unicode_form), "");
 }
 
-TEST(FinalScreenText, WritesColoursAndGlyphs) {
+TEST(FinalScreenText, WritesColoursAndGlyphsInTheTerminalsForm) {
     ScreenImage image = image_with(2, {});
     image.at(1, 1) = Cell{0xC9, make_attribute(15, 1, false)};
     image.at(1, 2) = Cell{'R', make_attribute(4, 0, true)};
     image.at(1, 3) = Cell{' ', make_attribute(7, 3, false)};
+    image.at(1, 4) = Cell{0x82, make_attribute(7, 0, false)};
+    constexpr auto unicode = GlyphSet::unicode;
+    constexpr auto lines = GlyphSet::line_drawing;
+    constexpr auto input = InputEncoding::utf8;
     const struct {
-        ColourDepth depth;
+        TerminalForm form;
         std::string expected;
     } cases[] = {
-        {ColourDepth::sixteen, "\x1b[0;97;44m\u2554\x1b[0;31;40;5mR\x1b[0;37;46m \x1b[0m\r\n"},
-        {ColourDepth::eight, "\x1b[0;1;37;44m\u2554\x1b[0;31;40;5mR\x1b[0;37;46m \x1b[0m\r\n"},
-        {ColourDepth::monochrome, "\x1b[0;1;7m\u2554\x1b[0;5mR\x1b[0;7m \x1b[0m\r\n"},
+        {{ColourDepth::sixteen, unicode, input, false},
+         "\x1b[0;97;44m\u2554\x1b[0;31;40;5mR\x1b[0;37;46m \x1b[0m\u00E9\x1b[0m\r\n"},
+        {{ColourDepth::eight, unicode, input, true},
+         "\x1b[0;1;37;44m\u2554\x1b[0;31;40;4;5mR\x1b[0;37;46m \x1b[0m\u00E9\x1b[0m\r\n"},
+        {{ColourDepth::monochrome, unicode, input, true},
+         "\x1b[0;1;7m\u2554\x1b[0;4;5mR\x1b[0;7m \x1b[0m\u00E9\x1b[0m\r\n"},
+        {{ColourDepth::monochrome, lines, input, true},
+         "\x1b[0;1;7m+\x1b[0;4;5mR\x1b[0;7m \x1b[0me\x1b[0m\r\n"},
     };
-    for (const auto& c : cases) EXPECT_EQ(final_screen_text(image, c.depth), c.expected);
+    for (const auto& c : cases) EXPECT_EQ(final_screen_text(image, c.form), c.expected);
 }
 
 }  // namespace

@@ -140,10 +140,14 @@ TEST(Kill, WhereverAKillFallsEveryFileIsWhole) {
         SCOPED_TRACE(c.function);
         const std::chrono::microseconds longest = time_to_replace(c);
         ASSERT_GT(longest.count(), 0);
-        std::uniform_int_distribution<long> delay_us(0, longest.count());
         int inside = 0;
-        for (int run_number = 0; run_number < runs; ++run_number) {
+        // On a loaded host the run left alone can be slower than the runs
+        // killed: until a kill has fallen inside, further runs aim earlier.
+        for (int run_number = 0; run_number < runs || (inside == 0 && run_number < 4 * runs);
+             ++run_number) {
             SCOPED_TRACE(run_number);
+            std::uniform_int_distribution<long> delay_us(
+                0, longest.count() / (1 + run_number / runs) / (1 + run_number / runs));
             const TempFolder folder = TempFolder::in_memory();
             prepare(folder, c.large_sets);
             {

@@ -57,8 +57,9 @@ public:
 
 private:
     static std::string command(const TarnoStart& start) {
-        return "stty -g > stty.before; sh -c 'echo $$ > tarno.pid; " + start.environment +
-               " exec " + std::string(TARNO_BINARY) + " " + start.arguments +
+        // A UTF-8 locale unless the test's own assignments say otherwise.
+        return "stty -g > stty.before; sh -c 'echo $$ > tarno.pid; LC_ALL=C.UTF-8 " +
+               start.environment + " exec " + std::string(TARNO_BINARY) + " " + start.arguments +
                " 2> tarno.stderr'; echo $? > tarno.status; stty -g > stty.after";
     }
 

@@ -97,10 +97,18 @@ void apply_sgr(std::string_view parameters, PaneCell& state) {
             state.bold = true;
         } else if (code == 22) {
             state.bold = false;
+        } else if (code == 4) {
+            state.underline = true;
+        } else if (code == 24) {
+            state.underline = false;
         } else if (code == 5) {
             state.blink = true;
         } else if (code == 25) {
             state.blink = false;
+        } else if (code == 7) {
+            state.reverse = true;
+        } else if (code == 27) {
+            state.reverse = false;
         } else if (code >= 30 && code <= 37) {
             state.foreground = code - 30;
         } else if (code == 39) {
@@ -126,6 +134,36 @@ void apply_sgr(std::string_view parameters, PaneCell& state) {
     }
 }
 
+// The lines of the vt100 set as Unicode; null for other characters.
+const char* line_drawing_glyph(char c) {
+    switch (c) {
+        case 'j':
+            return "\u2518";
+        case 'k':
+            return "\u2510";
+        case 'l':
+            return "\u250C";
+        case 'm':
+            return "\u2514";
+        case 'n':
+            return "\u253C";
+        case 'q':
+            return "\u2500";
+        case 't':
+            return "\u251C";
+        case 'u':
+            return "\u2524";
+        case 'v':
+            return "\u2534";
+        case 'w':
+            return "\u252C";
+        case 'x':
+            return "\u2502";
+        default:
+            return nullptr;
+    }
+}
+
 std::size_t utf8_length(unsigned char lead) {
     if (lead >= 0xF0) return 4;
     if (lead >= 0xE0) return 3;
@@ -137,6 +175,7 @@ std::size_t utf8_length(unsigned char lead) {
 
 PaneScreen::PaneScreen(std::string_view captured) {
     PaneCell state;  // capture-pane carries attributes over line ends
+    bool line_drawing = false;
     rows_.emplace_back();
     std::size_t at = 0;
     while (at < captured.size()) {
@@ -153,6 +192,14 @@ PaneScreen::PaneScreen(std::string_view captured) {
             }
             at = end + 1;
         } else if (c == '\x1b') {
+            ++at;
+        } else if (c == '\x0e' || c == '\x0f') {
+            line_drawing = c == '\x0e';  // SO and SI switch the vt100 line-drawing set
+            ++at;
+        } else if (line_drawing && line_drawing_glyph(c)) {
+            PaneCell cell = state;
+            cell.glyph = line_drawing_glyph(c);
+            rows_.back().push_back(cell);
             ++at;
         } else {
             const std::size_t length = utf8_length(static_cast<unsigned char>(c));

@@ -21,6 +21,8 @@ struct PaneCell {
     int background = -1;
     bool bold = false;
     bool blink = false;
+    bool underline = false;
+    bool reverse = false;
     // The foreground as seen: a bold low colour shows as its bright twin.
     int shown_foreground() const {
         return bold && foreground >= 0 && foreground < 8 ? foreground + 8 : foreground;

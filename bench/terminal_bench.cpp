@@ -1,0 +1,282 @@
+// The program as a user feels it, through a pseudo terminal: idle CPU, the
+// redraw after an arrow, the write calls and bytes of a frame, start-up and
+// memory, each beside a baseline run at the same time.
+
+#include <benchmark/benchmark.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <fstream>
+#include <thread>
+#include <vector>
+
+#include "bench_support.h"
+#include "process_run.h"
+#include "screen_frames.h"
+#include "shortest_sequence.h"
+#include "support/headless_run.h"
+
+namespace tarno::bench {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using std::chrono::milliseconds;
+constexpr milliseconds quiet{150};
+constexpr const char* terminal_type = "xterm-256color";
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0 : values[values.size() / 2];
+}
+
+double seconds_between(Clock::time_point from, Clock::time_point to) {
+    return std::chrono::duration<double>(to - from).count();
+}
+
+// Tarno at its main menu, on a fresh generated drive.
+struct MenuRun {
+    testing::TempFolder drive;
+    std::optional<PtyProcess> tarno;
+    MenuRun() {
+        make_machine_folder(drive.path());
+        tarno.emplace(std::vector<std::string>{TARNO_BINARY}, drive.path(), terminal_type);
+        if (!tarno->wait_for_output(title_prompt, patience)) throw std::runtime_error("no title");
+        tarno->read_until_quiet(quiet);
+    }
+    void open_menu() {
+        tarno->send("x");
+        tarno->read_until_quiet(quiet);
+    }
+};
+
+void idle_cpu(benchmark::State& bench) {
+    const auto length = milliseconds(sized(10000, 300));
+    for (auto _ : bench) {
+        MenuRun run;
+        run.open_menu();
+        const pid_t busy = ::fork();
+        if (busy == 0) {
+            const Clock::time_point end = Clock::now() + length;
+            while (Clock::now() < end) {
+            }
+            ::_exit(0);
+        }
+        const ProcessCounters before = counters_of(run.tarno->pid());
+        const ProcessCounters busy_before = counters_of(busy);
+        std::this_thread::sleep_for(length);
+        const ProcessCounters after = counters_of(run.tarno->pid());
+        const ProcessCounters busy_after = counters_of(busy);
+        ::waitpid(busy, nullptr, 0);
+        report(bench, after.cpu_seconds - before.cpu_seconds,
+               busy_after.cpu_seconds - busy_before.cpu_seconds);
+        bench.counters["context_switches"] =
+            static_cast<double>(after.context_switches - before.context_switches);
+    }
+}
+BENCHMARK(idle_cpu)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// Round trips of one byte through `cat` on a raw pseudo terminal.
+double cat_round_trip(int presses) {
+    testing::TempFolder folder;
+    PtyProcess cat({"sh", "-c", "stty raw -echo && echo ready && exec cat"}, folder.path());
+    if (!cat.wait_for_output("ready", patience)) throw std::runtime_error("cat did not start");
+    cat.read_until_quiet(quiet);
+    std::vector<double> times;
+    for (int i = 0; i < presses; ++i) {
+        const Clock::time_point start = Clock::now();
+        cat.send("a");
+        if (!cat.read_bytes(1, patience)) throw std::runtime_error("cat did not echo");
+        times.push_back(seconds_between(start, Clock::now()));
+    }
+    return median(times);
+}
+
+void key_latency(benchmark::State& bench) {
+    const int presses = static_cast<int>(sized(1000, 20));
+    for (auto _ : bench) {
+        MenuRun run;
+        run.open_menu();
+        // The redraw of both entries is as long for each move the same way.
+        run.tarno->send(keys::down);
+        const std::size_t down_bytes = run.tarno->read_until_quiet(quiet).size();
+        run.tarno->send(keys::up);
+        const std::size_t up_bytes = run.tarno->read_until_quiet(quiet).size();
+        std::vector<double> times;
+        for (int i = 0; i < presses; ++i) {
+            const bool down = i % 2 == 0;
+            const Clock::time_point start = Clock::now();
+            run.tarno->send(down ? keys::down : keys::up);
+            if (!run.tarno->read_bytes(down ? down_bytes : up_bytes, patience))
+                throw std::runtime_error("no redraw");
+            times.push_back(seconds_between(start, Clock::now()));
+        }
+        report(bench, median(times), cat_round_trip(presses));
+    }
+}
+BENCHMARK(key_latency)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The write calls and bytes of the frames on the way: the menu build from the
+// title screen, a Down move, the first help page.
+struct FrameOutput {
+    long writes = 0;
+    std::size_t bytes = 0;
+};
+struct FrameOutputs {
+    FrameOutput menu, down, help;
+};
+
+FrameOutput frame_after(MenuRun& run, std::string_view key) {
+    const long before = counters_of(run.tarno->pid()).write_calls;
+    run.tarno->send(key);
+    FrameOutput frame;
+    frame.bytes = run.tarno->read_until_quiet(quiet).size();
+    frame.writes = counters_of(run.tarno->pid()).write_calls - before;
+    return frame;
+}
+
+FrameOutputs frame_outputs() {
+    MenuRun run;
+    FrameOutputs outputs;
+    outputs.menu = frame_after(run, "x");
+    outputs.down = frame_after(run, keys::down);
+    outputs.help = frame_after(run, keys::f5);
+    return outputs;
+}
+
+void writes_per_arrow_move(benchmark::State& bench) {
+    for (auto _ : bench) report(bench, static_cast<double>(frame_outputs().down.writes), 0);
+}
+BENCHMARK(writes_per_arrow_move)->Iterations(1);
+
+void writes_per_menu_build(benchmark::State& bench) {
+    for (auto _ : bench) report(bench, static_cast<double>(frame_outputs().menu.writes), 0);
+}
+BENCHMARK(writes_per_menu_build)->Iterations(1);
+
+void bytes_per_change(benchmark::State& bench, int which) {
+    const MenuFrames frames = menu_frames();
+    const machine::ScreenImage* steps[][2] = {{&frames.menu, &frames.after_down},
+                                              {&frames.title, &frames.menu},
+                                              {&frames.after_down, &frames.help_page}};
+    const std::size_t shortest =
+        shortest_sequence_bytes(*steps[which][0], *steps[which][1], terminal_type);
+    for (auto _ : bench) {
+        const FrameOutputs outputs = frame_outputs();
+        const FrameOutput* output[] = {&outputs.down, &outputs.menu, &outputs.help};
+        report(bench, static_cast<double>(output[which]->bytes), static_cast<double>(shortest));
+    }
+}
+BENCHMARK_CAPTURE(bytes_per_change, arrow_move, 0)->Iterations(1);
+BENCHMARK_CAPTURE(bytes_per_change, menu_build, 1)->Iterations(1);
+BENCHMARK_CAPTURE(bytes_per_change, help_page, 2)->Iterations(1);
+
+// From the start of the process until `text` came; the process is then killed.
+double seconds_until(const std::vector<std::string>& command, std::string_view text) {
+    testing::TempFolder drive;
+    make_machine_folder(drive.path());
+    PtyProcess process(command, drive.path(), terminal_type);
+    if (!process.wait_for_output(text, patience)) throw std::runtime_error("no output");
+    return seconds_between(process.started(), Clock::now());
+}
+
+double true_seconds() {
+    testing::TempFolder folder;
+    PtyProcess process({"true"}, folder.path(), terminal_type);
+    return process.wait_for_exit(patience).seconds;
+}
+
+void start_up_above_true(benchmark::State& bench) {
+    for (auto _ : bench) report(bench, seconds_until({TARNO_BINARY}, title_prompt), true_seconds());
+}
+BENCHMARK(start_up_above_true)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void start_up_beside_dialog(benchmark::State& bench) {
+    for (auto _ : bench) {
+        report(bench, seconds_until({TARNO_BINARY}, title_prompt),
+               seconds_until({"dialog", "--msgbox", "Benchmark message", "6", "40"}, "message"));
+    }
+}
+BENCHMARK(start_up_beside_dialog)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void memory_at_menu(benchmark::State& bench) {
+    for (auto _ : bench) {
+        MenuRun run;
+        run.open_menu();
+        const long tarno = counters_of(run.tarno->pid()).peak_memory_kb;
+        std::vector<std::string> menu = {"dialog", "--menu", "Pick one", "25", "60", "20"};
+        for (int entry = 1; entry <= 20; ++entry) {
+            menu.push_back(std::to_string(entry));
+            menu.push_back("Configuration number " + std::to_string(entry));
+        }
+        testing::TempFolder folder;
+        PtyProcess dialog(menu, folder.path(), terminal_type);
+        if (!dialog.wait_for_output("Pick one", patience)) throw std::runtime_error("no dialog");
+        dialog.read_until_quiet(quiet);
+        report(bench, static_cast<double>(tarno),
+               static_cast<double>(counters_of(dialog.pid()).peak_memory_kb));
+    }
+}
+BENCHMARK(memory_at_menu)->Iterations(1);
+
+// F5 and Down in turn, `pairs` times, then F1: the peak memory of the run.
+long nesting_peak_kb(long pairs) {
+    MenuRun run;
+    run.open_menu();
+    std::string presses;
+    for (long i = 0; i < pairs; ++i) {
+        presses += keys::f5;
+        presses += keys::down;
+    }
+    run.tarno->send_draining(presses);
+    run.tarno->send_draining(keys::f1);
+    run.tarno->send_draining("xx");
+    const ProcessFigures end = run.tarno->wait_for_exit(patience);
+    run.tarno.reset();
+    return end.peak_memory_kb;
+}
+
+void nesting(benchmark::State& bench) {
+    for (auto _ : bench) {
+        const long many = nesting_peak_kb(sized(50000, 100));
+        report(bench, static_cast<double>(many), static_cast<double>(nesting_peak_kb(500)));
+    }
+}
+BENCHMARK(nesting)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// F7's picker over a generated catalogue, Space pressed for each path: the
+// longest wait for a path to be shown, and the peak memory.
+void picker(benchmark::State& bench) {
+    const long paths = sized(1000000, 1000);
+    for (auto _ : bench) {
+        MenuRun run;
+        {
+            std::ofstream catalogue(run.drive.path() / "paths.cfg", std::ios::binary);
+            catalogue << "c:\\\r\n";
+            for (long i = 1; i < paths; ++i)
+                catalogue << "c:\\DIR" << i / 1000 << "\\SUB" << i % 1000 << "\r\n";
+        }
+        run.open_menu();
+        run.tarno->send(keys::f7);
+        if (!run.tarno->wait_for_output("to skip", patience)) throw std::runtime_error("no picker");
+        run.tarno->read_until_quiet(quiet);
+        double longest = 0;
+        for (long i = 0; i + 1 < paths; ++i) {
+            const Clock::time_point start = Clock::now();
+            run.tarno->send(" ");
+            if (!run.tarno->read_some(patience)) throw std::runtime_error("no next path");
+            longest = std::max(longest, seconds_between(start, Clock::now()));
+        }
+        report(bench, longest, 0);
+        bench.counters["peak_MB"] =
+            static_cast<double>(counters_of(run.tarno->pid()).peak_memory_kb) / 1024;
+    }
+}
+// One run: its figure is already the longest of a million waits.
+BENCHMARK(picker)->Iterations(1)->Repetitions(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+}  // namespace tarno::bench
