@@ -1,13 +1,10 @@
 #include "editing/new_autoexec_set.h"
 
-#include "console/dos_colours.h"
 #include "editing/path_picker.h"
 #include "editing/set_line_entry.h"
 #include "editing/slot_entry.h"
 
 namespace tarno::editing {
-
-using namespace console::colour;
 
 namespace {
 
@@ -33,11 +30,7 @@ std::string path_line(std::string_view path_list) {
 }
 
 void new_autoexec_set(console::Console& console, int slot) {
-    console.set_colours(white, blue);
-    console.clear_screen();
-    const SetFileNames files = edit_slot_entry(console, slot, SlotEntryMode::name_only);
-    console.clear_screen();
-    const std::string slot_name = take_templine_name(console);
+    const auto [files, slot_name] = name_new_set(console, slot);
 
     // Any old content goes; label and PATH line are on disk before the first
     // line is typed.

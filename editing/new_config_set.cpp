@@ -1,12 +1,9 @@
 #include "editing/new_config_set.h"
 
-#include "console/dos_colours.h"
 #include "editing/set_line_entry.h"
 #include "editing/slot_entry.h"
 
 namespace tarno::editing {
-
-using namespace console::colour;
 
 namespace {
 
@@ -20,11 +17,7 @@ std::string config_label_line(std::string_view slot_name) {
 }
 
 void new_config_set(console::Console& console, int slot) {
-    console.set_colours(white, blue);
-    console.clear_screen();
-    const SetFileNames files = edit_slot_entry(console, slot, SlotEntryMode::name_only);
-    console.clear_screen();
-    const std::string slot_name = take_templine_name(console);
+    const auto [files, slot_name] = name_new_set(console, slot);
 
     // Any old content goes; the label line is on disk before the first line
     // is typed.

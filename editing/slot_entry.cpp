@@ -102,6 +102,15 @@ ReconfigurationAnswer confirm_reconfiguration(console::Console& console, int slo
     return ReconfigurationAnswer::yes;
 }
 
+NamedSlot name_new_set(console::Console& console, int slot) {
+    console.set_colours(white, blue);
+    console.clear_screen();
+    NamedSlot named{edit_slot_entry(console, slot, SlotEntryMode::name_only), {}};
+    console.clear_screen();
+    named.name = take_templine_name(console);
+    return named;
+}
+
 std::string take_templine_name(console::Console& console) {
     console.open_file(templine, templine_number, console::FileMode::read);
     std::string name = console.read_item(templine_number);

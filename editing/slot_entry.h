@@ -37,4 +37,12 @@ ReconfigurationAnswer confirm_reconfiguration(console::Console& console, int slo
 // blanks around it dropped); templine is deleted.
 std::string take_templine_name(console::Console& console);
 
+// The start of a new set (F7, F8): the dialog in name-only mode on a cleared
+// blue screen, then the name it left in templine, on a cleared screen.
+struct NamedSlot {
+    SetFileNames files;
+    std::string name;
+};
+NamedSlot name_new_set(console::Console& console, int slot);
+
 }  // namespace tarno::editing
