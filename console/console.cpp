@@ -83,13 +83,12 @@ void Console::hide_function_key_labels() {
 
 // ---- host signals ----
 
-EndingSignalsHeld::EndingSignalsHeld(Console& console) : console_(console) {
-    if (console_.ending_signal_holds_++ == 0)
-        console_.machine_.keyboard().hold_ending_signals(true);
+UninterruptedStep::UninterruptedStep(Console& console) : console_(console) {
+    if (console_.interruption_holds_++ == 0) console_.machine_.keyboard().hold_ending_signals(true);
 }
 
-EndingSignalsHeld::~EndingSignalsHeld() {
-    if (--console_.ending_signal_holds_ == 0)
+UninterruptedStep::~UninterruptedStep() {
+    if (--console_.interruption_holds_ == 0)
         console_.machine_.keyboard().hold_ending_signals(false);
 }
 

@@ -32,17 +32,19 @@ struct RegisterBlock {
 
 class Console;
 
-// While it lives, a host signal that asks the run to end (SIGTERM, SIGHUP,
-// SIGINT, ...) or a terminal that is gone is only noted: for a step that must
-// not be cut, such as replacing two files that belong together. Once the last
-// guard goes, the next checkpoint or wait ends the run for what came meanwhile.
-// Take it with Console::hold_ending_signals(); guards nest.
-class EndingSignalsHeld {
+// A step that must not be cut, such as replacing two files that belong
+// together. While it lives, a host signal that asks the run to end (SIGTERM,
+// SIGHUP, SIGINT, ...) or a terminal that is gone is only noted, and key event
+// handlers wait: their presses are recorded as pending. Once the last guard
+// goes, the next checkpoint ends the run for a signal that came meanwhile, or
+// runs the pending handlers. Take it with Console::hold_interruptions();
+// guards nest.
+class UninterruptedStep {
 public:
-    explicit EndingSignalsHeld(Console& console);
-    ~EndingSignalsHeld();
-    EndingSignalsHeld(const EndingSignalsHeld&) = delete;
-    EndingSignalsHeld& operator=(const EndingSignalsHeld&) = delete;
+    explicit UninterruptedStep(Console& console);
+    ~UninterruptedStep();
+    UninterruptedStep(const UninterruptedStep&) = delete;
+    UninterruptedStep& operator=(const UninterruptedStep&) = delete;
 
 private:
     Console& console_;
@@ -112,9 +114,9 @@ public:
     // restored, prints "tarno: " and the message on standard error.
     [[noreturn]] void end_program_with_failure(std::string_view message);
 
-    // Host signals: `const auto held = console.hold_ending_signals();` before
-    // the first step that must not be cut; they are let go when it goes.
-    [[nodiscard]] EndingSignalsHeld hold_ending_signals() { return EndingSignalsHeld(*this); }
+    // `const auto held = console.hold_interruptions();` before the first step
+    // that must not be cut; signals and key events are let go when it goes.
+    [[nodiscard]] UninterruptedStep hold_interruptions() { return UninterruptedStep(*this); }
 
     // Ends of the run, called from main(): the fatal error report (or the break
     // report) with its wait for a key, and the final refresh.
@@ -130,7 +132,7 @@ public:
     const KeyEvents& key_events() const { return events_; }
 
 private:
-    friend class EndingSignalsHeld;
+    friend class UninterruptedStep;
     // The PC keyboard buffer's size: junk typed at one screen cannot pile up
     // for the next.
     static constexpr std::size_t type_ahead_capacity = 15;
@@ -160,6 +162,8 @@ private:
     int armed_event_of(machine::KeyPress press, bool line_entry) const;
     bool must_be_held(machine::KeyPress press, bool line_entry) const;
     void release_held(bool line_entry);
+    // A pending key event whose handler the next checkpoint would run.
+    bool handler_can_run() const;
     // Armed event keys become pending, all others go to the type-ahead buffer.
     void route(machine::KeyPress press, bool line_entry);
     // Drops every press not yet in the type-ahead buffer, the device's included.
@@ -176,7 +180,7 @@ private:
     std::vector<int> running_handlers_;  // key numbers, innermost last
     std::deque<machine::KeyPress> held_;
     std::optional<machine::KeyPress> looked_ahead_;  // the press that followed an Esc
-    int ending_signal_holds_ = 0;
+    int interruption_holds_ = 0;
     Screen screen_;
     std::deque<machine::KeyPress> type_ahead_;
     KeyEvents events_;

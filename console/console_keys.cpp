@@ -115,7 +115,7 @@ std::string Console::wait_for_key() {
     for (;;) {
         std::string key = poll_key();
         if (!key.empty()) return key;
-        if (type_ahead_.empty() && !events_.any_queued()) block_for_press();
+        if (type_ahead_.empty() && !handler_can_run()) block_for_press();
     }
 }
 
@@ -142,8 +142,13 @@ void Console::disable_key_event(int key) {
     events_.disable(key);
 }
 
+bool Console::handler_can_run() const {
+    return interruption_holds_ == 0 && events_.any_queued();
+}
+
 void Console::checkpoint() {
     collect_keys();
+    if (interruption_holds_ > 0) return;  // the presses wait as pending events
     const int key = events_.take_next();
     if (key == 0) return;
     // A copy: the handler may attach a new handler to its own key.
@@ -160,7 +165,7 @@ void Console::checkpoint() {
 void Console::idle() {
     for (;;) {
         checkpoint();
-        if (!events_.any_queued()) block_for_press();
+        if (!handler_can_run()) block_for_press();
     }
 }
 

@@ -30,8 +30,9 @@ void finish_menu_rewrite(console::Console& console) {
 }
 
 void replace_menu_file(console::Console& console) {
-    // No signal may end the run between the two: the draft would stand alone.
-    const auto held = console.hold_ending_signals();
+    // Neither a signal nor a function key may cut in between the two: the
+    // draft would stand alone.
+    const auto held = console.hold_interruptions();
     console.run_command("del " + std::string(shell::menu_file_name));
     console.run_command("ren " + std::string(shell::menu_draft_name) + " " +
                         std::string(shell::menu_file_name));

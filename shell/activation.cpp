@@ -35,7 +35,7 @@ std::string config_copy_command(int slot) {
 void activate_selection(console::Console& console, const ProgramState& state, int slot) {
     // Both copies or neither: a signal to end waits until the restart, which
     // it then replaces.
-    const auto held = console.hold_ending_signals();
+    const auto held = console.hold_interruptions();
     console.clear_screen();
     const std::string autoexec_copy = autoexec_copy_command(slot);
     const std::string config_copy = config_copy_command(slot);

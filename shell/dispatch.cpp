@@ -52,7 +52,7 @@ void run_dispatch_loop(console::Console& console, ProgramState& state,
                 // From the moment F10's handler disarmed the events, the
                 // activation is one step that no host signal cuts; its handler
                 // read no keys since, so none has been acted on yet.
-                std::optional<console::EndingSignalsHeld> activating;
+                std::optional<console::UninterruptedStep> activating;
                 if (function_key == console::key::f10) activating.emplace(console);
                 // The interrupted function is abandoned for good: keep what it
                 // wrote and free its file numbers.
@@ -70,6 +70,7 @@ void start_up(console::Console& console, const FunctionTable& functions) {
     console.hide_function_key_labels();
     show_title_screen(console);
     console.set_colours(console::colour::black, console::colour::white);
+    take_over_menu_draft(console);
     ProgramState state;
     run_dispatch_loop(
         console, state, [] {}, functions);

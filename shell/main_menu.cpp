@@ -169,7 +169,6 @@ void draw_menu_entry(console::Console& console, const ProgramState& state, int n
 void build_main_menu(console::Console& console, ProgramState& state,
                      const FunctionTable& functions) {
     console.set_colours(1, 1);
-    take_over_menu_draft(console);
     read_menu_file(console, state);
     console.clear_screen();
     draw_header_frame(console);

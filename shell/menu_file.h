@@ -15,10 +15,9 @@ inline constexpr std::string_view menu_draft_name = "bootmenu.tmp";
 // Items past the 20th are read and dropped.
 void read_menu_file(console::Console& console, ProgramState& state);
 
-// A rewrite cut off between deleting the menu file and renaming its draft (by
-// a kill, or by a function key that abandoned it there) leaves the draft
-// alone: every build takes it as the menu file. REN refuses while a menu file
-// exists and does nothing without a draft; its messages go to NUL.
+// A rewrite killed between deleting the menu file and renaming its draft
+// leaves the draft alone: start-up takes it as the menu file. REN refuses while
+// a menu file exists and does nothing without a draft; its messages go to NUL.
 void take_over_menu_draft(console::Console& console);
 
 }  // namespace tarno::shell
