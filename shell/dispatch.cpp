@@ -68,9 +68,11 @@ void run_dispatch_loop(console::Console& console, ProgramState& state,
 
 void start_up(console::Console& console, const FunctionTable& functions) {
     console.hide_function_key_labels();
+    // Before the title: later, the command would show for a moment the screen
+    // cleared between the title and the menu.
+    take_over_menu_draft(console);
     show_title_screen(console);
     console.set_colours(console::colour::black, console::colour::white);
-    take_over_menu_draft(console);
     ProgramState state;
     run_dispatch_loop(
         console, state, [] {}, functions);

@@ -15,6 +15,7 @@ Terminal::Terminal(const TerminalChoices& choices)
       screen_(choices),
       input_(signals_, screen_.form().input, [this] { screen_.resized(); }) {
     signals_.set_restore_bytes(screen_.restore_sequence());
+    device_.program_settings();
 }
 
 Terminal::~Terminal() {

@@ -18,6 +18,15 @@ TerminalDevice::TerminalDevice() {
     }
 }
 
+void TerminalDevice::program_settings() const {
+    termios program = original_;
+    program.c_lflag &= ~static_cast<tcflag_t>(ICANON | ISIG | IEXTEN | ECHO | ECHONL);
+    program.c_iflag &= ~static_cast<tcflag_t>(IXON | BRKINT | PARMRK | ICRNL | INLCR | IGNCR);
+    program.c_cc[VMIN] = 1;
+    program.c_cc[VTIME] = 0;
+    tcsetattr(STDIN_FILENO, TCSANOW, &program);
+}
+
 void TerminalDevice::quiet_settings() const {
     termios quiet = original_;
     quiet.c_lflag &= ~static_cast<tcflag_t>(ISIG | ECHO | ECHONL);

@@ -13,6 +13,9 @@ public:
     // Throws std::runtime_error when standard input or output is not a terminal.
     TerminalDevice();
 
+    // The settings of a full-screen program: raw, without echo, Enter as CR;
+    // Ctrl+C, Ctrl+S and Ctrl+Z arrive as keys.
+    void program_settings() const;
     // For the teardown: the settings of the start, but with the signal keys
     // (Ctrl+C, Ctrl+Backslash, Ctrl+Z) and echo off, so that keys typed meanwhile
     // neither end nor stop the process nor show.

@@ -1,6 +1,5 @@
 #include "machine/terminal/terminal_screen.h"
 
-#include <curses.h>
 #include <langinfo.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
@@ -10,12 +9,10 @@
 #include <cstdlib>
 #include <stdexcept>
 #include <string_view>
+#include <utility>
 #include <vector>
 
-#include "machine/terminal/cp437.h"
-#include "machine/terminal/line_glyphs.h"
 #include "machine/terminal/terminal_device.h"
-#include "machine/terminal/terminfo_probe.h"
 
 namespace tarno::machine {
 
@@ -26,41 +23,31 @@ bool utf8_locale() {
     return std::string_view(nl_langinfo(CODESET)) == "UTF-8";
 }
 
-std::string terminfo_string(const char* name) {
-    const char* value = tigetstr(name);
-    if (value == nullptr || value == reinterpret_cast<const char*>(-1)) return {};
-    return value;
-}
-
-ColourDepth colour_depth() {
-    if (!has_colors() || start_color() == ERR) return ColourDepth::monochrome;
-    if (COLORS >= 16 && COLOR_PAIRS >= 128) return ColourDepth::sixteen;
-    if (COLORS >= 8 && COLOR_PAIRS >= 64) return ColourDepth::eight;
+ColourDepth colour_depth(const TerminalDescription& terminal) {
+    if (terminal.colours >= 16) return ColourDepth::sixteen;
+    if (terminal.colours >= 8) return ColourDepth::eight;
     return ColourDepth::monochrome;
 }
 
-int foreground_count(ColourDepth depth) {
-    return depth == ColourDepth::sixteen ? 16 : 8;
-}
-
-// Curses fixes pair 0 as white on black, which is the DOS default 7 on 0; the
-// numbering puts that combination there, so 8 backgrounds by 8 or 16
-// foregrounds fit in 64 or 128 pairs.
-int pair_of(int foreground, int background, ColourDepth depth) {
-    return background * foreground_count(depth) + (foreground ^ 7);
-}
-
-void define_pairs(ColourDepth depth) {
-    if (depth == ColourDepth::monochrome) return;
-    for (int background = 0; background < 8; ++background) {
-        for (int foreground = 0; foreground < foreground_count(depth); ++foreground) {
-            const int pair = pair_of(foreground, background, depth);
-            if (pair != 0) {
-                init_pair(static_cast<short>(pair), static_cast<short>(terminal_colour(foreground)),
-                          static_cast<short>(terminal_colour(background)));
-            }
-        }
+TerminalDescription described_terminal() {
+    const char* type = std::getenv("TERM");
+    const std::string type_name = type ? type : "";
+    TerminalDescription terminal = describe_terminal(type_name);
+    if (terminal.move_cursor.empty()) {
+        throw std::runtime_error("the terminal type \"" + type_name +
+                                 "\" cannot place the cursor (see TERM)");
     }
+    return terminal;
+}
+
+TerminalForm form_for(const TerminalDescription& terminal, const TerminalChoices& choices) {
+    TerminalTraits traits;
+    const char* type = std::getenv("TERM");
+    traits.type = type ? type : "";
+    traits.utf8_locale = utf8_locale();
+    traits.utf8_terminal = !traits.utf8_locale && terminal.always_utf8;
+    traits.depth = colour_depth(terminal);
+    return choose_form(traits, choices);
 }
 
 std::vector<std::string> wrapped(std::string_view text, int width) {
@@ -75,74 +62,44 @@ std::vector<std::string> wrapped(std::string_view text, int width) {
             lines.emplace_back();
         }
         if (!lines.back().empty()) lines.back() += ' ';
-        lines.back() += word;
+        lines.back() += word.substr(0, static_cast<std::size_t>(std::max(width, 1)));
         start = end + 1;
     }
     return lines;
 }
 
-// DECSCUSR shapes: steady underline for overwrite (the PC's thin cursor),
-// steady block for insert.
-int decscusr_shape(CursorShape shape) {
-    return shape == CursorShape::insert ? 2 : 4;
-}
-
-// Until its screen has once been suspended and resumed, curses flushes its
-// output after every cursor move (for programs that use only its low-level
-// calls), which splits each frame into many write() calls. A suspend and resume
-// before anything is drawn ends that state; it costs a few bytes, once.
-void leave_initial_state() {
-    endwin();
-    doupdate();
-}
-
 }  // namespace
 
-TerminalScreen::TerminalScreen(const TerminalChoices& choices) {
-    const char* type = std::getenv("TERM");
-    const std::string type_name = type ? type : "";
-    TerminalTraits traits;
-    traits.type = type_name;
-    traits.utf8_locale = utf8_locale();
-    traits.utf8_terminal = !traits.utf8_locale && type != nullptr && terminal_takes_utf8(type);
-    // Curses writes wide characters as the locale encodes them; it fixes its
-    // character set from the locale when it starts.
-    if (traits.utf8_terminal && !choices.ascii) std::setlocale(LC_CTYPE, "C.UTF-8");
-    // The size is the terminal's own, whatever LINES and COLUMNS say.
-    use_env(FALSE);
-    use_tioctl(TRUE);
-    screen_ = newterm(nullptr, stdout, stdin);
-    if (screen_ == nullptr) {
-        throw std::runtime_error("unknown terminal type \"" + type_name + "\" (see TERM)");
-    }
-    if (terminfo_string("cup").empty()) {
-        endwin();
-        delscreen(screen_);
-        ended_ = true;
-        throw std::runtime_error("the terminal type \"" + type_name +
-                                 "\" cannot place the cursor (see TERM)");
-    }
-    raw();  // Ctrl+C, Ctrl+S and Ctrl+Z arrive as keys
-    noecho();
-    nonl();  // Enter arrives as CR
-    scrollok(stdscr, FALSE);
-    typeahead(-1);  // keys are read by the program, never by curses: no polls while drawing
-    leave_initial_state();
-    curs_set(0);
-    // Without colours wanted, curses is not asked to start them at all.
-    traits.depth = choices.no_colour ? ColourDepth::monochrome : colour_depth();
-    form_ = choose_form(traits, choices);
-    define_pairs(form_.depth);
-    cursor_shape_start_ = terminfo_string("Ss");
-    cursor_shape_reset_ = terminfo_string("Se");
-    keypad_normal_ = terminfo_string("rmkx");
-    line_drawing_ = terminfo_string("acsc");
-    TerminalDevice::write(terminfo_string("smkx"));
+TerminalScreen::TerminalScreen(const TerminalChoices& choices)
+    : TerminalScreen(described_terminal(), choices) {}
+
+TerminalScreen::TerminalScreen(TerminalDescription terminal, const TerminalChoices& choices)
+    : form_(form_for(terminal, choices)), encoder_(std::move(terminal), form_) {
+    take_over();
     read_size();
 }
 
 TerminalScreen::~TerminalScreen() {
     end();
+}
+
+void TerminalScreen::take_over() const {
+    const TerminalDescription& terminal = encoder_.terminal();
+    std::string bytes = terminal.enter_alternate_screen;
+    if (form_.glyphs == GlyphSet::line_drawing) bytes += terminal.enable_line_drawing;
+    bytes += terminal.keypad_application;
+    bytes += terminal.hide_cursor;
+    TerminalDevice::write(bytes);
+}
+
+std::string TerminalScreen::give_back(bool reset_shape) const {
+    const TerminalDescription& terminal = encoder_.terminal();
+    std::string bytes = reset_shape ? terminal.cursor_shape_reset : "";
+    bytes += terminal.reset_attributes;
+    bytes += terminal.show_cursor;
+    bytes += terminal.keypad_normal;
+    bytes += terminal.exit_alternate_screen;
+    return bytes;
 }
 
 void TerminalScreen::show(const ScreenImage& image) {
@@ -151,14 +108,15 @@ void TerminalScreen::show(const ScreenImage& image) {
     if (too_small()) {
         show_notice();
     } else {
-        draw(image);
+        notice_shown_ = false;
+        TerminalDevice::write(encoder_.frame(image));
     }
 }
 
 void TerminalScreen::resized() {
     if (ended_) return;
     read_size();
-    drawn_.reset();
+    encoder_.forget();
     notice_shown_ = false;
     if (latest_) {
         const ScreenImage image = *latest_;
@@ -168,19 +126,20 @@ void TerminalScreen::resized() {
     }
 }
 
+void TerminalScreen::resume() {
+    if (ended_) return;
+    take_over();
+    resized();
+}
+
 void TerminalScreen::bell() {
-    if (!ended_) beep();
+    if (!ended_) TerminalDevice::write(encoder_.terminal().ring_bell);
 }
 
 void TerminalScreen::end() {
     if (ended_) return;
     ended_ = true;
-    if (shape_changed_) TerminalDevice::write(cursor_shape_reset_);
-    TerminalDevice::write(keypad_normal_);
-    curs_set(1);
-    def_shell_mode();  // what endwin puts back
-    endwin();
-    delscreen(screen_);
+    TerminalDevice::write(give_back(encoder_.cursor_shape_set()));
 }
 
 void TerminalScreen::read_size() {
@@ -188,17 +147,16 @@ void TerminalScreen::read_size() {
     if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
         rows_ = size.ws_row;
         columns_ = size.ws_col;
-        if (rows_ != LINES || columns_ != COLS) resizeterm(rows_, columns_);
     } else {
-        rows_ = LINES;
-        columns_ = COLS;
+        // A terminal that does not tell its size is taken to fit.
+        rows_ = screen_rows;
+        columns_ = screen_columns;
     }
 }
 
 std::string TerminalScreen::restore_sequence() const {
-    std::string bytes = cursor_shape_reset_;
-    for (const char* name : {"sgr0", "cnorm", "rmkx", "rmcup"}) bytes += terminfo_string(name);
-    return bytes + "\r\n";
+    // Written from a signal handler, whatever frames have set by then.
+    return give_back(true) + "\r\n";
 }
 
 bool TerminalScreen::too_small() const {
@@ -208,116 +166,14 @@ bool TerminalScreen::too_small() const {
 void TerminalScreen::show_notice() {
     if (notice_shown_) return;
     notice_shown_ = true;
-    drawn_.reset();
     const std::string text =
         "Tarno needs a terminal of at least 80x25; this one is " + std::to_string(columns_) + "x" +
         std::to_string(rows_) +
         ". Most terminals can be enlarged with their window, or before Tarno starts with: "
         "resize -s 25 80. Keys are ignored until then.";
-    wattr_set(stdscr, A_NORMAL, 0, nullptr);
-    wclear(stdscr);
-    const std::vector<std::string> lines = wrapped(text, COLS);
-    const int top = std::max(0, (LINES - static_cast<int>(lines.size())) / 2);
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        mvwaddnstr(stdscr, top + static_cast<int>(i), 0, lines[i].c_str(), COLS);
-    }
-    show_cursor(CursorState{});
-}
-
-void TerminalScreen::draw(const ScreenImage& image) {
-    const bool whole = !drawn_;
-    if (whole) wclear(stdscr);  // the terminal is cleared and drawn afresh
-    for (int row = 1; row <= screen_rows; ++row) {
-        // Most frames change a row or two: the others are passed over whole.
-        if (!whole &&
-            std::equal(&image.at(row, 1), &image.at(row, 1) + screen_columns, &drawn_->at(row, 1)))
-            continue;
-        for (int column = 1; column <= screen_columns; ++column) {
-            const Cell& cell = image.at(row, column);
-            if (whole || cell != drawn_->at(row, column)) draw_cell(row, column, cell);
-        }
-    }
-    drawn_ = image;
-    show_cursor(image.cursor);
-}
-
-void TerminalScreen::draw_cell(int row, int column, const Cell& cell) {
-    const int foreground = foreground_of(cell.attribute);
-    const int background = background_of(cell.attribute);
-    attr_t attributes = A_NORMAL;
-    if (blinks(cell.attribute))
-        attributes |= form_.underline_blink ? A_BLINK | A_UNDERLINE : A_BLINK;
-    int pair = 0;
-    switch (form_.depth) {
-        case ColourDepth::sixteen:
-            pair = pair_of(foreground, background, form_.depth);
-            break;
-        case ColourDepth::eight:
-            pair = pair_of(foreground & 7, background, form_.depth);
-            if (foreground >= 8) attributes |= A_BOLD;
-            break;
-        case ColourDepth::monochrome:
-            if (foreground >= 8) attributes |= A_BOLD;
-            if (background != 0) attributes |= A_REVERSE;
-            break;
-    }
-    const int y = row - 1;
-    const int x = column - 1;
-    // Adding to the window's last cell would move the cursor past its end, an
-    // error without scrolling; inserting there does not move the cursor.
-    const bool last_cell = y == LINES - 1 && x == COLS - 1;
-    if (form_.glyphs == GlyphSet::line_drawing) {
-        const char letter = line_drawing_letter(cell.character);
-        // The set's letter, or the look-alike where the terminal lacks it (curses'
-        // own stand-in could be Unicode).
-        const chtype glyph = letter != 0 && has_line_drawing(letter)
-                                 ? NCURSES_ACS(letter)
-                                 : static_cast<unsigned char>(ascii_look_alike(cell.character));
-        const chtype character = glyph | attributes | static_cast<chtype>(COLOR_PAIR(pair));
-        if (last_cell) {
-            mvwinsch(stdscr, y, x, character);
-        } else {
-            mvwaddch(stdscr, y, x, character);
-        }
-        return;
-    }
-    const wchar_t glyph[2] = {static_cast<wchar_t>(cp437_glyph(cell.character)), L'\0'};
-    cchar_t character{};
-    setcchar(&character, glyph, attributes, static_cast<short>(pair), nullptr);
-    if (last_cell) {
-        mvwins_wch(stdscr, y, x, &character);
-    } else {
-        mvwadd_wch(stdscr, y, x, &character);
-    }
-}
-
-bool TerminalScreen::has_line_drawing(char letter) const {
-    // acsc pairs each letter of the vt100 set with the terminal's own character.
-    for (std::size_t i = 0; i < line_drawing_.size(); i += 2) {
-        if (line_drawing_[i] == letter) return true;
-    }
-    return false;
-}
-
-void TerminalScreen::show_cursor(const CursorState& cursor) {
-    if (cursor.shape == CursorShape::hidden) {
-        if (cursor_shown_ != CursorShape::hidden) curs_set(0);
-        cursor_shown_ = CursorShape::hidden;
-        wnoutrefresh(stdscr);
-        doupdate();
-        return;
-    }
-    wmove(stdscr, cursor.row - 1, std::min(cursor.column, screen_columns) - 1);
-    wnoutrefresh(stdscr);
-    doupdate();
-    const bool was_hidden = cursor_shown_ == CursorShape::hidden;
-    if (was_hidden) curs_set(1);
-    // Written past curses, which has flushed all its output by now.
-    if ((was_hidden || cursor.shape != cursor_shown_) && !cursor_shape_start_.empty()) {
-        TerminalDevice::write(tiparm(cursor_shape_start_.c_str(), decscusr_shape(cursor.shape)));
-        shape_changed_ = true;
-    }
-    cursor_shown_ = cursor.shape;
+    const std::vector<std::string> lines = wrapped(text, columns_);
+    const int top = std::max(0, (rows_ - static_cast<int>(lines.size())) / 2);
+    TerminalDevice::write(encoder_.plain_lines(lines, top + 1));
 }
 
 }  // namespace tarno::machine

@@ -1,0 +1,281 @@
+#include "machine/terminal/frame_encoder.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "machine/terminal/cp437.h"
+#include "machine/terminal/line_glyphs.h"
+
+namespace tarno::machine {
+
+namespace {
+
+// Rewriting more unchanged cells than this to reach a change is never shorter
+// than a cursor move.
+constexpr int longest_bridge = 12;
+
+constexpr Cell blank{};
+
+bool is_blank(const Cell& cell) {
+    return cell == blank;
+}
+
+void take_shorter(std::string& best, std::string candidate) {
+    if (!candidate.empty() && candidate.size() < best.size()) best = std::move(candidate);
+}
+
+}  // namespace
+
+int cursor_shape_number(CursorShape shape) {
+    return shape == CursorShape::insert ? 2 : 4;
+}
+
+FrameEncoder::FrameEncoder(TerminalDescription terminal, TerminalForm form)
+    : terminal_(std::move(terminal)), form_(form) {}
+
+void FrameEncoder::forget() {
+    shown_.reset();
+    state_ = State{};
+    cursor_known_ = false;
+}
+
+FrameEncoder::Pen FrameEncoder::pen_of(const Cell& cell) const {
+    Pen pen;
+    const int foreground = foreground_of(cell.attribute);
+    const int background = background_of(cell.attribute);
+    if (blinks(cell.attribute)) {
+        pen.blink = true;
+        pen.underline = form_.underline_blink;
+    }
+    switch (form_.depth) {
+        case ColourDepth::sixteen:
+            // Light grey on black, the DOS default, is the terminal's own default.
+            if (foreground != 7 || background != 0) {
+                pen.foreground = terminal_colour(foreground);
+                pen.background = terminal_colour(background);
+            }
+            break;
+        case ColourDepth::eight:
+            pen.bold = foreground >= 8;
+            if ((foreground & 7) != 7 || background != 0) {
+                pen.foreground = terminal_colour(foreground & 7);
+                pen.background = terminal_colour(background);
+            }
+            break;
+        case ColourDepth::monochrome:
+            pen.bold = foreground >= 8;
+            pen.reverse = background != 0;
+            break;
+    }
+    if (form_.glyphs == GlyphSet::line_drawing) {
+        const char letter = line_drawing_letter(cell.character);
+        pen.line_drawing = letter != 0 && has_line_drawing(letter);
+    }
+    return pen;
+}
+
+void FrameEncoder::append_glyph(std::string& out, const Cell& cell) const {
+    if (form_.glyphs == GlyphSet::unicode) {
+        append_utf8(out, cp437_glyph(cell.character));
+    } else if (pen_of(cell).line_drawing) {
+        out += line_drawing_character(line_drawing_letter(cell.character));
+    } else {
+        out += ascii_look_alike(cell.character);
+    }
+}
+
+void FrameEncoder::append_reset(std::string& out, State& state) const {
+    out += terminal_.reset_attributes;
+    // Most terminals leave the line-drawing set with the reset; where the reset
+    // does not say so, it is left by its own sequence.
+    const std::string& exit_set = terminal_.exit_line_drawing;
+    if (!exit_set.empty() && terminal_.reset_attributes.find(exit_set) == std::string::npos &&
+        (!state.pen_known || state.pen.line_drawing))
+        out += exit_set;
+    state.pen = Pen{};
+    state.pen_known = true;
+}
+
+void FrameEncoder::append_pen(std::string& out, State& state, const Pen& pen) const {
+    if (state.pen_known && state.pen == pen) return;
+    const Pen& now = state.pen;
+    const bool to_default_colours = (pen.foreground == -1 && now.foreground != -1) ||
+                                    (pen.background == -1 && now.background != -1);
+    // Attributes are switched off only by resetting them all.
+    if (!state.pen_known || (now.bold && !pen.bold) || (now.blink && !pen.blink) ||
+        (now.underline && !pen.underline) || (now.reverse && !pen.reverse) ||
+        (to_default_colours && terminal_.default_colours.empty()))
+        append_reset(out, state);
+    Pen& set = state.pen;
+    if (pen.bold && !set.bold) out += terminal_.bold;
+    if (pen.blink && !set.blink) out += terminal_.blink;
+    if (pen.underline && !set.underline) out += terminal_.underline;
+    if (pen.reverse && !set.reverse) out += terminal_.reverse;
+    if ((pen.foreground == -1 && set.foreground != -1) ||
+        (pen.background == -1 && set.background != -1)) {
+        out += terminal_.default_colours;
+        set.foreground = set.background = -1;
+    }
+    if (pen.foreground != set.foreground)
+        out += with_parameters(terminal_.foreground, pen.foreground);
+    if (pen.background != set.background)
+        out += with_parameters(terminal_.background, pen.background);
+    if (pen.line_drawing != set.line_drawing)
+        out += pen.line_drawing ? terminal_.enter_line_drawing : terminal_.exit_line_drawing;
+    set = pen;
+}
+
+void FrameEncoder::append_cell(std::string& out, State& state, const Cell& cell) const {
+    append_pen(out, state, pen_of(cell));
+    append_glyph(out, cell);
+    // Past the last column the cursor waits to wrap, or has wrapped: not known.
+    state.column = state.column != 0 && state.column < screen_columns ? state.column + 1 : 0;
+}
+
+void FrameEncoder::move_to(std::string& out, const ScreenImage& image, int row, int column) {
+    if (state_.row == row && state_.column == column) return;
+    std::string best = with_parameters(terminal_.move_cursor, row - 1, column - 1);
+    if (state_.row == row && state_.column != 0) {
+        take_shorter(best, with_parameters(terminal_.move_to_column, column - 1));
+        if (column > state_.column) {
+            take_shorter(best, with_parameters(terminal_.move_right, column - state_.column));
+            if (column - state_.column <= longest_bridge) {
+                // The cells between are shown already; rewriting them moves the cursor too.
+                State bridged = state_;
+                std::string bridge;
+                for (int c = state_.column; c < column; ++c)
+                    append_cell(bridge, bridged, image.at(row, c));
+                if (bridge.size() < best.size()) {
+                    out += bridge;
+                    state_ = bridged;
+                    return;
+                }
+            }
+        } else if (!terminal_.to_line_start.empty()) {
+            std::string back = terminal_.to_line_start;
+            if (column > 1) back += with_parameters(terminal_.move_right, column - 1);
+            if (column == 1 || back.size() > terminal_.to_line_start.size())
+                take_shorter(best, std::move(back));
+        }
+    }
+    out += best;
+    state_.row = row;
+    state_.column = column;
+}
+
+bool FrameEncoder::scrolls_at(int row, int column) const {
+    return row == screen_rows && column == screen_columns && terminal_.automargin &&
+           !terminal_.wrap_pending;
+}
+
+void FrameEncoder::clear(std::string& out) {
+    append_reset(out, state_);
+    out += terminal_.clear_whole_screen;
+    state_.row = 1;
+    state_.column = 1;
+    shown_ = ScreenImage{};
+}
+
+std::string FrameEncoder::frame(const ScreenImage& image) {
+    std::string out;
+    // Without a way to clear, every cell is written the first time.
+    const bool whole = !shown_ && terminal_.clear_whole_screen.empty();
+    if (!shown_) {
+        if (whole) {
+            append_reset(out, state_);
+            shown_ = ScreenImage{};
+        } else {
+            clear(out);
+        }
+    }
+    ScreenImage& shown = *shown_;
+    for (int row = 1; row <= screen_rows; ++row) {
+        const Cell* first = &image.at(row, 1);
+        const Cell* shown_first = &shown.at(row, 1);
+        // Most frames change a row or two: the others are passed over whole.
+        if (!whole && std::equal(first, first + screen_columns, shown_first)) continue;
+        // From this column on the row holds only blanks in the default colours.
+        int blank_tail = screen_columns + 1;
+        while (blank_tail > 1 && is_blank(first[blank_tail - 2])) --blank_tail;
+        for (int column = 1; column <= screen_columns; ++column) {
+            const Cell& cell = image.at(row, column);
+            Cell& was = shown.at(row, column);
+            if (!whole && cell == was) continue;
+            if (column >= blank_tail && erase_is_shorter(first, shown_first, column)) {
+                move_to(out, image, row, column);
+                append_pen(out, state_, Pen{});
+                out += terminal_.clear_to_line_end;
+                std::copy(first + column - 1, first + screen_columns, &was);
+                break;
+            }
+            if (scrolls_at(row, column)) {
+                if (terminal_.automargin_off.empty() || terminal_.automargin_on.empty())
+                    continue;  // left as it is rather than scroll the screen away
+                move_to(out, image, row, column);
+                out += terminal_.automargin_off;
+                append_cell(out, state_, cell);
+                out += terminal_.automargin_on;
+            } else {
+                move_to(out, image, row, column);
+                append_cell(out, state_, cell);
+            }
+            was = cell;
+        }
+    }
+    append_cursor(out, image);
+    return out;
+}
+
+bool FrameEncoder::erase_is_shorter(const Cell* image_row, const Cell* shown_row,
+                                    int column) const {
+    if (terminal_.clear_to_line_end.empty()) return false;
+    std::size_t changed = 0;
+    for (int c = column - 1; c < screen_columns; ++c) changed += image_row[c] != shown_row[c];
+    return changed > terminal_.clear_to_line_end.size();
+}
+
+void FrameEncoder::append_cursor(std::string& out, const ScreenImage& image) {
+    const CursorState& cursor = image.cursor;
+    const bool was_hidden = !cursor_known_ || cursor_shown_ == CursorShape::hidden;
+    if (cursor.shape == CursorShape::hidden) {
+        if (!cursor_known_ || cursor_shown_ != CursorShape::hidden) out += terminal_.hide_cursor;
+    } else {
+        move_to(out, image, cursor.row, std::min(cursor.column, screen_columns));
+        if (was_hidden) out += terminal_.show_cursor;
+        if ((was_hidden || cursor.shape != cursor_shown_) && !terminal_.cursor_shape.empty()) {
+            out += with_parameters(terminal_.cursor_shape, cursor_shape_number(cursor.shape));
+            cursor_shape_set_ = true;
+        }
+    }
+    cursor_shown_ = cursor.shape;
+    cursor_known_ = true;
+}
+
+std::string FrameEncoder::plain_lines(const std::vector<std::string>& lines, int top_row) {
+    std::string out;
+    clear(out);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        out += with_parameters(terminal_.move_cursor, top_row - 1 + static_cast<int>(i), 0);
+        out += lines[i];
+    }
+    if (!cursor_known_ || cursor_shown_ != CursorShape::hidden) out += terminal_.hide_cursor;
+    forget();
+    cursor_shown_ = CursorShape::hidden;
+    cursor_known_ = true;
+    return out;
+}
+
+bool FrameEncoder::has_line_drawing(char letter) const {
+    return line_drawing_character(letter) != 0;
+}
+
+char FrameEncoder::line_drawing_character(char letter) const {
+    // acsc pairs each letter of the vt100 set with the terminal's own character.
+    const std::string& pairs = terminal_.line_drawing_pairs;
+    for (std::size_t i = 0; i + 1 < pairs.size(); i += 2) {
+        if (pairs[i] == letter) return pairs[i + 1];
+    }
+    return 0;
+}
+
+}  // namespace tarno::machine

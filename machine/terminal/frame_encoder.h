@@ -1,0 +1,89 @@
+#pragma once
+// The bytes that take a terminal from what it shows to a new screen image: only
+// the cells that changed; the cursor moved only where a run of changes breaks,
+// or the cells between rewritten where that is shorter; attributes set only
+// where they change; a row's tail of blanks erased at once. It keeps what the
+// terminal shows, where its cursor stands and which attributes are set, so each
+// frame is one string, written at once.
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "machine/screen_image.h"
+#include "machine/terminal/terminal_form.h"
+#include "machine/terminal/terminfo.h"
+
+namespace tarno::machine {
+
+class FrameEncoder {
+public:
+    FrameEncoder(TerminalDescription terminal, TerminalForm form);
+
+    // The bytes for the image, its cursor included. After forget(), the screen
+    // is cleared and drawn whole.
+    std::string frame(const ScreenImage& image);
+    // Plain lines from the top row given (1-based) on a cleared screen, with the
+    // cursor hidden; what the screen shows is then forgotten.
+    std::string plain_lines(const std::vector<std::string>& lines, int top_row);
+    // What the terminal shows is not known any more (a resize, a suspend).
+    void forget();
+
+    const TerminalDescription& terminal() const { return terminal_; }
+    // Whether a frame has set the cursor's shape, which the end then resets.
+    bool cursor_shape_set() const { return cursor_shape_set_; }
+
+private:
+    // The terminal's rendition: colours (-1 the terminal's default), the
+    // attributes, and whether the line-drawing set is on.
+    struct Pen {
+        int foreground = -1;
+        int background = -1;
+        bool bold = false;
+        bool blink = false;
+        bool underline = false;
+        bool reverse = false;
+        bool line_drawing = false;
+        friend bool operator==(const Pen&, const Pen&) = default;
+    };
+    // What the encoder knows of the terminal; a column of 0 is not known.
+    struct State {
+        Pen pen;
+        bool pen_known = false;
+        int row = 0;
+        int column = 0;
+    };
+
+    Pen pen_of(const Cell& cell) const;
+    // The bytes of the cell's glyph (in the pen's character set).
+    void append_glyph(std::string& out, const Cell& cell) const;
+    void append_pen(std::string& out, State& state, const Pen& pen) const;
+    void append_cell(std::string& out, State& state, const Cell& cell) const;
+    void append_reset(std::string& out, State& state) const;
+    // Moves the cursor to the cell, by the shortest way known; `image` gives the
+    // cells that may be rewritten on the way.
+    void move_to(std::string& out, const ScreenImage& image, int row, int column);
+    void append_cursor(std::string& out, const ScreenImage& image);
+    // Whether erasing to the row's end is shorter than writing its changed blanks.
+    bool erase_is_shorter(const Cell* image_row, const Cell* shown_row, int column) const;
+    void clear(std::string& out);
+    // Whether writing this cell could scroll the screen.
+    bool scrolls_at(int row, int column) const;
+    bool has_line_drawing(char letter) const;
+    char line_drawing_character(char letter) const;
+
+    TerminalDescription terminal_;
+    TerminalForm form_;
+    State state_;
+    std::optional<ScreenImage> shown_;  // none: not known
+    CursorShape cursor_shown_ = CursorShape::hidden;
+    bool cursor_known_ = false;  // whether the cursor's visibility is known
+    bool cursor_shape_set_ = false;
+};
+
+// DECSCUSR shapes: steady underline for overwrite (the PC's thin cursor),
+// steady block for insert.
+int cursor_shape_number(CursorShape shape);
+
+}  // namespace tarno::machine
