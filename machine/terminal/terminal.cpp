@@ -13,7 +13,8 @@ namespace tarno::machine {
 Terminal::Terminal(const TerminalChoices& choices)
     : signals_(device_.original_settings()),
       screen_(choices),
-      input_(signals_, screen_.form().input, [this] { screen_.resized(); }) {
+      input_(
+          signals_, screen_.form().input, [this] { screen_.resized(); }, [this] { suspend(); }) {
     signals_.set_restore_bytes(screen_.restore_sequence());
     device_.program_settings();
 }
@@ -75,12 +76,20 @@ int Terminal::ending_signal() const {
     return input_.terminal_gone() ? SIGHUP : 0;
 }
 
+void Terminal::suspend() {
+    screen_.suspend();
+    device_.use_original_settings();
+    signals_.stop_process();
+    device_.program_settings();
+    screen_.resume();
+}
+
 void Terminal::restore() {
     if (restored_) return;
     restored_ = true;
-    // Curses' own Ctrl+Z handling would redraw a screen that is being freed;
-    // and with the signal keys off, Ctrl+C typed now is only a key, discarded
-    // with the rest of the input at the very end.
+    // A stop now would take the screen back half given; and with the signal
+    // keys off, Ctrl+C typed now is only a key, discarded with the rest of the
+    // input at the very end.
     signals_.hold_job_control();
     device_.quiet_settings();
     screen_.end();

@@ -1,7 +1,7 @@
 #pragma once
-// The real terminal as display and keyboard: ncursesw output of the cell model
-// with the DOS colours and code page 437 glyphs, and PC key presses decoded
-// from what the terminal sends.
+// The real terminal as display and keyboard: the cell model drawn by the
+// terminal's terminfo description with the DOS colours and code page 437
+// glyphs, and PC key presses decoded from what the terminal sends.
 
 #include <chrono>
 #include <optional>
@@ -46,11 +46,13 @@ public:
     void restore();
 
 private:
+    // Gives the terminal back while the process is stopped, and takes it again.
+    void suspend();
     // The press unless it came while the notice is shown.
     std::optional<KeyPress> seen(std::optional<KeyPress> press);
 
-    TerminalDevice device_;    // first: the settings of the start are kept before anything changes
-    TerminalSignals signals_;  // before curses, which then leaves these signals to us
+    TerminalDevice device_;  // first: the settings of the start are kept before anything changes
+    TerminalSignals signals_;
     TerminalScreen screen_;
     TerminalInput input_;
     bool restored_ = false;

@@ -33,10 +33,14 @@ void TerminalDevice::quiet_settings() const {
     tcsetattr(STDIN_FILENO, TCSANOW, &quiet);
 }
 
+void TerminalDevice::use_original_settings() const {
+    tcsetattr(STDIN_FILENO, TCSANOW, &original_);
+}
+
 void TerminalDevice::restore_settings() const {
     // Left unread, typed keys would go to the shell (a Ctrl+C among them too).
     tcflush(STDIN_FILENO, TCIFLUSH);
-    tcsetattr(STDIN_FILENO, TCSANOW, &original_);
+    use_original_settings();
 }
 
 void TerminalDevice::write(std::string_view bytes) {

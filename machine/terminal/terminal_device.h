@@ -20,8 +20,10 @@ public:
     // (Ctrl+C, Ctrl+Backslash, Ctrl+Z) and echo off, so that keys typed meanwhile
     // neither end nor stop the process nor show.
     void quiet_settings() const;
-    // Discards the input nobody read and puts the settings of the start back
-    // (cooked mode, echo), without waiting for the output to drain.
+    // Puts the settings of the start back (cooked mode, echo), without waiting
+    // for the output to drain.
+    void use_original_settings() const;
+    // The same, and the input nobody read is discarded first.
     void restore_settings() const;
     const termios& original_settings() const { return original_; }
 

@@ -32,8 +32,11 @@ int poll_milliseconds(std::optional<std::chrono::steady_clock::duration> timeout
 }  // namespace
 
 TerminalInput::TerminalInput(TerminalSignals& signals, InputEncoding encoding,
-                             std::function<void()> on_resize)
-    : signals_(signals), on_resize_(std::move(on_resize)), decoder_(encoding) {
+                             std::function<void()> on_resize, std::function<void()> on_stop)
+    : signals_(signals),
+      on_resize_(std::move(on_resize)),
+      on_stop_(std::move(on_stop)),
+      decoder_(encoding) {
     signals_.notify_input(STDIN_FILENO);
 }
 
@@ -95,9 +98,12 @@ void TerminalInput::receive(std::optional<Clock::duration> timeout) {
         {signals_.wake_descriptor(), POLLIN, 0},
     };
     const int ready = poll(descriptors, 2, poll_milliseconds(timeout));
-    const bool resized = ready > 0 && (descriptors[1].revents & POLLIN) && signals_.take_resize();
+    const TerminalSignals::Notes notes = ready > 0 && (descriptors[1].revents & POLLIN)
+                                             ? signals_.take_notes()
+                                             : TerminalSignals::Notes{};
     end_if_asked();
-    if (resized) on_resize_();
+    if (notes.stop) on_stop_();
+    if (notes.resized) on_resize_();
     if (ready <= 0) return;  // timeout, or interrupted: the signal's byte waits in the pipe
     if (descriptors[0].revents & POLLIN) {
         read_bytes();

@@ -1,8 +1,8 @@
 #pragma once
-// The keyboard side of the terminal: reads standard input itself (a curses read
-// would refresh the screen behind the program's back), decodes the bytes into
-// key presses, and wakes up for signals: an ending signal, or a terminal that is
-// gone, throws HostSignal unless the signals are held; a resize is passed on.
+// The keyboard side of the terminal: reads standard input, decodes the bytes
+// into key presses, and wakes up for signals: an ending signal, or a terminal
+// that is gone, throws HostSignal unless the signals are held; a resize and a
+// stop are passed on.
 
 #include <chrono>
 #include <functional>
@@ -15,8 +15,8 @@ namespace tarno::machine {
 
 class TerminalInput {
 public:
-    TerminalInput(TerminalSignals& signals, InputEncoding encoding,
-                  std::function<void()> on_resize);
+    TerminalInput(TerminalSignals& signals, InputEncoding encoding, std::function<void()> on_resize,
+                  std::function<void()> on_stop);
 
     // A press if one is waiting; never blocks. Looks at the terminal only
     // when input (or a signal) came since the last look, so that a busy program
@@ -50,6 +50,7 @@ private:
 
     TerminalSignals& signals_;
     std::function<void()> on_resize_;
+    std::function<void()> on_stop_;
     KeyDecoder decoder_;
     Clock::time_point partial_deadline_{};
     bool gone_ = false;

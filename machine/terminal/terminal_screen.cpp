@@ -126,6 +126,10 @@ void TerminalScreen::resized() {
     }
 }
 
+void TerminalScreen::suspend() {
+    if (!ended_) TerminalDevice::write(give_back(encoder_.cursor_shape_set()));
+}
+
 void TerminalScreen::resume() {
     if (ended_) return;
     take_over();
@@ -137,9 +141,8 @@ void TerminalScreen::bell() {
 }
 
 void TerminalScreen::end() {
-    if (ended_) return;
+    suspend();
     ended_ = true;
-    TerminalDevice::write(give_back(encoder_.cursor_shape_set()));
 }
 
 void TerminalScreen::read_size() {

@@ -33,8 +33,9 @@ public:
     // normal shape, the keypad in its normal mode, the colours reset. Safe to
     // repeat.
     void end();
-    // After the process was stopped and continued: the screen is taken over
-    // again and drawn whole.
+    // Before the process stops for a while: the screen is given back as by
+    // end(); resume() takes it over again and draws it whole.
+    void suspend();
     void resume();
     // Smaller than 80x25, by what the terminal itself reports (never by
     // exported LINES or COLUMNS): the notice is shown instead of the screen.

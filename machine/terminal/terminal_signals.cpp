@@ -42,9 +42,17 @@ struct HandlerState {
 };
 HandlerState handler_state;
 
+// Resizes and stops are only noted; the program acts on them where it looks
+// for keys.
+char note_of(int number) {
+    if (number == SIGWINCH) return 'w';
+    if (number == SIGTSTP) return 's';
+    return 'e';
+}
+
 void on_signal(int number) {
     const int saved_errno = errno;
-    if (number != SIGWINCH) {
+    if (number != SIGWINCH && number != SIGTSTP) {
         if (handler_state.ending_signal != 0 && handler_state.held == 0) {
             // Asked twice: the program did not get to it; end here, terminal
             // first, and without waiting for it.
@@ -58,7 +66,7 @@ void on_signal(int number) {
         if (handler_state.ending_signal == 0) handler_state.ending_signal = number;
     }
     handler_state.attention = 1;
-    const char byte = number == SIGWINCH ? 'w' : 'e';
+    const char byte = note_of(number);
     (void)!write(handler_state.write_end, &byte, 1);  // a full pipe wakes the reader anyway
     errno = saved_errno;
 }
@@ -111,6 +119,8 @@ TerminalSignals::TerminalSignals(const termios& original_settings) {
     action.sa_flags = SA_RESTART;
     for (int number : ending_signals()) sigaction(number, &action, &handler_state.previous[number]);
     sigaction(SIGWINCH, &action, &handler_state.previous[SIGWINCH]);
+    // A shell without job control has the stop ignored; it stays so.
+    if (handler_state.previous_stop.sa_handler != SIG_IGN) sigaction(SIGTSTP, &action, nullptr);
     struct sigaction io_action = action;
     io_action.sa_flags = SA_RESTART | SA_SIGINFO;
     io_action.sa_sigaction = on_io_signal;
@@ -155,16 +165,31 @@ void TerminalSignals::keep_attention() {
     handler_state.attention = 1;
 }
 
-bool TerminalSignals::take_resize() {
-    bool resized = false;
+TerminalSignals::Notes TerminalSignals::take_notes() {
+    Notes notes;
     char bytes[64];
     for (;;) {
         const ssize_t count = read(read_end_.get(), bytes, sizeof bytes);
         if (count < 0 && errno == EINTR) continue;
         if (count <= 0) break;
-        for (ssize_t i = 0; i < count; ++i) resized = resized || bytes[i] == 'w';
+        for (ssize_t i = 0; i < count; ++i) {
+            notes.resized = notes.resized || bytes[i] == 'w';
+            notes.stop = notes.stop || bytes[i] == 's';
+        }
     }
-    return resized;
+    return notes;
+}
+
+void TerminalSignals::stop_process() {
+    struct sigaction ours {};
+    sigaction(SIGTSTP, &handler_state.previous_stop, &ours);
+    sigset_t stop, before;
+    sigemptyset(&stop);
+    sigaddset(&stop, SIGTSTP);
+    sigprocmask(SIG_UNBLOCK, &stop, &before);
+    raise(SIGTSTP);  // returns once the process is continued
+    sigprocmask(SIG_SETMASK, &before, nullptr);
+    sigaction(SIGTSTP, &ours, nullptr);
 }
 
 int TerminalSignals::ending_signal() const {
@@ -197,7 +222,6 @@ void TerminalSignals::release() {
     }
     for (int number : ending_signals()) sigaction(number, &handler_state.previous[number], nullptr);
     sigaction(SIGWINCH, &handler_state.previous[SIGWINCH], nullptr);
-    // Curses took SIGTSTP over for its own redraw; its screen is gone now.
     sigaction(SIGTSTP, &handler_state.previous_stop, nullptr);
     if (job_control_held_) sigprocmask(SIG_SETMASK, &mask_before_hold_, nullptr);
     job_control_held_ = false;

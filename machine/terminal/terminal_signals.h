@@ -2,10 +2,10 @@
 // The host signals of a terminal run. Every signal whose default is to end the
 // process (SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGPIPE, SIGUSR1, SIGALRM, the
 // real-time signals, ...) asks the program to end; SIGWINCH tells that the
-// terminal changed its size. The handlers only note the signal and write to a
-// pipe, so that a wait for keys wakes up. The kernel's SIGIO for input that
-// arrived on the terminal only raises the attention flag, so that a busy
-// program knows without a system call when there is something to look at.
+// terminal changed its size, SIGTSTP that the program is to stop for a while. The handlers only
+// note the signal and write to a pipe, so that a wait for keys wakes up. The kernel's SIGIO for
+// input that arrived on the terminal only raises the attention flag, so that a busy program knows
+// without a system call when there is something to look at.
 
 #include <signal.h>
 #include <termios.h>
@@ -18,8 +18,7 @@ namespace tarno::machine {
 
 class TerminalSignals {
 public:
-    // Installs the handlers, before curses starts (which then leaves these
-    // signals to us). A second ending signal that comes before the first was
+    // Installs the handlers. A second ending signal that comes before the first was
     // acted on, while no hold is on, ends the process at once: input is
     // discarded, these terminal settings are put back and the screen bytes
     // (set_restore_bytes) are written if the terminal takes them without
@@ -37,8 +36,16 @@ public:
     // Readable when a signal came.
     int wake_descriptor() const { return read_end_.get(); }
 
-    // Empties the pipe; tells whether a resize came since the last call.
-    bool take_resize();
+    // What came since the last call besides ending signals: a resize, a stop
+    // (SIGTSTP, as from kill or a shell's job control). Empties the pipe.
+    struct Notes {
+        bool resized = false;
+        bool stop = false;
+    };
+    Notes take_notes();
+    // Stops the process as the stop asked for, by the signal's earlier
+    // disposition; returns when it is continued.
+    void stop_process();
     // The first ending signal that came (it stays), or 0.
     int ending_signal() const;
 
@@ -56,10 +63,9 @@ public:
     bool held() const;
 
     // For the teardown: Ctrl+Z and the other job-control signals wait until
-    // release, so that nothing stops the process while curses ends.
+    // release, so that nothing stops the process while the screen is given back.
     void hold_job_control();
-    // Puts the previous handlers back (and SIGTSTP's as it was before curses)
-    // and lets job-control signals through again. Safe to repeat.
+    // Puts the previous handlers back and lets job-control signals through again. Safe to repeat.
     void release();
 
 private:
