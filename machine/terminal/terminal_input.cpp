@@ -59,7 +59,8 @@ std::optional<KeyPress> TerminalInput::wait_for(std::chrono::milliseconds length
 }
 
 std::optional<KeyPress> TerminalInput::wait_until(std::optional<Clock::time_point> deadline) {
-    receive(Clock::duration::zero());  // a signal that came goes before waiting presses
+    // A signal that came goes before presses that wait.
+    if (signals_.take_attention()) receive(Clock::duration::zero());
     for (;;) {
         settle_partial();
         if (auto press = decoder_.next()) return press;
@@ -115,6 +116,7 @@ void TerminalInput::receive(std::optional<Clock::duration> timeout) {
 
 void TerminalInput::read_bytes() {
     char bytes[1024];
+    signals_.reading_input();
     const ssize_t count = read(STDIN_FILENO, bytes, sizeof bytes);
     if (count > 0) {
         if (static_cast<std::size_t>(count) == sizeof bytes)

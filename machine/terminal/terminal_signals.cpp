@@ -31,7 +31,8 @@ constexpr std::array<int, 3> job_control_signals = {SIGTSTP, SIGTTIN, SIGTTOU};
 struct HandlerState {
     volatile std::sig_atomic_t ending_signal = 0;
     volatile std::sig_atomic_t held = 0;
-    volatile std::sig_atomic_t attention = 1;
+    volatile std::sig_atomic_t input_arrived = 1;
+    volatile std::sig_atomic_t signal_arrived = 1;
     int write_end = -1;
     int restore_output = -1;
     termios original_settings{};
@@ -65,7 +66,7 @@ void on_signal(int number) {
         }
         if (handler_state.ending_signal == 0) handler_state.ending_signal = number;
     }
-    handler_state.attention = 1;
+    handler_state.signal_arrived = 1;
     const char byte = note_of(number);
     (void)!write(handler_state.write_end, &byte, 1);  // a full pipe wakes the reader anyway
     errno = saved_errno;
@@ -75,7 +76,7 @@ void on_signal(int number) {
 // by kill or sigqueue asks the program to end like any other.
 void on_io_signal(int number, siginfo_t* info, void*) {
     if (info != nullptr && info->si_code > 0) {
-        handler_state.attention = 1;
+        handler_state.input_arrived = 1;
         return;
     }
     on_signal(number);
@@ -150,19 +151,24 @@ bool TerminalSignals::notify_input(int descriptor) {
         fcntl(descriptor, F_SETSIG, SIGIO) != 0 || fcntl(descriptor, F_SETFL, flags | O_ASYNC) != 0)
         return false;
     input_descriptor_ = descriptor;
-    handler_state.attention = 1;  // what came before is looked at once
+    handler_state.input_arrived = 1;  // what came before is looked at once
     return true;
 }
 
 bool TerminalSignals::take_attention() {
     if (input_descriptor_ < 0) return true;
-    if (handler_state.attention == 0) return false;
-    handler_state.attention = 0;
+    if (handler_state.input_arrived == 0 && handler_state.signal_arrived == 0) return false;
+    handler_state.input_arrived = 0;
+    handler_state.signal_arrived = 0;
     return true;
 }
 
 void TerminalSignals::keep_attention() {
-    handler_state.attention = 1;
+    handler_state.input_arrived = 1;
+}
+
+void TerminalSignals::reading_input() {
+    handler_state.input_arrived = 0;
 }
 
 TerminalSignals::Notes TerminalSignals::take_notes() {

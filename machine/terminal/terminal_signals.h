@@ -57,6 +57,9 @@ public:
     bool take_attention();
     // Keeps the flag up: not all of the input was taken.
     void keep_attention();
+    // Lowers the flag for input, just before the input there is gets read:
+    // what arrives from then on raises it again.
+    void reading_input();
 
     // While held, ending signals are only noted, a second one too.
     void hold(bool held);

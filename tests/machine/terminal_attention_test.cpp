@@ -59,6 +59,27 @@ TEST(TerminalAttention, EveryInputThatArrivedIsNoticedBeforeItCanBeRead) {
     EXPECT_EQ(signals.ending_signal(), 0) << "input is no request to end";
 }
 
+// A read takes what had arrived; the flag is lowered just before it, so a
+// press that comes during or after the read raises it again.
+TEST(TerminalAttention, TheFlagLoweredForAReadRisesForTheNextPress) {
+    PseudoTerminal terminal;
+    TerminalSignals signals(termios{});
+    ASSERT_TRUE(signals.notify_input(terminal.slave.get()));
+    int stayed_down = 0;
+    for (int press = 0; press < 50; ++press) {
+        terminal.type("x");
+        ASSERT_TRUE(terminal.readable());
+        signals.reading_input();
+        terminal.drain();
+        stayed_down += signals.take_attention() ? 0 : 1;
+        terminal.type("y");
+        ASSERT_TRUE(terminal.readable());
+        EXPECT_TRUE(signals.take_attention()) << "a press after the read went unnoticed";
+        terminal.drain();
+    }
+    EXPECT_GE(stayed_down, 45) << "the read's own input does not raise the flag again";
+}
+
 TEST(TerminalAttention, ASigioSentByKillStillAsksTheRunToEnd) {
     PseudoTerminal terminal;
     TerminalSignals signals(termios{});
