@@ -31,7 +31,27 @@ int cursor_shape_number(CursorShape shape) {
 }
 
 FrameEncoder::FrameEncoder(TerminalDescription terminal, TerminalForm form)
-    : terminal_(std::move(terminal)), form_(form) {}
+    : terminal_(std::move(terminal)), form_(form) {
+    // Every glyph and colour is worked out once: a full frame has 2,000 cells.
+    for (int byte = 0; byte < 256; ++byte) {
+        Glyph& glyph = glyphs_[static_cast<std::size_t>(byte)];
+        const auto character = static_cast<std::uint8_t>(byte);
+        if (form_.glyphs == GlyphSet::unicode) {
+            append_utf8(glyph.bytes, cp437_glyph(character));
+        } else if (const char set = line_drawing_character(line_drawing_letter(character))) {
+            glyph.bytes = set;
+            glyph.line_drawing = true;
+        } else {
+            glyph.bytes = ascii_look_alike(character);
+        }
+    }
+    for (int colour = 0; colour < 16; ++colour) {
+        foregrounds_[static_cast<std::size_t>(colour)] =
+            with_parameters(terminal_.foreground, colour);
+        backgrounds_[static_cast<std::size_t>(colour)] =
+            with_parameters(terminal_.background, colour);
+    }
+}
 
 void FrameEncoder::forget() {
     shown_.reset();
@@ -67,21 +87,8 @@ FrameEncoder::Pen FrameEncoder::pen_of(const Cell& cell) const {
             pen.reverse = background != 0;
             break;
     }
-    if (form_.glyphs == GlyphSet::line_drawing) {
-        const char letter = line_drawing_letter(cell.character);
-        pen.line_drawing = letter != 0 && has_line_drawing(letter);
-    }
+    pen.line_drawing = glyphs_[cell.character].line_drawing;
     return pen;
-}
-
-void FrameEncoder::append_glyph(std::string& out, const Cell& cell) const {
-    if (form_.glyphs == GlyphSet::unicode) {
-        append_utf8(out, cp437_glyph(cell.character));
-    } else if (pen_of(cell).line_drawing) {
-        out += line_drawing_character(line_drawing_letter(cell.character));
-    } else {
-        out += ascii_look_alike(cell.character);
-    }
 }
 
 void FrameEncoder::append_reset(std::string& out, State& state) const {
@@ -117,9 +124,9 @@ void FrameEncoder::append_pen(std::string& out, State& state, const Pen& pen) co
         set.foreground = set.background = -1;
     }
     if (pen.foreground != set.foreground)
-        out += with_parameters(terminal_.foreground, pen.foreground);
+        out += foregrounds_[static_cast<std::size_t>(pen.foreground)];
     if (pen.background != set.background)
-        out += with_parameters(terminal_.background, pen.background);
+        out += backgrounds_[static_cast<std::size_t>(pen.background)];
     if (pen.line_drawing != set.line_drawing)
         out += pen.line_drawing ? terminal_.enter_line_drawing : terminal_.exit_line_drawing;
     set = pen;
@@ -127,7 +134,7 @@ void FrameEncoder::append_pen(std::string& out, State& state, const Pen& pen) co
 
 void FrameEncoder::append_cell(std::string& out, State& state, const Cell& cell) const {
     append_pen(out, state, pen_of(cell));
-    append_glyph(out, cell);
+    out += glyphs_[cell.character].bytes;
     // Past the last column the cursor waits to wrap, or has wrapped: not known.
     state.column = state.column != 0 && state.column < screen_columns ? state.column + 1 : 0;
 }
@@ -265,11 +272,8 @@ std::string FrameEncoder::plain_lines(const std::vector<std::string>& lines, int
     return out;
 }
 
-bool FrameEncoder::has_line_drawing(char letter) const {
-    return line_drawing_character(letter) != 0;
-}
-
 char FrameEncoder::line_drawing_character(char letter) const {
+    if (letter == 0) return 0;
     // acsc pairs each letter of the vt100 set with the terminal's own character.
     const std::string& pairs = terminal_.line_drawing_pairs;
     for (std::size_t i = 0; i + 1 < pairs.size(); i += 2) {

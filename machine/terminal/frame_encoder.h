@@ -6,6 +6,7 @@
 // terminal shows, where its cursor stands and which attributes are set, so each
 // frame is one string, written at once.
 
+#include <array>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -55,9 +56,13 @@ private:
         int column = 0;
     };
 
+    // The bytes that show a code page 437 byte, in the character set of the pen.
+    struct Glyph {
+        std::string bytes;
+        bool line_drawing = false;
+    };
+
     Pen pen_of(const Cell& cell) const;
-    // The bytes of the cell's glyph (in the pen's character set).
-    void append_glyph(std::string& out, const Cell& cell) const;
     void append_pen(std::string& out, State& state, const Pen& pen) const;
     void append_cell(std::string& out, State& state, const Cell& cell) const;
     void append_reset(std::string& out, State& state) const;
@@ -70,11 +75,14 @@ private:
     void clear(std::string& out);
     // Whether writing this cell could scroll the screen.
     bool scrolls_at(int row, int column) const;
-    bool has_line_drawing(char letter) const;
+    // The terminal's character for a letter of the line-drawing set, or 0.
     char line_drawing_character(char letter) const;
 
     TerminalDescription terminal_;
     TerminalForm form_;
+    std::array<Glyph, 256> glyphs_;
+    std::array<std::string, 16> foregrounds_;  // setaf, by terminal colour
+    std::array<std::string, 16> backgrounds_;  // setab
     State state_;
     std::optional<ScreenImage> shown_;  // none: not known
     CursorShape cursor_shown_ = CursorShape::hidden;
