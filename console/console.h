@@ -154,9 +154,15 @@ private:
     void collect_keys(bool line_entry = false);
     // Blocks until the device gives a press, then takes it.
     void block_for_press(bool line_entry = false);
-    // The next press from the device (a press looked at after Esc first), with
-    // the stand-ins for the function keys turned into them.
-    std::optional<machine::KeyPress> device_press(bool wait, bool line_entry);
+    // The next press from the device, a press looked at after Esc first;
+    // false when none came. A flag and an out-value rather than an optional:
+    // nearly every checkpoint finds nothing, and this keeps that look cheap.
+    bool device_press(machine::KeyPress& press);
+    // The same, blocking until a press comes; the screen is refreshed first.
+    machine::KeyPress wait_device_press();
+    // The function key that a stand-in press (Alt+digit, Esc then a digit)
+    // means, else the press.
+    machine::KeyPress with_stand_ins(machine::KeyPress press, bool line_entry);
     void take(machine::KeyPress press, bool line_entry);
     // The key number of an armed (or stopped) key event the press raises, or 0.
     int armed_event_of(machine::KeyPress press, bool line_entry) const;
@@ -164,6 +170,8 @@ private:
     void release_held(bool line_entry);
     // A pending key event whose handler the next checkpoint would run.
     bool handler_can_run() const;
+    // Runs the handler of the first pending key event.
+    void run_pending_handler();
     // Armed event keys become pending, all others go to the type-ahead buffer.
     void route(machine::KeyPress press, bool line_entry);
     // Drops every press not yet in the type-ahead buffer, the device's included.

@@ -12,21 +12,31 @@
 
 namespace tarno::console {
 
-std::optional<machine::KeyPress> Console::device_press(bool wait, bool line_entry) {
-    machine::Keyboard& keyboard = machine_.keyboard();
-    std::optional<machine::KeyPress> press = std::exchange(looked_ahead_, std::nullopt);
-    if (!press && wait) {
-        refresh();
-        press = keyboard.wait_key();
-    } else if (!press) {
-        press = keyboard.take_key();
+bool Console::device_press(machine::KeyPress& press) {
+    if (looked_ahead_) {
+        press = *std::exchange(looked_ahead_, std::nullopt);
+        return true;
     }
-    if (!press) return std::nullopt;
-    if (auto function_key = function_key_for_alt_digit(*press)) return function_key;
-    if (line_entry || !is_escape(*press)) return press;
-    const std::optional<machine::KeyPress> next = keyboard.wait_key_for(escape_digit_wait);
+    // The look of nearly every checkpoint, which mostly finds nothing.
+    const std::optional<machine::KeyPress> taken = machine_.keyboard().take_key();
+    if (!taken) return false;
+    press = *taken;
+    return true;
+}
+
+machine::KeyPress Console::wait_device_press() {
+    if (looked_ahead_) return *std::exchange(looked_ahead_, std::nullopt);
+    refresh();
+    return machine_.keyboard().wait_key();
+}
+
+machine::KeyPress Console::with_stand_ins(machine::KeyPress press, bool line_entry) {
+    if (auto function_key = function_key_for_alt_digit(press)) return *function_key;
+    if (line_entry || !is_escape(press)) return press;
+    const std::optional<machine::KeyPress> next =
+        machine_.keyboard().wait_key_for(escape_digit_wait);
     if (next) {
-        if (auto function_key = function_key_for_digit(*next)) return function_key;
+        if (auto function_key = function_key_for_digit(*next)) return *function_key;
         looked_ahead_ = function_key_for_alt_digit(*next).value_or(*next);
     }
     return press;
@@ -70,20 +80,20 @@ void Console::release_held(bool line_entry) {
 }
 
 void Console::collect_keys(bool line_entry) {
-    release_held(line_entry);
+    if (!held_.empty()) release_held(line_entry);
     // While the line editor reads, the keys it has not taken yet stay with the
     // keyboard device, so that a pasted line longer than the type-ahead buffer
     // arrives whole; elsewhere a press that finds the buffer full is dropped.
     while ((held_.empty() || line_entry) &&
            !(line_entry && type_ahead_.size() >= type_ahead_capacity)) {
-        const std::optional<machine::KeyPress> press = device_press(false, line_entry);
-        if (!press) return;
-        take(*press, line_entry);
+        machine::KeyPress press;
+        if (!device_press(press)) return;
+        take(with_stand_ins(press, line_entry), line_entry);
     }
 }
 
 void Console::block_for_press(bool line_entry) {
-    take(*device_press(true, line_entry), line_entry);
+    take(with_stand_ins(wait_device_press(), line_entry), line_entry);
 }
 
 void Console::route(machine::KeyPress press, bool line_entry) {
@@ -148,9 +158,12 @@ bool Console::handler_can_run() const {
 
 void Console::checkpoint() {
     collect_keys();
-    if (interruption_holds_ > 0) return;  // the presses wait as pending events
+    // Held, the presses wait as pending events.
+    if (interruption_holds_ == 0 && events_.any_queued()) run_pending_handler();
+}
+
+void Console::run_pending_handler() {
     const int key = events_.take_next();
-    if (key == 0) return;
     // A copy: the handler may attach a new handler to its own key.
     const KeyHandler handler = events_.handler(key);
     struct Running {

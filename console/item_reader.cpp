@@ -1,6 +1,11 @@
 #include "console/item_reader.h"
 
 #include <algorithm>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "console/run_end.h"
 
@@ -11,16 +16,61 @@ namespace {
 constexpr std::uint8_t end_of_file_mark = 26;
 
 // The bytes an unquoted item stops at or drops: everything else is taken as it is.
-bool ends_plain_run(std::uint8_t byte) {
-    return byte == ',' || byte == '\r' || byte == '\n' || byte == 0 || byte == end_of_file_mark;
+constexpr bool ends_plain_run(std::uint8_t byte) {
+    return byte == ',' || byte == '\r' || byte == '\n' || byte == 0;
 }
 
-void strip_leading_space(std::string& text) {
-    text.erase(0, text.find_first_not_of(" \t\n"));
+// The first byte of [from, to) that ends a plain run, or `to`. Items are
+// mostly short, so the bytes are tested sixteen at a time where the processor
+// can.
+const std::uint8_t* find_plain_end(const std::uint8_t* from, const std::uint8_t* to) {
+#if defined(__SSE2__)
+    const __m128i comma = _mm_set1_epi8(',');
+    const __m128i carriage_return = _mm_set1_epi8('\r');
+    const __m128i line_feed = _mm_set1_epi8('\n');
+    const __m128i nul = _mm_setzero_si128();
+    for (; to - from >= 16; from += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+        const __m128i hits = _mm_or_si128(
+            _mm_or_si128(_mm_cmpeq_epi8(bytes, comma), _mm_cmpeq_epi8(bytes, nul)),
+            _mm_or_si128(_mm_cmpeq_epi8(bytes, carriage_return), _mm_cmpeq_epi8(bytes, line_feed)));
+        const auto mask = static_cast<unsigned>(_mm_movemask_epi8(hits));
+        if (mask != 0) return from + __builtin_ctz(mask);
+    }
+#endif
+    while (from != to && !ends_plain_run(*from)) ++from;
+    return from;
 }
 
-void strip_trailing_blanks(std::string& text) {
-    text.erase(text.find_last_not_of(' ') + 1);
+const std::uint8_t* find_quotation_mark(const std::uint8_t* from, const std::uint8_t* to) {
+    const void* mark = std::memchr(from, '"', static_cast<std::size_t>(to - from));
+    return mark != nullptr ? static_cast<const std::uint8_t*>(mark) : to;
+}
+
+void check_length(std::size_t length) {
+    if (length > ItemReader::longest_item) throw RunError{ErrorCode::out_of_string_space};
+}
+
+bool is_leading_space(char byte) {
+    return byte == ' ' || byte == '\t' || byte == '\n';
+}
+
+std::string_view without_leading_space(std::string_view text) {
+    while (!text.empty() && is_leading_space(text.front())) text.remove_prefix(1);
+    return text;
+}
+
+// The collected text of an unquoted item: without its leading space and
+// trailing blanks, and cut to what lies between quotation marks when it then
+// starts with one.
+std::string unquoted_item(std::string_view text) {
+    text = without_leading_space(text);
+    while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+    if (!text.empty() && text.front() == '"') {
+        text.remove_prefix(1);
+        text = text.substr(0, text.find('"'));
+    }
+    return std::string(text);
 }
 
 }  // namespace
@@ -35,98 +85,84 @@ std::size_t SpanSource::read(std::span<std::uint8_t> buffer) {
 ItemReader::ItemReader(ByteSource& source, std::size_t buffer_size)
     : source_(source), buffer_(std::max<std::size_t>(buffer_size, 1)) {}
 
-int ItemReader::peek() {
-    if (ended_) return end;
-    if (position_ == filled_) {
-        const std::size_t got = source_.read(buffer_);
-        position_ = 0;
-        filled_ = got;
-        if (got == 0) ended_ = true;
-    }
-    if (ended_ || buffer_[position_] == end_of_file_mark) {
-        ended_ = true;  // nothing at or after the mark is ever read
-        return end;
-    }
-    return buffer_[position_];
+bool ItemReader::refill() {
+    if (source_done_) return false;
+    const std::size_t got = source_.read(buffer_);
+    // Nothing at or after the mark is ever read, so the buffer ends there.
+    const void* mark = std::memchr(buffer_.data(), end_of_file_mark, got);
+    position_ = 0;
+    filled_ =
+        mark != nullptr
+            ? static_cast<std::size_t>(static_cast<const std::uint8_t*>(mark) - buffer_.data())
+            : got;
+    source_done_ = got == 0 || mark != nullptr;
+    return filled_ > 0;
 }
 
-int ItemReader::take() {
-    const int byte = peek();
-    if (byte != end) advance();
-    return byte;
+inline void ItemReader::skip_blanks() {
+    while (next_is(' ')) ++position_;
 }
 
-bool ItemReader::at_end_of_file() {
-    return peek() == end;
-}
-
-void ItemReader::append(std::string& text, int byte) {
-    if (text.size() == longest_item) throw RunError{ErrorCode::out_of_string_space};
-    text += static_cast<char>(byte);
-}
-
-void ItemReader::skip_blanks() {
-    while (peek() == ' ') advance();
+template <typename Find>
+std::string_view ItemReader::take_run(Find find) {
+    const std::uint8_t* const start = buffer_.data() + position_;
+    const std::uint8_t* const stop = find(start, buffer_.data() + filled_);
+    position_ += static_cast<std::size_t>(stop - start);
+    return {reinterpret_cast<const char*>(start), static_cast<std::size_t>(stop - start)};
 }
 
 std::string ItemReader::read_quoted() {
-    advance();  // the opening mark
-    std::string text;
-    for (int byte = take(); byte != end && byte != '"'; byte = take()) append(text, byte);
-    skip_blanks();
-    if (peek() == ',') {
-        advance();
-    } else if (peek() == '\r') {
-        advance();
-        if (peek() == '\n') advance();
+    ++position_;       // the opening mark
+    std::string kept;  // what came before a refill
+    while (available()) {
+        const std::string_view run = take_run(find_quotation_mark);
+        check_length(kept.size() + run.size());
+        if (position_ == filled_) {
+            kept.append(run);
+            continue;
+        }
+        ++position_;  // the closing mark
+        return std::string(without_leading_space(kept.empty() ? run : kept.append(run)));
     }
-    return text;
+    return std::string(without_leading_space(kept));
 }
 
 std::string ItemReader::read_unquoted() {
-    std::string text;
-    for (;;) {
-        // The run of plain bytes up to the next one that means something goes
-        // in at once; the buffer holds no mark before position_'s peek.
-        if (peek() == end) return text;
-        const std::uint8_t* const start = buffer_.data() + position_;
-        const std::uint8_t* const stop = buffer_.data() + filled_;
-        const std::uint8_t* plain = start;
-        while (plain != stop && !ends_plain_run(*plain)) ++plain;
-        const auto length = static_cast<std::size_t>(plain - start);
-        if (text.size() + length > longest_item) throw RunError{ErrorCode::out_of_string_space};
-        text.append(reinterpret_cast<const char*>(start), length);
-        position_ += length;
-        if (plain == stop) continue;
-        const int byte = take();
-        if (byte == end || byte == ',') return text;
-        if (byte == '\r') {
-            if (peek() == '\n') advance();
-            return text;
+    std::string kept;  // what came before a refill or a dropped byte
+    while (available()) {
+        const std::string_view run = take_run(find_plain_end);
+        check_length(kept.size() + run.size());
+        if (position_ == filled_) {
+            kept.append(run);
+            continue;
         }
+        const std::uint8_t byte = buffer_[position_];
+        // Mostly the whole item lies in the buffer and is taken from there.
+        if (byte == ',' || byte == '\r')
+            return unquoted_item(kept.empty() ? run : kept.append(run));
+        ++position_;
+        kept.append(run);
         // A bare LF joins the lines; an LF CR pair is dropped whole. NUL bytes
         // are dropped.
-        if (byte == '\n' && peek() == '\r') advance();
+        if (byte == '\n' && next_is('\r')) ++position_;
     }
+    return unquoted_item(kept);
 }
 
 std::string ItemReader::read_item() {
     skip_blanks();
-    const int first = peek();
-    if (first == end) throw RunError{ErrorCode::input_past_end_of_file};
-    if (first == '"') {
-        std::string text = read_quoted();
-        strip_leading_space(text);
-        return text;
+    if (!available()) throw RunError{ErrorCode::input_past_end_of_file};
+    std::string item = buffer_[position_] == '"' ? read_quoted() : read_unquoted();
+    // What ends it: blanks after a closing mark, then a comma, or a CR with
+    // the LF right after it. Anything else stays for the next item.
+    skip_blanks();
+    if (next_is(',')) {
+        ++position_;
+    } else if (next_is('\r')) {
+        ++position_;
+        if (next_is('\n')) ++position_;
     }
-    std::string text = read_unquoted();
-    strip_leading_space(text);
-    strip_trailing_blanks(text);
-    if (!text.empty() && text.front() == '"') {
-        const std::size_t close = text.find('"', 1);
-        return text.substr(1, close == std::string::npos ? std::string::npos : close - 1);
-    }
-    return text;
+    return item;
 }
 
 }  // namespace tarno::console

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tarno::console {
@@ -41,25 +42,30 @@ public:
     std::string read_item();
     // True when the next byte would be the end of the file or a byte 26.
     // Consumes nothing.
-    bool at_end_of_file();
+    bool at_end_of_file() { return !available(); }
 
 private:
-    static constexpr int end = -1;
-
-    int peek();
-    void advance() { ++position_; }
-    // The next byte, consumed; `end` at the end, which stays.
-    int take();
+    // A byte waits at position_; the buffer is refilled when it is used up.
+    bool available() { return position_ < filled_ || refill(); }
+    bool refill();
+    bool next_is(char byte) { return available() && buffer_[position_] == byte; }
     void skip_blanks();
-    static void append(std::string& text, int byte);
+    // The bytes from position_ up to the first that `find` stops at, or up to
+    // the end of the buffer; position_ moves past them. The view lasts until
+    // the next refill.
+    template <typename Find>
+    std::string_view take_run(Find find);
+    // The item up to its closing mark (consumed) or the end of the file.
     std::string read_quoted();
+    // The item up to the comma or CR that ends it (not consumed) or the end of
+    // the file.
     std::string read_unquoted();
 
     ByteSource& source_;
     std::vector<std::uint8_t> buffer_;
     std::size_t position_ = 0;
-    std::size_t filled_ = 0;
-    bool ended_ = false;
+    std::size_t filled_ = 0;    // the buffer's bytes before the end or a byte 26
+    bool source_done_ = false;  // its end or a byte 26 was met: nothing more is read
 };
 
 }  // namespace tarno::console

@@ -97,6 +97,55 @@ TEST_P(ItemReaderCase, GivesTheItems) {
 
 INSTANTIATE_TEST_SUITE_P(Rules, ItemReaderCase, ::testing::ValuesIn(cases));
 
+// Items of every length up to a few scanned blocks, one after another, so that
+// their ends fall at every offset of a block and of the buffer, and on either
+// side of a refill. The bytes inside are the delimiters' neighbours and their
+// values with the high bit set, which must not end an item.
+TEST(ItemReaderRuns, ItemsOfEveryLengthEndWhereTheirDelimiterIs) {
+    const std::string inner = "ab+-\x0b\x0e\x1b\x1c\xac\x8d\x8a\x80\xff\x9a";
+    const auto text = [&](std::size_t length) {
+        std::string out;
+        for (std::size_t i = 0; i < length; ++i) out += inner[i % inner.size()];
+        return out;
+    };
+    const struct {
+        const char* what;
+        std::string before, after;  // around each text
+        bool joins;                 // the texts run together into one item
+    } kinds[] = {
+        {"comma", "", ",", false},
+        {"CR LF", "", "\r\n", false},
+        {"CR", "", "\r", false},
+        {"quoted", "\"", "\" ,", false},
+        {"quoted, CR LF", " \"", "\"  \r\n", false},
+        {"bare LF", "", "\n", true},
+        {"NUL", "", "\0"s, true},
+    };
+    constexpr std::size_t longest = 70;
+    for (const auto& kind : kinds) {
+        std::string bytes;
+        std::vector<std::string> items;
+        for (std::size_t length = 0; length <= longest; ++length) {
+            bytes += kind.before + text(length) + kind.after;
+            if (kind.joins && !items.empty()) {
+                items.back() += text(length);
+            } else {
+                items.push_back(text(length));
+            }
+        }
+        bytes += "end\r\n";
+        if (kind.joins) {
+            items.back() += "end";
+        } else {
+            items.push_back("end");
+        }
+        for (std::size_t buffer_size : {1u, 15u, 16u, 17u, 33u, 16384u}) {
+            EXPECT_EQ(read_all(bytes, buffer_size), items)
+                << kind.what << ", buffer of " << buffer_size;
+        }
+    }
+}
+
 TEST(ItemReader, EndTestConsumesNothing) {
     const std::string bytes = "  x y\r\n";
     SpanSource source({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()});
