@@ -99,7 +99,12 @@ void key_latency(benchmark::State& bench) {
     for (auto _ : bench) {
         MenuRun run;
         run.open_menu();
-        // The redraw of both entries is as long for each move the same way.
+        // The redraw of both entries is as long for each move the same way, once
+        // a first pair of moves has left the colours as every later pair does.
+        for (const std::string_view key : {keys::down, keys::up}) {
+            run.tarno->send(key);
+            run.tarno->read_until_quiet(quiet);
+        }
         run.tarno->send(keys::down);
         const std::size_t down_bytes = run.tarno->read_until_quiet(quiet).size();
         run.tarno->send(keys::up);
