@@ -1,6 +1,8 @@
 #include "machine/terminal/frame_encoder.h"
 
 #include <algorithm>
+#include <cstring>
+#include <type_traits>
 #include <utility>
 
 #include "machine/terminal/cp437.h"
@@ -10,11 +12,10 @@ namespace tarno::machine {
 
 namespace {
 
-// Rewriting more unchanged cells than this to reach a change is never shorter
-// than a cursor move.
-constexpr int longest_bridge = 12;
-
 constexpr Cell blank{};
+
+// Rows are compared as bytes: a cell is its two bytes.
+static_assert(std::has_unique_object_representations_v<Cell>);
 
 bool is_blank(const Cell& cell) {
     return cell == blank;
@@ -31,7 +32,7 @@ int cursor_shape_number(CursorShape shape) {
 }
 
 FrameEncoder::FrameEncoder(TerminalDescription terminal, TerminalForm form)
-    : terminal_(std::move(terminal)), form_(form) {
+    : terminal_(std::move(terminal)), form_(form), moves_(terminal_) {
     // Every glyph and colour is worked out once: a full frame has 2,000 cells.
     for (int byte = 0; byte < 256; ++byte) {
         Glyph& glyph = glyphs_[static_cast<std::size_t>(byte)];
@@ -45,6 +46,9 @@ FrameEncoder::FrameEncoder(TerminalDescription terminal, TerminalForm form)
             glyph.bytes = ascii_look_alike(character);
         }
     }
+    for (int attribute = 0; attribute < 256; ++attribute)
+        pens_[static_cast<std::size_t>(attribute)] =
+            pen_of_attribute(static_cast<std::uint8_t>(attribute));
     for (int colour = 0; colour < 16; ++colour) {
         foregrounds_[static_cast<std::size_t>(colour)] =
             with_parameters(terminal_.foreground, colour);
@@ -59,11 +63,11 @@ void FrameEncoder::forget() {
     cursor_known_ = false;
 }
 
-FrameEncoder::Pen FrameEncoder::pen_of(const Cell& cell) const {
+FrameEncoder::Pen FrameEncoder::pen_of_attribute(std::uint8_t attribute) const {
     Pen pen;
-    const int foreground = foreground_of(cell.attribute);
-    const int background = background_of(cell.attribute);
-    if (blinks(cell.attribute)) {
+    const int foreground = foreground_of(attribute);
+    const int background = background_of(attribute);
+    if (blinks(attribute)) {
         pen.blink = true;
         pen.underline = form_.underline_blink;
     }
@@ -87,6 +91,11 @@ FrameEncoder::Pen FrameEncoder::pen_of(const Cell& cell) const {
             pen.reverse = background != 0;
             break;
     }
+    return pen;
+}
+
+FrameEncoder::Pen FrameEncoder::pen_of(const Cell& cell) const {
+    Pen pen = pens_[cell.attribute];
     pen.line_drawing = glyphs_[cell.character].line_drawing;
     return pen;
 }
@@ -141,12 +150,13 @@ void FrameEncoder::append_cell(std::string& out, State& state, const Cell& cell)
 
 void FrameEncoder::move_to(std::string& out, const ScreenImage& image, int row, int column) {
     if (state_.row == row && state_.column == column) return;
-    std::string best = with_parameters(terminal_.move_cursor, row - 1, column - 1);
+    std::string best = moves_.to(row, column);
     if (state_.row == row && state_.column != 0) {
-        take_shorter(best, with_parameters(terminal_.move_to_column, column - 1));
+        take_shorter(best, moves_.to_column(column));
         if (column > state_.column) {
-            take_shorter(best, with_parameters(terminal_.move_right, column - state_.column));
-            if (column - state_.column <= longest_bridge) {
+            take_shorter(best, moves_.right(column - state_.column));
+            // Each cell rewritten costs a byte at least.
+            if (column - state_.column < static_cast<int>(best.size())) {
                 // The cells between are shown already; rewriting them moves the cursor too.
                 State bridged = state_;
                 std::string bridge;
@@ -160,7 +170,7 @@ void FrameEncoder::move_to(std::string& out, const ScreenImage& image, int row, 
             }
         } else if (!terminal_.to_line_start.empty()) {
             std::string back = terminal_.to_line_start;
-            if (column > 1) back += with_parameters(terminal_.move_right, column - 1);
+            if (column > 1) back += moves_.right(column - 1);
             if (column == 1 || back.size() > terminal_.to_line_start.size())
                 take_shorter(best, std::move(back));
         }
@@ -185,6 +195,7 @@ void FrameEncoder::clear(std::string& out) {
 
 std::string FrameEncoder::frame(const ScreenImage& image) {
     std::string out;
+    out.reserve(1024);  // most frames fit; a whole screen grows it a few times
     // Without a way to clear, every cell is written the first time.
     const bool whole = !shown_ && terminal_.clear_whole_screen.empty();
     if (!shown_) {
@@ -200,7 +211,7 @@ std::string FrameEncoder::frame(const ScreenImage& image) {
         const Cell* first = &image.at(row, 1);
         const Cell* shown_first = &shown.at(row, 1);
         // Most frames change a row or two: the others are passed over whole.
-        if (!whole && std::equal(first, first + screen_columns, shown_first)) continue;
+        if (!whole && std::memcmp(first, shown_first, sizeof(Cell) * screen_columns) == 0) continue;
         // From this column on the row holds only blanks in the default colours.
         int blank_tail = screen_columns + 1;
         while (blank_tail > 1 && is_blank(first[blank_tail - 2])) --blank_tail;
@@ -262,7 +273,7 @@ std::string FrameEncoder::plain_lines(const std::vector<std::string>& lines, int
     std::string out;
     clear(out);
     for (std::size_t i = 0; i < lines.size(); ++i) {
-        out += with_parameters(terminal_.move_cursor, top_row - 1 + static_cast<int>(i), 0);
+        out += moves_.to(top_row + static_cast<int>(i), 1);
         out += lines[i];
     }
     if (!cursor_known_ || cursor_shown_ != CursorShape::hidden) out += terminal_.hide_cursor;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "machine/screen_image.h"
+#include "machine/terminal/cursor_moves.h"
 #include "machine/terminal/terminal_form.h"
 #include "machine/terminal/terminfo.h"
 
@@ -62,6 +63,7 @@ private:
         bool line_drawing = false;
     };
 
+    Pen pen_of_attribute(std::uint8_t attribute) const;
     Pen pen_of(const Cell& cell) const;
     void append_pen(std::string& out, State& state, const Pen& pen) const;
     void append_cell(std::string& out, State& state, const Cell& cell) const;
@@ -80,7 +82,9 @@ private:
 
     TerminalDescription terminal_;
     TerminalForm form_;
+    CursorMoves moves_;
     std::array<Glyph, 256> glyphs_;
+    std::array<Pen, 256> pens_;                // by attribute, without the character set
     std::array<std::string, 16> foregrounds_;  // setaf, by terminal colour
     std::array<std::string, 16> backgrounds_;  // setab
     State state_;
