@@ -98,7 +98,10 @@ void TerminalInput::receive(std::optional<Clock::duration> timeout) {
         {decoder_.waiting() < press_backlog && !gone_ ? STDIN_FILENO : -1, POLLIN, 0},
         {signals_.wake_descriptor(), POLLIN, 0},
     };
+    const bool asleep = !timeout || *timeout > Clock::duration::zero();
+    if (asleep) signals_.signal_input(false);
     const int ready = poll(descriptors, 2, poll_milliseconds(timeout));
+    if (asleep) signals_.signal_input(true);
     const TerminalSignals::Notes notes = ready > 0 && (descriptors[1].revents & POLLIN)
                                              ? signals_.take_notes()
                                              : TerminalSignals::Notes{};

@@ -147,6 +147,7 @@ void TerminalSignals::set_restore_bytes(std::string_view bytes) {
 
 bool TerminalSignals::notify_input(int descriptor) {
     const int flags = fcntl(descriptor, F_GETFL);
+    input_flags_ = flags & ~O_ASYNC;
     if (flags < 0 || fcntl(descriptor, F_SETOWN, getpid()) != 0 ||
         fcntl(descriptor, F_SETSIG, SIGIO) != 0 || fcntl(descriptor, F_SETFL, flags | O_ASYNC) != 0)
         return false;
@@ -165,6 +166,13 @@ bool TerminalSignals::take_attention() {
 
 void TerminalSignals::keep_attention() {
     handler_state.input_arrived = 1;
+}
+
+void TerminalSignals::signal_input(bool on) {
+    if (input_descriptor_ < 0) return;
+    fcntl(input_descriptor_, F_SETFL, on ? input_flags_ | O_ASYNC : input_flags_);
+    // What came while no signal was sent is looked at once.
+    if (on) handler_state.input_arrived = 1;
 }
 
 void TerminalSignals::reading_input() {

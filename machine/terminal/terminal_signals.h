@@ -60,6 +60,10 @@ public:
     // Lowers the flag for input, just before the input there is gets read:
     // what arrives from then on raises it again.
     void reading_input();
+    // Switches the kernel's SIGIO off while the program sleeps in poll, which
+    // wakes for input anyway (a signal costs more than the switch), and on
+    // again after, with the flag raised.
+    void signal_input(bool on);
 
     // While held, ending signals are only noted, a second one too.
     void hold(bool held);
@@ -76,6 +80,7 @@ private:
     FileDescriptor write_end_;       // the handler writes to it
     FileDescriptor restore_output_;  // the terminal again, non-blocking
     int input_descriptor_ = -1;      // notified by SIGIO; -1 when not
+    int input_flags_ = 0;            // its file status flags, without O_ASYNC
     sigset_t mask_before_hold_{};
     bool job_control_held_ = false;
     bool released_ = false;

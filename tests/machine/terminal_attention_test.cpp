@@ -80,6 +80,27 @@ TEST(TerminalAttention, TheFlagLoweredForAReadRisesForTheNextPress) {
     EXPECT_GE(stayed_down, 45) << "the read's own input does not raise the flag again";
 }
 
+// Asleep in poll the program gets no SIGIO; what came meanwhile is looked at
+// once it is switched on again.
+TEST(TerminalAttention, InputThatCameWhileTheSignalWasOffIsLookedAt) {
+    PseudoTerminal terminal;
+    TerminalSignals signals(termios{});
+    ASSERT_TRUE(signals.notify_input(terminal.slave.get()));
+    for (int press = 0; press < 20; ++press) {
+        signals.take_attention();
+        signals.signal_input(false);
+        terminal.type("x");
+        ASSERT_TRUE(terminal.readable());
+        signals.signal_input(true);
+        EXPECT_TRUE(signals.take_attention()) << "press " << press;
+        terminal.drain();
+        terminal.type("y");  // and the signal is on again
+        ASSERT_TRUE(terminal.readable());
+        EXPECT_TRUE(signals.take_attention()) << "press " << press;
+        terminal.drain();
+    }
+}
+
 TEST(TerminalAttention, ASigioSentByKillStillAsksTheRunToEnd) {
     PseudoTerminal terminal;
     TerminalSignals signals(termios{});
