@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "support/sgr.h"
+
 namespace tarno::testing {
 
 namespace {
@@ -166,38 +168,7 @@ void VtEmulator::control_sequence(std::string_view parameters, char final_byte) 
 }
 
 void VtEmulator::select_graphic_rendition(std::string_view parameters) {
-    const std::vector<int> numbers = numbers_of(parameters);
-    for (std::size_t i = 0; i < numbers.size(); ++i) {
-        const int n = numbers[i] < 0 ? 0 : numbers[i];
-        if (n == 0) {
-            pen_ = EmulatedCell{};
-        } else if (n == 1) {
-            pen_.bold = true;
-        } else if (n == 4) {
-            pen_.underline = true;
-        } else if (n == 5) {
-            pen_.blink = true;
-        } else if (n == 7) {
-            pen_.reverse = true;
-        } else if (n >= 30 && n <= 37) {
-            pen_.foreground = n - 30;
-        } else if (n == 39) {
-            pen_.foreground = -1;
-        } else if (n >= 40 && n <= 47) {
-            pen_.background = n - 40;
-        } else if (n == 49) {
-            pen_.background = -1;
-        } else if (n >= 90 && n <= 97) {
-            pen_.foreground = n - 90 + 8;
-        } else if (n >= 100 && n <= 107) {
-            pen_.background = n - 100 + 8;
-        } else if ((n == 38 || n == 48) && i + 2 < numbers.size() && numbers[i + 1] == 5) {
-            (n == 38 ? pen_.foreground : pen_.background) = numbers[i + 2];
-            i += 2;
-        } else {
-            ++unknown_;
-        }
-    }
+    if (!apply_sgr(parameters, pen_)) ++unknown_;
 }
 
 }  // namespace tarno::testing

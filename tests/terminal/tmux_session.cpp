@@ -9,6 +9,8 @@
 #include <stdexcept>
 #include <thread>
 
+#include "support/sgr.h"
+
 extern char** environ;
 
 namespace tarno::testing {
@@ -72,66 +74,6 @@ Run run_program(const std::vector<std::string>& arguments) {
     close(out[0]);
     close(errors);
     return run;
-}
-
-int number_at(std::string_view text, std::size_t& at) {
-    int value = 0;
-    while (at < text.size() && text[at] >= '0' && text[at] <= '9')
-        value = value * 10 + (text[at++] - '0');
-    return value;
-}
-
-void apply_sgr(std::string_view parameters, PaneCell& state) {
-    std::vector<int> codes;
-    std::size_t at = 0;
-    for (;;) {
-        codes.push_back(number_at(parameters, at));
-        if (at >= parameters.size()) break;
-        ++at;  // the separator, ';' or ':'
-    }
-    for (std::size_t i = 0; i < codes.size(); ++i) {
-        const int code = codes[i];
-        if (code == 0) {
-            state = PaneCell{};
-        } else if (code == 1) {
-            state.bold = true;
-        } else if (code == 22) {
-            state.bold = false;
-        } else if (code == 4) {
-            state.underline = true;
-        } else if (code == 24) {
-            state.underline = false;
-        } else if (code == 5) {
-            state.blink = true;
-        } else if (code == 25) {
-            state.blink = false;
-        } else if (code == 7) {
-            state.reverse = true;
-        } else if (code == 27) {
-            state.reverse = false;
-        } else if (code >= 30 && code <= 37) {
-            state.foreground = code - 30;
-        } else if (code == 39) {
-            state.foreground = -1;
-        } else if (code >= 40 && code <= 47) {
-            state.background = code - 40;
-        } else if (code == 49) {
-            state.background = -1;
-        } else if (code >= 90 && code <= 97) {
-            state.foreground = code - 90 + 8;
-        } else if (code >= 100 && code <= 107) {
-            state.background = code - 100 + 8;
-        } else if ((code == 38 || code == 48) && i + 1 < codes.size()) {
-            int& colour = code == 38 ? state.foreground : state.background;
-            if (codes[i + 1] == 5 && i + 2 < codes.size()) {
-                colour = codes[i + 2];
-                i += 2;
-            } else if (codes[i + 1] == 2) {
-                colour = -2;  // direct colour: not one of ours
-                i += 4;
-            }
-        }
-    }
 }
 
 // The lines of the vt100 set as Unicode; null for other characters.
