@@ -15,10 +15,6 @@
 namespace tarno::testing {
 namespace {
 
-bool menu_shown(const PaneScreen& screen) {
-    return screen.text(8, 20, 9) == " m a k e ";
-}
-
 // The row of slot n's entry in the main menu.
 std::string entry_row(const PaneScreen& screen, int n) {
     return screen.row_text(n <= 10 ? n + 9 : n - 1);
@@ -32,11 +28,6 @@ class EditingTest : public ::testing::Test {
 protected:
     void SetUp() override {
         if (!TmuxSession::available()) GTEST_SKIP() << "tmux is not installed";
-    }
-    static void open_menu(const TarnoRun& run) {
-        ASSERT_TRUE(run.wait_for_title()) << run.session().screen().dump();
-        run.session().send_keys({"x"});
-        ASSERT_TRUE(run.session().wait_for(menu_shown)) << run.session().screen().dump();
     }
     static void wait_for_text(const TarnoRun& run, std::string_view text) {
         ASSERT_TRUE(run.session().wait_for([text](const PaneScreen& screen) {
@@ -52,7 +43,7 @@ TEST_F(EditingTest, NewConfigSetThenRenameTheSlot) {
         c.write("bootmenu.cfg", "Standard\r\nWindows\r\nGames\r\n");
         c.write("sysexec.002", ":      Windows\r\nPATH C:\\WIN\r\n");
     });
-    open_menu(run);
+    ASSERT_TRUE(run.open_menu()) << run.session().screen().dump();
     run.session().send_keys({"Down", "F8"});
     wait_for_text(run, "Your second selection reads . . .  Windows");
     run.session().send_keys({"n", "Enter"});
@@ -106,7 +97,7 @@ TEST_F(EditingTest, KilledDuringTheMenuRewriteTheNextStartFindsEverySlotName) {
             c.write("syscfg.001", "*      Slot 1\r\n");
             c.write("sysexec.001", ":      Slot 1\r\n");
         });
-        open_menu(first);
+        ASSERT_TRUE(first.open_menu()) << first.session().screen().dump();
         // F3, yes, a new name, then no to both reviews: all typed at once.
         first.session().send_keys(
             {"F3", "y", "Enter", "y", "Enter", "Renamed", "Enter", "Enter", "Enter"});
@@ -119,7 +110,7 @@ TEST_F(EditingTest, KilledDuringTheMenuRewriteTheNextStartFindsEverySlotName) {
             for (const char* name : {"bootmenu.cfg", "bootmenu.tmp", "syscfg.001", "sysexec.001"})
                 if (first.folder().exists(name)) c.write(name, first.folder().read(name));
         });
-        open_menu(next);
+        ASSERT_TRUE(next.open_menu()) << next.session().screen().dump();
         const PaneScreen screen = next.session().screen();
         const std::string first_entry = entry_row(screen, 1);
         EXPECT_TRUE(first_entry.find("Slot 1 ") != std::string::npos ||

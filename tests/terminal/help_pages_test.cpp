@@ -18,10 +18,6 @@ void prepare_machine(const TempFolder& c) {
     c.write("bootmenu.cfg", "Standard\r\nGames\r\n");
 }
 
-bool menu_shown(const PaneScreen& screen) {
-    return screen.text(8, 20, 9) == " m a k e ";
-}
-
 TEST(HelpPages, F5PagesThroughBothScreens) {
     if (!TmuxSession::available()) GTEST_SKIP() << "tmux is not installed";
     TarnoRun run(prepare_machine);

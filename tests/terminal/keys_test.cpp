@@ -41,14 +41,6 @@ protected:
     void SetUp() override {
         if (!TmuxSession::available()) GTEST_SKIP() << "tmux is not installed";
     }
-    static bool menu_shown(const PaneScreen& screen) {
-        return screen.text(8, 20, 9) == " m a k e " && screen.at(10, 7).blink;
-    }
-    static void open_menu(const TarnoRun& run) {
-        ASSERT_TRUE(run.wait_for_title()) << run.session().screen().dump();
-        run.session().send_keys({"x"});
-        ASSERT_TRUE(run.session().wait_for(menu_shown)) << run.session().screen().dump();
-    }
     static void settle() { std::this_thread::sleep_for(std::chrono::milliseconds(500)); }
 };
 
@@ -82,7 +74,7 @@ TEST_F(KeysTest, ATerminalThatCannotPlaceTheCursorIsRefused) {
 // Application keypad mode is on: tmux sends the keypad's 2 as ESC O r.
 TEST_F(KeysTest, KeypadTwoWithNumLockMovesTheSelectionDown) {
     TarnoRun run(prepare_machine);
-    open_menu(run);
+    ASSERT_TRUE(run.open_menu()) << run.session().screen().dump();
     run.session().send_keys({"KP2"});
     EXPECT_TRUE(run.session().wait_for([](const PaneScreen& s) { return s.at(11, 7).blink; }))
         << run.session().screen().dump();
@@ -93,7 +85,7 @@ TEST_F(KeysTest, AltOneAndEscThenOneEndLikeF1) {
     for (const std::vector<std::vector<std::string>>& presses :
          {std::vector<std::vector<std::string>>{{"M-1"}}, {{"Escape"}, {"1"}}}) {
         TarnoRun run(prepare_machine);
-        open_menu(run);
+        ASSERT_TRUE(run.open_menu()) << run.session().screen().dump();
         for (const std::vector<std::string>& keys : presses) {
             run.session().send_keys(keys);
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
@@ -134,7 +126,7 @@ TEST_F(KeysTest, TheRestartCommandsStatusIsTarnos) {
         SCOPED_TRACE(c.command);
         TarnoRun run(with_restart(c.command),
                      TarnoStart{"tmux-256color", 80, 25, "", "--machine machine.toml"});
-        open_menu(run);
+        ASSERT_TRUE(run.open_menu()) << run.session().screen().dump();
         run.session().send_keys({"F10"});
         EXPECT_EQ(run.status(), c.status);
         EXPECT_EQ(run.folder().read("tarno.stderr"), c.error);

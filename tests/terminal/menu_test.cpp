@@ -28,19 +28,11 @@ protected:
     void SetUp() override {
         if (!TmuxSession::available()) GTEST_SKIP() << "tmux is not installed";
     }
-    static bool menu_shown(const PaneScreen& screen) {
-        return screen.text(8, 20, 9) == " m a k e " && screen.at(10, 7).blink;
-    }
-    static void open_menu(const TarnoRun& run) {
-        ASSERT_TRUE(run.wait_for_title()) << run.session().screen().dump();
-        run.session().send_keys({"x"});
-        ASSERT_TRUE(run.session().wait_for(menu_shown)) << run.session().screen().dump();
-    }
 };
 
 TEST_F(MenuTest, MainMenuTextAndColours) {
     TarnoRun run(prepare_machine);
-    open_menu(run);
+    ASSERT_TRUE(run.open_menu()) << run.session().screen().dump();
     const PaneScreen screen = run.session().screen();
     EXPECT_EQ(screen.text(1, 1, 2), "\u2554\u2550");
     EXPECT_EQ(screen.at(1, 1).shown_foreground(), light_cyan);
@@ -68,7 +60,7 @@ TEST_F(MenuTest, MainMenuTextAndColours) {
 // Down moves the highlight: exactly the two entries change.
 TEST_F(MenuTest, AnArrowRedrawsExactlyTwoEntries) {
     TarnoRun run(prepare_machine);
-    open_menu(run);
+    ASSERT_TRUE(run.open_menu()) << run.session().screen().dump();
     const PaneScreen before = run.session().screen();
     run.session().send_keys({"Down"});
     ASSERT_TRUE(run.session().wait_for([](const PaneScreen& s) { return s.at(11, 7).blink; }));
@@ -97,7 +89,7 @@ TEST_F(MenuTest, AnArrowRedrawsExactlyTwoEntries) {
 // run's F1 then shows its label line.
 TEST_F(MenuTest, BootSlotThreeThenExitShowsItsLabelLine) {
     TarnoRun boot(prepare_machine);
-    open_menu(boot);
+    ASSERT_TRUE(boot.open_menu()) << boot.session().screen().dump();
     for (int i = 0; i < 2; ++i) boot.session().send_keys({"Down"});
     ASSERT_TRUE(boot.session().wait_for([](const PaneScreen& s) { return s.at(12, 7).blink; }));
     boot.session().send_keys({"F10"});
@@ -109,7 +101,7 @@ TEST_F(MenuTest, BootSlotThreeThenExitShowsItsLabelLine) {
         prepare_machine(c);
         c.write("CONFIG.SYS", boot.folder().read("CONFIG.SYS"));
     });
-    open_menu(exit);
+    ASSERT_TRUE(exit.open_menu()) << exit.session().screen().dump();
     exit.session().send_keys({"F1"});
     EXPECT_EQ(exit.status(), 0);
     const PaneScreen text = exit.session().screen(true);

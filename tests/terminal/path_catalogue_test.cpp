@@ -19,10 +19,6 @@ void prepare_machine(const TempFolder& c) {
     std::filesystem::create_directories(c.path() / "UTIL");
 }
 
-bool menu_shown(const PaneScreen& screen) {
-    return screen.text(20, 35, 12) == "num pad only" && screen.at(10, 7).blink;
-}
-
 // The path the picker offers, alone on row 12.
 std::function<bool(const PaneScreen&)> offers(const std::string& path) {
     return [path](const PaneScreen& screen) {

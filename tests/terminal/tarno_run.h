@@ -17,6 +17,12 @@ namespace tarno::testing {
 
 inline constexpr const char* title_prompt = "Press Any Key to Continue";
 
+// The main menu stands whole: its prompt, and the selection's entry blinking,
+// which a build draws last.
+inline bool menu_shown(const PaneScreen& screen) {
+    return screen.text(8, 20, 9) == " m a k e " && screen.at(10, 7).blink;
+}
+
 // How tarno is started.
 struct TarnoStart {
     std::string terminal_type = "tmux-256color";
@@ -47,6 +53,12 @@ public:
     bool wait_for_title() const {
         return session_.wait_for(
             [](const PaneScreen& screen) { return screen.text(25, 27, 25) == title_prompt; });
+    }
+    // The title, a key, and the whole main menu.
+    bool open_menu() const {
+        if (!wait_for_title()) return false;
+        session_.send_keys({"x"});
+        return session_.wait_for(menu_shown);
     }
     bool ended() const { return folder_.exists("tarno.status"); }
     // The status tarno ended with, once the run is over.
