@@ -87,6 +87,10 @@ INSTANTIATE_TEST_SUITE_P(
         BadProfile{"unparsable", with_drive_c("[bios\nmemory_kb = 640\n"), {":3:"}},
         BadProfile{
             "duplicate_key", with_drive_c("[bios]\nhard_disks = 1\nhard_disks = 2\n"), {":5:"}},
+        // Where TOML looks for blanks, a character outside ASCII is refused too.
+        BadProfile{
+            "letter_after_value", with_drive_c("[bios]\nmemory_kb = 640 \xC3\xA9\n"), {":4:"}},
+        BadProfile{"letter_as_key", with_drive_c("").insert(0, "\xEF\xBB\xB7 = 1\n"), {":1:1:"}},
         BadProfile{"unknown_table",
                    with_drive_c("[network]\nspeed = 10\n"),
                    {"network: unknown table (allowed: drives, dos, bios, ems, printer, restart)"}},
@@ -219,6 +223,14 @@ INSTANTIATE_TEST_SUITE_P(
                    with_drive_c("[restart]\ncommand = [\"\"]\n"),
                    {"restart.command: the first string must name a program"}}),
     [](const ::testing::TestParamInfo<BadProfile>& info) { return info.param.name; });
+
+// A line-ending backslash in a multi-line string drops the blanks that follow,
+// up to the next character, here one outside ASCII.
+TEST_F(ProfileTest, AStringContinuedOnTheNextLineKeepsItsLetters) {
+    const Profile profile =
+        load(with_drive_c("[restart]\ncommand = [\"\"\"caf\\\n   \xC3\xA9.sh\"\"\"]\n"));
+    EXPECT_EQ(profile.restart_command, std::vector<std::string>{"caf\xC3\xA9.sh"});
+}
 
 TEST_F(ProfileTest, MissingFileCannotBeRead) {
     const fs::path file = folder.path() / "absent.toml";
