@@ -1,7 +1,7 @@
 // The attention flag that lets a busy program skip looking at the terminal:
-// input that arrived always raises it before the input can be read, a SIGIO
-// that someone sends still asks the run to end, and the terminal's descriptor
-// (shared with the shell) is given back without its SIGIO setting.
+// input that arrives always raises it, a SIGIO that someone sends still asks
+// the run to end, and the terminal's descriptor (shared with the shell) is
+// given back without its SIGIO setting.
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -10,7 +10,9 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <csignal>
+#include <thread>
 
 #include "machine/file_descriptor.h"
 #include "machine/terminal/terminal_signals.h"
@@ -41,7 +43,18 @@ struct PseudoTerminal {
     }
 };
 
-TEST(TerminalAttention, EveryInputThatArrivedIsNoticedBeforeItCanBeRead) {
+// The kernel makes input readable a moment before it sends the SIGIO for it
+// (another processor may send it): the flag rises within that moment.
+bool attention_soon(TerminalSignals& signals) {
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    while (std::chrono::steady_clock::now() < give_up) {
+        if (signals.take_attention()) return true;
+        std::this_thread::yield();
+    }
+    return false;
+}
+
+TEST(TerminalAttention, EveryInputThatArrivesRaisesTheFlag) {
     PseudoTerminal terminal;
     ASSERT_TRUE(terminal.slave.is_open());
     TerminalSignals signals(termios{});
@@ -52,7 +65,7 @@ TEST(TerminalAttention, EveryInputThatArrivedIsNoticedBeforeItCanBeRead) {
         lowered += signals.take_attention() ? 0 : 1;
         terminal.type("x");
         ASSERT_TRUE(terminal.readable());
-        EXPECT_TRUE(signals.take_attention()) << "readable input went unnoticed, press " << press;
+        EXPECT_TRUE(attention_soon(signals)) << "input went unnoticed, press " << press;
         terminal.drain();
     }
     EXPECT_GE(lowered, 45) << "the flag stays down while nothing comes";
@@ -74,7 +87,7 @@ TEST(TerminalAttention, TheFlagLoweredForAReadRisesForTheNextPress) {
         stayed_down += signals.take_attention() ? 0 : 1;
         terminal.type("y");
         ASSERT_TRUE(terminal.readable());
-        EXPECT_TRUE(signals.take_attention()) << "a press after the read went unnoticed";
+        EXPECT_TRUE(attention_soon(signals)) << "a press after the read went unnoticed";
         terminal.drain();
     }
     EXPECT_GE(stayed_down, 45) << "the read's own input does not raise the flag again";
@@ -96,7 +109,7 @@ TEST(TerminalAttention, InputThatCameWhileTheSignalWasOffIsLookedAt) {
         terminal.drain();
         terminal.type("y");  // and the signal is on again
         ASSERT_TRUE(terminal.readable());
-        EXPECT_TRUE(signals.take_attention()) << "press " << press;
+        EXPECT_TRUE(attention_soon(signals)) << "press " << press;
         terminal.drain();
     }
 }
