@@ -21,10 +21,6 @@ bool is_blank(const Cell& cell) {
     return cell == blank;
 }
 
-void take_shorter(std::string& best, std::string candidate) {
-    if (!candidate.empty() && candidate.size() < best.size()) best = std::move(candidate);
-}
-
 }  // namespace
 
 int cursor_shape_number(CursorShape shape) {
@@ -75,15 +71,15 @@ FrameEncoder::Pen FrameEncoder::pen_of_attribute(std::uint8_t attribute) const {
         case ColourDepth::sixteen:
             // Light grey on black, the DOS default, is the terminal's own default.
             if (foreground != 7 || background != 0) {
-                pen.foreground = terminal_colour(foreground);
-                pen.background = terminal_colour(background);
+                pen.foreground = static_cast<std::int8_t>(terminal_colour(foreground));
+                pen.background = static_cast<std::int8_t>(terminal_colour(background));
             }
             break;
         case ColourDepth::eight:
             pen.bold = foreground >= 8;
             if ((foreground & 7) != 7 || background != 0) {
-                pen.foreground = terminal_colour(foreground & 7);
-                pen.background = terminal_colour(background);
+                pen.foreground = static_cast<std::int8_t>(terminal_colour(foreground & 7));
+                pen.background = static_cast<std::int8_t>(terminal_colour(background));
             }
             break;
         case ColourDepth::monochrome:
@@ -150,34 +146,47 @@ void FrameEncoder::append_cell(std::string& out, State& state, const Cell& cell)
 
 void FrameEncoder::move_to(std::string& out, const ScreenImage& image, int row, int column) {
     if (state_.row == row && state_.column == column) return;
-    std::string best = moves_.to(row, column);
+    const std::string* best = &moves_.to(row, column);
+    const std::string* then_right = nullptr;  // after a carriage return
+    std::size_t best_size = best->size();
+    const auto consider = [&](const std::string& move, const std::string* right = nullptr) {
+        const std::size_t size = move.size() + (right ? right->size() : 0);
+        if (move.empty() || size >= best_size || (right && right->empty())) return;
+        best = &move;
+        then_right = right;
+        best_size = size;
+    };
     if (state_.row == row && state_.column != 0) {
-        take_shorter(best, moves_.to_column(column));
+        consider(moves_.to_column(column));
         if (column > state_.column) {
-            take_shorter(best, moves_.right(column - state_.column));
-            // Each cell rewritten costs a byte at least.
-            if (column - state_.column < static_cast<int>(best.size())) {
-                // The cells between are shown already; rewriting them moves the cursor too.
-                State bridged = state_;
-                std::string bridge;
-                for (int c = state_.column; c < column; ++c)
-                    append_cell(bridge, bridged, image.at(row, c));
-                if (bridge.size() < best.size()) {
-                    out += bridge;
-                    state_ = bridged;
-                    return;
-                }
-            }
-        } else if (!terminal_.to_line_start.empty()) {
-            std::string back = terminal_.to_line_start;
-            if (column > 1) back += moves_.right(column - 1);
-            if (column == 1 || back.size() > terminal_.to_line_start.size())
-                take_shorter(best, std::move(back));
+            consider(moves_.right(column - state_.column));
+            if (bridge_to(out, image, row, column, best_size)) return;
+        } else {
+            consider(terminal_.to_line_start, column > 1 ? &moves_.right(column - 1) : nullptr);
         }
     }
-    out += best;
+    out += *best;
+    if (then_right) out += *then_right;
     state_.row = row;
     state_.column = column;
+}
+
+bool FrameEncoder::bridge_to(std::string& out, const ScreenImage& image, int row, int column,
+                             std::size_t move_size) {
+    // The cells between are shown already: rewritten in the pen that is set,
+    // they move the cursor too.
+    if (!state_.pen_known || static_cast<std::size_t>(column - state_.column) >= move_size)
+        return false;
+    std::size_t size = 0;
+    for (int c = state_.column; c < column; ++c) {
+        const Cell& cell = image.at(row, c);
+        if (!(pen_of(cell) == state_.pen)) return false;
+        size += glyphs_[cell.character].bytes.size();
+    }
+    if (size >= move_size) return false;
+    for (int c = state_.column; c < column; ++c) out += glyphs_[image.at(row, c).character].bytes;
+    state_.column = column;
+    return true;
 }
 
 bool FrameEncoder::scrolls_at(int row, int column) const {

@@ -7,6 +7,7 @@
 // frame is one string, written at once.
 
 #include <array>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -40,8 +41,8 @@ private:
     // The terminal's rendition: colours (-1 the terminal's default), the
     // attributes, and whether the line-drawing set is on.
     struct Pen {
-        int foreground = -1;
-        int background = -1;
+        std::int8_t foreground = -1;
+        std::int8_t background = -1;
         bool bold = false;
         bool blink = false;
         bool underline = false;
@@ -71,6 +72,10 @@ private:
     // Moves the cursor to the cell, by the shortest way known; `image` gives the
     // cells that may be rewritten on the way.
     void move_to(std::string& out, const ScreenImage& image, int row, int column);
+    // Rewrites the cells up to the column where that is shorter than a move of
+    // that size; false when it is not.
+    bool bridge_to(std::string& out, const ScreenImage& image, int row, int column,
+                   std::size_t move_size);
     void append_cursor(std::string& out, const ScreenImage& image);
     // Whether erasing to the row's end is shorter than writing its changed blanks.
     bool erase_is_shorter(const Cell* image_row, const Cell* shown_row, int column) const;
