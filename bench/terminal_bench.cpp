@@ -78,27 +78,35 @@ void idle_cpu(benchmark::State& bench) {
 }
 BENCHMARK(idle_cpu)->Iterations(1)->Unit(benchmark::kMillisecond);
 
-// Round trips of one byte through `cat` on a raw pseudo terminal.
-double cat_round_trip(int presses) {
-    testing::TempFolder folder;
-    PtyProcess cat({"sh", "-c", "stty raw -echo && echo ready && exec cat"}, folder.path());
-    if (!cat.wait_for_output("ready", patience)) throw std::runtime_error("cat did not start");
-    cat.read_until_quiet(quiet);
-    std::vector<double> times;
-    for (int i = 0; i < presses; ++i) {
-        const Clock::time_point start = Clock::now();
-        cat.send("a");
-        if (!cat.read_bytes(1, patience)) throw std::runtime_error("cat did not echo");
-        times.push_back(seconds_between(start, Clock::now()));
+// One byte through `cat` on a raw pseudo terminal, there and back: the baseline
+// of a key press.
+class CatEcho {
+public:
+    CatEcho() : process_({"sh", "-c", "stty raw -echo && echo ready && exec cat"}, folder_.path()) {
+        if (!process_.wait_for_output("ready", patience))
+            throw std::runtime_error("cat did not start");
+        process_.read_until_quiet(quiet);
     }
-    return median(times);
-}
+    double round_trip() {
+        const Clock::time_point start = Clock::now();
+        process_.send("a");
+        if (!process_.read_bytes(1, patience)) throw std::runtime_error("cat did not echo");
+        return seconds_between(start, Clock::now());
+    }
 
+private:
+    testing::TempFolder folder_;
+    PtyProcess process_;
+};
+
+// Each press is timed beside a round trip through cat, so that both meet the
+// same load of a shared machine.
 void key_latency(benchmark::State& bench) {
     const int presses = static_cast<int>(sized(1000, 20));
     for (auto _ : bench) {
         MenuRun run;
         run.open_menu();
+        CatEcho cat;
         // The redraw of both entries is as long for each move the same way, once
         // a first pair of moves has left the colours as every later pair does.
         for (const std::string_view key : {keys::down, keys::up}) {
@@ -109,7 +117,7 @@ void key_latency(benchmark::State& bench) {
         const std::size_t down_bytes = run.tarno->read_until_quiet(quiet).size();
         run.tarno->send(keys::up);
         const std::size_t up_bytes = run.tarno->read_until_quiet(quiet).size();
-        std::vector<double> times;
+        std::vector<double> times, cat_times;
         for (int i = 0; i < presses; ++i) {
             const bool down = i % 2 == 0;
             const Clock::time_point start = Clock::now();
@@ -117,8 +125,9 @@ void key_latency(benchmark::State& bench) {
             if (!run.tarno->read_bytes(down ? down_bytes : up_bytes, patience))
                 throw std::runtime_error("no redraw");
             times.push_back(seconds_between(start, Clock::now()));
+            cat_times.push_back(cat.round_trip());
         }
-        report(bench, median(times), cat_round_trip(presses));
+        report(bench, median(times), median(cat_times));
     }
 }
 BENCHMARK(key_latency)->Iterations(1)->Unit(benchmark::kMillisecond);
