@@ -21,6 +21,17 @@ bool is_blank(const Cell& cell) {
     return cell == blank;
 }
 
+// The first column from `column` on where the rows differ; past the end if none.
+int next_change(const Cell* image_row, const Cell* shown_row, int column) {
+    int at = column - 1;
+    constexpr int cells_at_once = 4;  // compared as one word
+    while (at + cells_at_once <= screen_columns &&
+           std::memcmp(image_row + at, shown_row + at, cells_at_once * sizeof(Cell)) == 0)
+        at += cells_at_once;
+    while (at < screen_columns && image_row[at] == shown_row[at]) ++at;
+    return at + 1;
+}
+
 }  // namespace
 
 int cursor_shape_number(CursorShape shape) {
@@ -224,10 +235,10 @@ std::string FrameEncoder::frame(const ScreenImage& image) {
         // From this column on the row holds only blanks in the default colours.
         int blank_tail = screen_columns + 1;
         while (blank_tail > 1 && is_blank(first[blank_tail - 2])) --blank_tail;
-        for (int column = 1; column <= screen_columns; ++column) {
+        for (int column = whole ? 1 : next_change(first, shown_first, 1); column <= screen_columns;
+             column = whole ? column + 1 : next_change(first, shown_first, column + 1)) {
             const Cell& cell = image.at(row, column);
             Cell& was = shown.at(row, column);
-            if (!whole && cell == was) continue;
             if (column >= blank_tail && erase_is_shorter(first, shown_first, column)) {
                 move_to(out, image, row, column);
                 append_pen(out, state_, Pen{});
@@ -242,15 +253,42 @@ std::string FrameEncoder::frame(const ScreenImage& image) {
                 out += terminal_.automargin_off;
                 append_cell(out, state_, cell);
                 out += terminal_.automargin_on;
+                was = cell;
             } else {
                 move_to(out, image, row, column);
-                append_cell(out, state_, cell);
+                column = append_run(out, image, row, column, whole, blank_tail);
             }
-            was = cell;
         }
     }
     append_cursor(out, image);
     return out;
+}
+
+int FrameEncoder::append_run(std::string& out, const ScreenImage& image, int row, int column,
+                             bool whole, int blank_tail) {
+    ScreenImage& shown = *shown_;
+    const Pen pen = pen_of(image.at(row, column));
+    append_pen(out, state_, pen);
+    // The run goes on while cells change in the same pen; it stops where the
+    // row's blank tail begins (which may be erased) and before a cell that could
+    // scroll the screen.
+    const int stop = column < blank_tail ? blank_tail : screen_columns + 1;
+    // Glyphs are gathered first and added to the frame at once.
+    char run[screen_columns * 4];
+    std::size_t length = 0;
+    int next = column;
+    do {
+        const Cell& cell = image.at(row, next);
+        for (const char byte : glyphs_[cell.character].bytes) run[length++] = byte;
+        shown.at(row, next) = cell;
+        ++next;
+    } while (next < stop && !scrolls_at(row, next) &&
+             (whole || image.at(row, next) != shown.at(row, next)) &&
+             pen_of(image.at(row, next)) == pen);
+    out.append(run, length);
+    // Past the last column the cursor waits to wrap, or has wrapped: not known.
+    state_.column = next <= screen_columns ? next : 0;
+    return next - 1;
 }
 
 bool FrameEncoder::erase_is_shorter(const Cell* image_row, const Cell* shown_row,

@@ -69,6 +69,10 @@ private:
     void append_pen(std::string& out, State& state, const Pen& pen) const;
     void append_cell(std::string& out, State& state, const Cell& cell) const;
     void append_reset(std::string& out, State& state) const;
+    // Writes the changed cells from the column on that share its pen, with the
+    // cursor there; says the last column written.
+    int append_run(std::string& out, const ScreenImage& image, int row, int column, bool whole,
+                   int blank_tail);
     // Moves the cursor to the cell, by the shortest way known; `image` gives the
     // cells that may be rewritten on the way.
     void move_to(std::string& out, const ScreenImage& image, int row, int column);
