@@ -82,15 +82,15 @@ FrameEncoder::Pen FrameEncoder::pen_of_attribute(std::uint8_t attribute) const {
         case ColourDepth::sixteen:
             // Light grey on black, the DOS default, is the terminal's own default.
             if (foreground != 7 || background != 0) {
-                pen.foreground = static_cast<std::int8_t>(terminal_colour(foreground));
-                pen.background = static_cast<std::int8_t>(terminal_colour(background));
+                pen.foreground = terminal_colour(foreground);
+                pen.background = terminal_colour(background);
             }
             break;
         case ColourDepth::eight:
             pen.bold = foreground >= 8;
             if ((foreground & 7) != 7 || background != 0) {
-                pen.foreground = static_cast<std::int8_t>(terminal_colour(foreground & 7));
-                pen.background = static_cast<std::int8_t>(terminal_colour(background));
+                pen.foreground = terminal_colour(foreground & 7);
+                pen.background = terminal_colour(background);
             }
             break;
         case ColourDepth::monochrome:
@@ -107,29 +107,29 @@ FrameEncoder::Pen FrameEncoder::pen_of(const Cell& cell) const {
     return pen;
 }
 
-void FrameEncoder::append_reset(std::string& out, State& state) const {
+void FrameEncoder::append_reset(std::string& out) {
     out += terminal_.reset_attributes;
     // Most terminals leave the line-drawing set with the reset; where the reset
     // does not say so, it is left by its own sequence.
     const std::string& exit_set = terminal_.exit_line_drawing;
     if (!exit_set.empty() && terminal_.reset_attributes.find(exit_set) == std::string::npos &&
-        (!state.pen_known || state.pen.line_drawing))
+        (!state_.pen_known || state_.pen.line_drawing))
         out += exit_set;
-    state.pen = Pen{};
-    state.pen_known = true;
+    state_.pen = Pen{};
+    state_.pen_known = true;
 }
 
-void FrameEncoder::append_pen(std::string& out, State& state, const Pen& pen) const {
-    if (state.pen_known && state.pen == pen) return;
-    const Pen& now = state.pen;
+void FrameEncoder::append_pen(std::string& out, const Pen& pen) {
+    if (state_.pen_known && state_.pen == pen) return;
+    const Pen& now = state_.pen;
     const bool to_default_colours = (pen.foreground == -1 && now.foreground != -1) ||
                                     (pen.background == -1 && now.background != -1);
     // Attributes are switched off only by resetting them all.
-    if (!state.pen_known || (now.bold && !pen.bold) || (now.blink && !pen.blink) ||
+    if (!state_.pen_known || (now.bold && !pen.bold) || (now.blink && !pen.blink) ||
         (now.underline && !pen.underline) || (now.reverse && !pen.reverse) ||
         (to_default_colours && terminal_.default_colours.empty()))
-        append_reset(out, state);
-    Pen& set = state.pen;
+        append_reset(out);
+    Pen& set = state_.pen;
     if (pen.bold && !set.bold) out += terminal_.bold;
     if (pen.blink && !set.blink) out += terminal_.blink;
     if (pen.underline && !set.underline) out += terminal_.underline;
@@ -146,13 +146,6 @@ void FrameEncoder::append_pen(std::string& out, State& state, const Pen& pen) co
     if (pen.line_drawing != set.line_drawing)
         out += pen.line_drawing ? terminal_.enter_line_drawing : terminal_.exit_line_drawing;
     set = pen;
-}
-
-void FrameEncoder::append_cell(std::string& out, State& state, const Cell& cell) const {
-    append_pen(out, state, pen_of(cell));
-    out += glyphs_[cell.character].bytes;
-    // Past the last column the cursor waits to wrap, or has wrapped: not known.
-    state.column = state.column != 0 && state.column < screen_columns ? state.column + 1 : 0;
 }
 
 void FrameEncoder::move_to(std::string& out, const ScreenImage& image, int row, int column) {
@@ -206,7 +199,7 @@ bool FrameEncoder::scrolls_at(int row, int column) const {
 }
 
 void FrameEncoder::clear(std::string& out) {
-    append_reset(out, state_);
+    append_reset(out);
     out += terminal_.clear_whole_screen;
     state_.row = 1;
     state_.column = 1;
@@ -220,7 +213,7 @@ std::string FrameEncoder::frame(const ScreenImage& image) {
     const bool whole = !shown_ && terminal_.clear_whole_screen.empty();
     if (!shown_) {
         if (whole) {
-            append_reset(out, state_);
+            append_reset(out);
             shown_ = ScreenImage{};
         } else {
             clear(out);
@@ -237,27 +230,21 @@ std::string FrameEncoder::frame(const ScreenImage& image) {
         while (blank_tail > 1 && is_blank(first[blank_tail - 2])) --blank_tail;
         for (int column = whole ? 1 : next_change(first, shown_first, 1); column <= screen_columns;
              column = whole ? column + 1 : next_change(first, shown_first, column + 1)) {
-            const Cell& cell = image.at(row, column);
-            Cell& was = shown.at(row, column);
             if (column >= blank_tail && erase_is_shorter(first, shown_first, column)) {
                 move_to(out, image, row, column);
-                append_pen(out, state_, Pen{});
+                append_pen(out, Pen{});
                 out += terminal_.clear_to_line_end;
-                std::copy(first + column - 1, first + screen_columns, &was);
+                std::copy(first + column - 1, first + screen_columns, &shown.at(row, column));
                 break;
             }
-            if (scrolls_at(row, column)) {
-                if (terminal_.automargin_off.empty() || terminal_.automargin_on.empty())
-                    continue;  // left as it is rather than scroll the screen away
-                move_to(out, image, row, column);
-                out += terminal_.automargin_off;
-                append_cell(out, state_, cell);
-                out += terminal_.automargin_on;
-                was = cell;
-            } else {
-                move_to(out, image, row, column);
-                column = append_run(out, image, row, column, whole, blank_tail);
-            }
+            const bool scrolls = scrolls_at(row, column);
+            // Left as it is rather than scroll the screen away.
+            if (scrolls && (terminal_.automargin_off.empty() || terminal_.automargin_on.empty()))
+                continue;
+            move_to(out, image, row, column);
+            if (scrolls) out += terminal_.automargin_off;
+            column = append_run(out, image, row, column, whole, blank_tail);
+            if (scrolls) out += terminal_.automargin_on;
         }
     }
     append_cursor(out, image);
@@ -268,7 +255,7 @@ int FrameEncoder::append_run(std::string& out, const ScreenImage& image, int row
                              bool whole, int blank_tail) {
     ScreenImage& shown = *shown_;
     const Pen pen = pen_of(image.at(row, column));
-    append_pen(out, state_, pen);
+    append_pen(out, pen);
     // The run goes on while cells change in the same pen; it stops where the
     // row's blank tail begins (which may be erased) and before a cell that could
     // scroll the screen.

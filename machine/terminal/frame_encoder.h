@@ -41,8 +41,8 @@ private:
     // The terminal's rendition: colours (-1 the terminal's default), the
     // attributes, and whether the line-drawing set is on.
     struct Pen {
-        std::int8_t foreground = -1;
-        std::int8_t background = -1;
+        int foreground = -1;
+        int background = -1;
         bool bold = false;
         bool blink = false;
         bool underline = false;
@@ -66,9 +66,8 @@ private:
 
     Pen pen_of_attribute(std::uint8_t attribute) const;
     Pen pen_of(const Cell& cell) const;
-    void append_pen(std::string& out, State& state, const Pen& pen) const;
-    void append_cell(std::string& out, State& state, const Cell& cell) const;
-    void append_reset(std::string& out, State& state) const;
+    void append_pen(std::string& out, const Pen& pen);
+    void append_reset(std::string& out);
     // Writes the changed cells from the column on that share its pen, with the
     // cursor there; says the last column written.
     int append_run(std::string& out, const ScreenImage& image, int row, int column, bool whole,

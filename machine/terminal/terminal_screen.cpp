@@ -42,8 +42,7 @@ TerminalDescription described_terminal() {
 
 TerminalForm form_for(const TerminalDescription& terminal, const TerminalChoices& choices) {
     TerminalTraits traits;
-    const char* type = std::getenv("TERM");
-    traits.type = type ? type : "";
+    traits.type = terminal.type;
     traits.utf8_locale = utf8_locale();
     traits.utf8_terminal = !traits.utf8_locale && terminal.always_utf8;
     traits.depth = colour_depth(terminal);

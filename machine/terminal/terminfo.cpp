@@ -43,6 +43,7 @@ TerminalDescription describe_terminal(const std::string& type) {
         throw std::runtime_error("unknown terminal type \"" + type + "\" (see TERM)");
     }
     TerminalDescription terminal;
+    terminal.type = type;
     terminal.move_cursor = string_capability("cup");
     terminal.move_to_column = string_capability("hpa");
     terminal.move_right = string_capability("cuf");

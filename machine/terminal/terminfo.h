@@ -8,6 +8,7 @@ namespace tarno::machine {
 
 // Each string is empty where the entry lacks the capability.
 struct TerminalDescription {
+    std::string type;                    // TERM, the entry's name
     std::string move_cursor;             // cup
     std::string move_to_column;          // hpa
     std::string move_right;              // cuf, by a count
