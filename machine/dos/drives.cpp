@@ -5,7 +5,6 @@
 #include <sys/statvfs.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <optional>
@@ -212,14 +211,11 @@ HostFolder Drives::open_directory(std::string_view dos_path) const {
 std::vector<DirectoryEntry> Drives::list_directory(std::string_view dos_path) const {
     const HostFolder folder = open_directory(dos_path);
     std::vector<DirectoryEntry> entries;
-    for (const std::string& name : folder.names()) {
-        if (!parse_dos_name(name)) continue;
+    for (std::string& name : folder.dos_names()) {
         const EntryKind kind = folder.kind(name);
         if (kind == EntryKind::file || kind == EntryKind::directory)
-            entries.push_back(DirectoryEntry{name, kind == EntryKind::directory});
+            entries.push_back(DirectoryEntry{std::move(name), kind == EntryKind::directory});
     }
-    std::sort(entries.begin(), entries.end(),
-              [](const DirectoryEntry& a, const DirectoryEntry& b) { return a.name < b.name; });
     return entries;
 }
 

@@ -66,7 +66,8 @@ public:
     bool same_file(std::string_view first, std::string_view second) const;
 
     // The files and directories of the directory a DOS path names, in name
-    // order; entries whose names are not DOS names, and links, are left out.
+    // order, one per DOS name (HostFolder::dos_names); entries whose names are
+    // not DOS names, and links, are left out.
     // For walks such as TREE: each level is listed from the drive's folder
     // again, so a walk cannot be led out of the drive. Throws DosFailure:
     // path_not_found for a path that leads to no directory.

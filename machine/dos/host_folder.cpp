@@ -4,7 +4,9 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <map>
 #include <memory>
 
 #include "machine/dos/dos_error.h"
@@ -18,6 +20,13 @@ constexpr int folder_flags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
 
 [[noreturn]] void fail(int error_number) {
     throw DosFailure(dos_error_from_errno(error_number));
+}
+
+// Of host names that stand for one DOS name, the first in byte order is the
+// entry, so the choice is stable whichever spelling a program uses. `entry` is
+// empty while none is chosen.
+bool is_first_in_byte_order(const std::string& name, const std::string& entry) {
+    return entry.empty() || name < entry;
 }
 
 }  // namespace
@@ -68,13 +77,29 @@ std::vector<std::string> HostFolder::names() const {
     return found;
 }
 
+std::vector<std::string> HostFolder::dos_names() const {
+    std::map<std::string, std::string> entries;  // DOS name in upper case, entry
+    for (std::string& name : names()) {
+        if (!is_dos_name(name)) continue;
+        std::string& entry = entries[upper_dos_name(name)];
+        if (is_first_in_byte_order(name, entry)) entry = std::move(name);
+    }
+    std::vector<std::string> found;
+    found.reserve(entries.size());
+    for (auto& [key, entry] : entries) found.push_back(std::move(entry));
+    std::sort(found.begin(), found.end());
+    return found;
+}
+
 std::optional<std::string> HostFolder::find(const std::string& dos_name) const {
     const std::string wanted = upper_dos_name(dos_name);
-    std::optional<std::string> found;
-    for (const std::string& name : names()) {
-        if (name == dos_name) return name;
-        if (upper_dos_name(name) == wanted && (!found || name < *found)) found = name;
+    std::string found;
+    for (std::string& name : names()) {
+        if (upper_dos_name(name) == wanted && is_dos_name(name) &&
+            is_first_in_byte_order(name, found))
+            found = std::move(name);
     }
+    if (found.empty()) return std::nullopt;
     return found;
 }
 

@@ -33,8 +33,13 @@ public:
 
     // The names of the entries, "." and ".." left out. Throws DosFailure.
     std::vector<std::string> names() const;
-    // The entry whose name matches `dos_name` without regard to case: an exact
-    // match wins, then the first in name order, so the choice is stable.
+    // The entries DOS sees, in byte order: the names that are DOS names, one
+    // per DOS name. Of host names that differ only in case, the first in byte
+    // order is the entry; the others are left out, like names that are no DOS
+    // names. Throws DosFailure.
+    std::vector<std::string> dos_names() const;
+    // The entry DOS sees under `dos_name`, by the same rule, whichever case
+    // `dos_name` is spelled in.
     std::optional<std::string> find(const std::string& dos_name) const;
     // What the entry `name` is, the link itself for a link.
     EntryKind kind(const std::string& name) const;

@@ -45,8 +45,8 @@ private:
 std::vector<std::string> subdirectories(const HostFolder& folder) {
     std::vector<std::pair<std::string, std::string>> found;  // upper-case key, name
     try {
-        for (std::string& name : folder.names()) {
-            if (!is_dos_name(name) || folder.kind(name) != EntryKind::directory) continue;
+        for (std::string& name : folder.dos_names()) {
+            if (folder.kind(name) != EntryKind::directory) continue;
             found.emplace_back(upper_dos_name(name), std::move(name));
         }
     } catch (const DosFailure&) {
@@ -57,6 +57,14 @@ std::vector<std::string> subdirectories(const HostFolder& folder) {
     names.reserve(found.size());
     for (auto& [key, name] : found) names.push_back(std::move(name));
     return names;
+}
+
+bool is_still_a_directory(const HostFolder& folder, const std::string& name) {
+    try {
+        return folder.kind(name) == EntryKind::directory;
+    } catch (const DosFailure&) {
+        return false;
+    }
 }
 
 // One directory on the way down from the root, held open so that the walk
@@ -120,15 +128,19 @@ void tree_command(const CommandLine& line, const CommandContext& context) {
         try {
             folder.emplace(level.folder.folder(name));
         } catch (const DosFailure&) {
-            continue;  // gone, or replaced by a link, since the folder was listed
+            // Gone, or replaced by a link, since the folder was listed: left
+            // out. A folder we may not open is listed as one without
+            // directories.
+            if (!is_still_a_directory(level.folder, name)) continue;
         }
-        Level inner{std::move(*folder), level.dos_path + "\\" + name, {}};
-        inner.subdirectories = subdirectories(inner.folder);
-        listing.line("Path: ", inner.dos_path);
+        const std::string dos_path = level.dos_path + "\\" + name;
+        std::vector<std::string> inner =
+            folder ? subdirectories(*folder) : std::vector<std::string>{};
+        listing.line("Path: ", dos_path);
         listing.line("");
-        list_subdirectories(inner.subdirectories, listing);
+        list_subdirectories(inner, listing);
         listing.line("");
-        way_down.push_back(std::move(inner));
+        if (folder) way_down.push_back(Level{std::move(*folder), dos_path, std::move(inner)});
     }
 }
 

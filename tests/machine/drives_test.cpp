@@ -4,9 +4,12 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "machine/dos/dos_error.h"
 #include "support/headless_run.h"
@@ -79,14 +82,41 @@ INSTANTIATE_TEST_SUITE_P(
                       Resolution{"ends.", "TARNO/ends"},
                       Resolution{"c:\\dos\\Himem.Sys", "DOS/Himem.Sys"}));
 
-TEST_F(DrivesTest, AnExactSpellingWinsOverOtherCases) {
+// Host names that differ only in case are one DOS name. The first of them in
+// byte order is the drive's entry, whichever spelling a path uses; the others
+// are no entries of the drive, in listings, matches and opens alike.
+TEST_F(DrivesTest, NamesThatDifferOnlyInCaseAreOneEntry) {
     c.write("TARNO/Same.txt", "1");
     c.write("TARNO/SAME.TXT", "2");
     c.write("TARNO/same.txt", "3");
+    fs::create_directories(c.path() / "TARNO" / "Games");
+    fs::create_directories(c.path() / "TARNO" / "GAMES");
+    c.write("TARNO/Games/SAVE.DAT", "second");
+    c.write("TARNO/Games/ONLY.TXT", "second");
+    c.write("TARNO/GAMES/SAVE.DAT", "first");
     Drives drives = make();
-    EXPECT_EQ(drives.resolve("same.txt"), host("TARNO/same.txt"));
-    EXPECT_EQ(drives.resolve("Same.txt"), host("TARNO/Same.txt"));
-    EXPECT_EQ(drives.resolve("sAME.txt"), host("TARNO/SAME.TXT"));  // first in name order
+    for (const char* spelling : {"same.txt", "Same.txt", "SAME.TXT"})
+        EXPECT_EQ(drives.resolve(spelling), host("TARNO/SAME.TXT")) << spelling;
+
+    std::vector<std::string> listed;
+    for (const DirectoryEntry& entry : drives.list_directory("c:\\tarno"))
+        listed.push_back(entry.name);
+    EXPECT_EQ(listed,
+              (std::vector<std::string>{"BootMenu.CFG", "GAMES", "SAME.TXT", "syscfg.001"}));
+
+    std::vector<std::string> matched;
+    for (const MatchedFile& file : drives.matching_files("Games\\*.*"))
+        matched.push_back(file.dos_path);
+    EXPECT_EQ(matched, (std::vector<std::string>{"Games\\SAVE.DAT"}));
+    EXPECT_TRUE(drives.matching_files("Games\\only.txt").empty());
+    EXPECT_EQ(drives.matching_files("same.*").size(), 1u);
+
+    const std::unique_ptr<DosFile> save = drives.open("Games\\save.dat", FileAccess::read);
+    std::vector<std::uint8_t> bytes(16);
+    bytes.resize(save->read(bytes));
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "first");
+    EXPECT_EQ(error_of([&] { drives.open("Games\\only.txt", FileAccess::read); }),
+              DosError::file_not_found);
 }
 
 TEST_F(DrivesTest, AnotherDriveStartsAtItsRoot) {

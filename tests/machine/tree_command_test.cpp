@@ -2,12 +2,15 @@
 // and its messages.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "dos_machine.h"
+#include "support/faulty_host.h"
 
 namespace tarno::testing {
 namespace {
@@ -81,6 +84,48 @@ TEST_F(TreeTest, LeavesOutWhatDosCannotSeeAndNeverFollowsLinks) {
     fs::create_directory_symlink(dos.c / "GONE", dos.c / "DANGLING");  // leads nowhere
     EXPECT_EQ(path_lines(dos.run("tree c:")),
               (std::vector<std::string>{"Path: \\DOS", "Path: \\INSIDE", "Path: \\INSIDE\\DEEP"}));
+}
+
+// Host names that differ only in case are one DOS name: the first in byte
+// order is the directory, the others are left out with all they hold.
+TEST_F(TreeTest, NamesThatDifferOnlyInCaseAreOneDirectory) {
+    make_directories(dos.c, {"Games/SAVES", "GAMES/ARCADE", "games/CARDS", "dos/UTIL"});
+    DosMachine::write(dos.c / "DOS", "a file takes the name first");
+    EXPECT_EQ(path_lines(dos.run("tree c:")),
+              (std::vector<std::string>{"Path: \\GAMES", "Path: \\GAMES\\ARCADE"}));
+}
+
+// A folder that cannot be opened is still a directory of the drive: it is
+// listed, as one without sub-directories.
+TEST_F(TreeTest, AFolderThatCannotBeOpenedIsListedWithoutSubdirectories) {
+    if (::geteuid() == 0) GTEST_SKIP() << "root opens every folder";
+    make_directories(dos.c, {"A", "LOCKED/INNER", "Z"});
+    fs::permissions(dos.c / "LOCKED", fs::perms::none);
+    const std::string listing = dos.run("tree c:");
+    fs::permissions(dos.c / "LOCKED", fs::perms::owner_all);
+    EXPECT_EQ(path_lines(listing),
+              (std::vector<std::string>{"Path: \\A", "Path: \\LOCKED", "Path: \\Z"}));
+    EXPECT_NE(listing.find("Path: \\LOCKED\r\n\r\nSub-directories:  None\r\n"), std::string::npos)
+        << listing;
+}
+
+// The same with a host that refuses the opens, for whoever runs the tests.
+TEST(TreeFaultTest, AFolderTheHostRefusesIsListedWithoutSubdirectories) {
+    TempFolder root;
+    fs::create_directories(root.path() / "c" / "LOCKED" / "INNER");
+    fs::create_directories(root.path() / "c" / "LOCKME" / "DEEP");
+    fs::create_directories(root.path() / "c" / "OPEN" / "LOCKED");
+    FaultyHost host;
+    host.fail_opens(EACCES, "LOCK");
+    machine::Drives drives({{'C', root.path() / "c", std::nullopt}}, "C:\\", host);
+    machine::DosProfile dos{"6.22", "C:\\", {}, true};
+    machine::CommandInterpreter interpreter(drives, dos);
+    CapturedScreen screen;
+    interpreter.run("/C tree c:", screen);
+    EXPECT_EQ(path_lines(screen.text),
+              (std::vector<std::string>{"Path: \\LOCKED", "Path: \\LOCKME", "Path: \\OPEN",
+                                        "Path: \\OPEN\\LOCKED"}));
+    EXPECT_EQ(screen.text.find("INNER"), std::string::npos) << screen.text;
 }
 
 TEST_F(TreeTest, DriveWithoutDirectories) {

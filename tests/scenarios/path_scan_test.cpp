@@ -79,6 +79,14 @@ TEST_F(PathScanTest, TwoDrivesInDriveOrderThenASecondScanOfOne) {
     EXPECT_EQ(run.c_drive.read("paths.cfg"), "c:\\\r\nc:\\DOS\r\nc:\\DOS\\UTIL\r\n");
 }
 
+TEST_F(PathScanTest, FoldersThatDifferOnlyInCaseAreCataloguedOnce) {
+    fs::create_directories(d_drive.path() / "Games" / "Doom");
+    fs::create_directories(d_drive.path() / "GAMES" / "Quake");
+    scan("2");
+    EXPECT_EQ(run.c_drive.read("paths.cfg"),
+              "c:\\\r\nc:\\DOS\r\nc:\\DOS\\UTIL\r\nd:\\\r\nd:\\GAMES\r\nd:\\GAMES\\Quake\r\n");
+}
+
 TEST_F(PathScanTest, CountAboveEightStopsAtDriveJ) {
     // c:, d: and e: are mapped; f: to j: give their root line only, and there
     // is no letter for a ninth drive.
