@@ -127,7 +127,7 @@ std::vector<Partition> partitions(int descriptor, const std::string& name, const
     return found;
 }
 
-const Partition& chosen(const std::vector<Partition>& table, const std::string& name,
+Partition chosen(const std::vector<Partition>& table, const std::string& name,
                         std::optional<int> number) {
     if (number) {
         for (const Partition& partition : table) {
@@ -193,7 +193,7 @@ VolumeLocation locate_volume(int descriptor, const std::string& name,
     }
     if (load16(first.data() + 510) != 0xAA55)
         unusable(name + ": neither a FAT file system nor a partition table");
-    const Partition& found = chosen(partitions(descriptor, name, first), name, partition);
+    const Partition found = chosen(partitions(descriptor, name, first), name, partition);
     if (found.length == 0 || found.offset >= size || found.length > size - found.offset)
         unusable(name + ": partition " + std::to_string(found.number) +
                  " runs past the end of the image");
