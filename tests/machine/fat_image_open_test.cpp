@@ -202,12 +202,18 @@ TEST(FatImageOpen, DamagedFileSystemsAreRefusedUntouched) {
             {fat + at, bytes}, {second_fat + at, bytes}};
     };
     const std::vector<Case> cases = {
-        {"zero sectors per cluster", {{13, {0}}}, 0,
+        {"zero sectors per cluster",
+         {{13, {0}}},
+         0,
          "dos.img: the boot sector gives zero sectors per cluster"},
-        {"truncated", {}, 700 * 1024,
+        {"truncated",
+         {},
+         700 * 1024,
          "dos.img: the image is truncated: its file system needs 1474560 bytes, the image holds "
          "716800"},
-        {"cluster count against the FAT", {{22, {1, 0}}}, 0,
+        {"cluster count against the FAT",
+         {{22, {1, 0}}},
+         0,
          "dos.img: the FAT is too small for the 2863 clusters"},
         // Cluster 3 links back to 2.
         {"looping chain", both_fats(4, {0x20, 0x00}), 0,
@@ -332,16 +338,15 @@ TEST(FatImageOpen, KillsLeaveEveryFileOldOrNew) {
             ImageFileSystem drive(image.path, "dos.img", std::nullopt);
             for (int i = 0;; ++i) {
                 {
-                    const auto source = drive.open(std::vector<std::string>{"CONFIG.SYS"},
-                                                   FileAccess::read);
+                    const auto source =
+                        drive.open(std::vector<std::string>{"CONFIG.SYS"}, FileAccess::read);
                     const auto copy =
                         drive.open(std::vector<std::string>{"SET.TMP"}, FileAccess::write);
                     const std::string& text = i % 2 ? old_text : new_text;
-                    copy->write(std::span(reinterpret_cast<const std::uint8_t*>(text.data()),
-                                          text.size()));
+                    copy->write(
+                        std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
                 }
-                const auto set =
-                    drive.open(std::vector<std::string>{"SET.TMP"}, FileAccess::read);
+                const auto set = drive.open(std::vector<std::string>{"SET.TMP"}, FileAccess::read);
                 drive.replace(std::vector<std::string>{"CONFIG.SYS"}, *set);
             }
         }

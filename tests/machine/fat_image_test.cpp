@@ -63,8 +63,7 @@ public:
     explicit StringFile(std::string text) : text_(std::move(text)) {}
     std::size_t read(std::span<std::uint8_t> buffer) override {
         const std::size_t count = std::min(buffer.size(), text_.size() - position_);
-        std::copy_n(text_.begin() + static_cast<std::ptrdiff_t>(position_), count,
-                    buffer.begin());
+        std::copy_n(text_.begin() + static_cast<std::ptrdiff_t>(position_), count, buffer.begin());
         position_ += count;
         return count;
     }
@@ -239,7 +238,9 @@ TEST_P(FatImageTest, ReadOnlyFilesAndDirectoriesAreRefused) {
     EXPECT_EQ(error_of([&] { drive.open(path({"DIR"}), FileAccess::read); }),
               DosError::access_denied);
     EXPECT_EQ(error_of([&] { drive.remove(path({"DIR"})); }), DosError::access_denied);
-    EXPECT_EQ(error_of([&] { drive.open(path({"NONE", "X"}), FileAccess::write); }),
+    EXPECT_EQ(error_of([&] {
+                  drive.open(path({"NONE", "X"}), FileAccess::write);
+              }),
               DosError::path_not_found);
     EXPECT_EQ(read_all(*drive.open(path({"LOCKED.TXT"}), FileAccess::read)), "keep");
 }

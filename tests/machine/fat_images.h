@@ -90,8 +90,8 @@ struct FatImage {
 
     // A superfloppy image: mkfs.fat's options, and its size in KiB.
     static void make(FatImage& image, const std::string& options, int kib) {
-        const CommandResult made = run_command("mkfs.fat -C " + options + " " +
-                                               shell_quoted(image.path) + " " + std::to_string(kib));
+        const CommandResult made = run_command(
+            "mkfs.fat -C " + options + " " + shell_quoted(image.path) + " " + std::to_string(kib));
         ASSERT_EQ(made.status, 0) << made.output;
     }
 
@@ -102,8 +102,8 @@ struct FatImage {
     void put(const std::string& dos_path, const std::string& text) const {
         const std::filesystem::path source = folder.path() / "put.tmp";
         std::ofstream(source, std::ios::binary) << text;
-        const CommandResult copied =
-            run_command("mcopy -o -i " + mtools_image() + " " + shell_quoted(source) + " " + dos_path);
+        const CommandResult copied = run_command("mcopy -o -i " + mtools_image() + " " +
+                                                 shell_quoted(source) + " " + dos_path);
         ASSERT_EQ(copied.status, 0) << copied.output;
     }
     void make_directory(const std::string& dos_path) const {

@@ -42,7 +42,8 @@ void FatEntry::set_written(std::time_t moment) {
     ::localtime_r(&moment, &local);
     // DOS dates count from 1980; a clock before that is written as 1980.
     const int year = std::clamp(local.tm_year + 1900, 1980, 2107) - 1980;
-    const auto date = static_cast<std::uint16_t>(year << 9 | (local.tm_mon + 1) << 5 | local.tm_mday);
+    const auto date =
+        static_cast<std::uint16_t>(year << 9 | (local.tm_mon + 1) << 5 | local.tm_mday);
     const auto time = static_cast<std::uint16_t>(local.tm_hour << 11 | local.tm_min << 5 |
                                                  std::min(local.tm_sec, 59) / 2);
     store16(bytes.data() + 22, time);

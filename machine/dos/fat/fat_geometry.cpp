@@ -41,7 +41,8 @@ FatGeometry read_geometry(const std::uint8_t* boot, std::uint64_t volume_length,
         throw damaged("the boot sector gives no reserved sectors or no FAT");
     geometry.root_entries = load16(boot + 17);
     const std::uint32_t total = load16(boot + 19) != 0 ? load16(boot + 19) : load32(boot + 32);
-    const std::uint32_t fat_sectors = load16(boot + 22) != 0 ? load16(boot + 22) : load32(boot + 36);
+    const std::uint32_t fat_sectors =
+        load16(boot + 22) != 0 ? load16(boot + 22) : load32(boot + 36);
     if (total == 0 || fat_sectors == 0) throw damaged("the boot sector gives no size");
 
     const std::uint64_t sector = geometry.bytes_per_sector;

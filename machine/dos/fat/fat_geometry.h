@@ -17,9 +17,9 @@ struct FatGeometry {
     std::uint32_t fat_offset = 0;  // bytes from the volume's start, of the first FAT
     std::uint32_t fat_bytes = 0;   // of one FAT
     std::uint32_t fat_count = 2;
-    std::uint64_t root_offset = 0;   // FAT12/16: the fixed root directory
-    std::uint32_t root_entries = 0;  // FAT12/16
-    std::uint32_t root_cluster = 0;  // FAT32
+    std::uint64_t root_offset = 0;    // FAT12/16: the fixed root directory
+    std::uint32_t root_entries = 0;   // FAT12/16
+    std::uint32_t root_cluster = 0;   // FAT32
     std::uint32_t fsinfo_sector = 0;  // FAT32; 0 when there is none
     std::uint64_t data_offset = 0;    // of cluster 2
     std::uint32_t cluster_count = 0;  // clusters 2 .. cluster_count + 1 exist

@@ -73,9 +73,9 @@ void FatVolume::write_fsinfo(std::uint32_t free_count, std::uint32_t next_free) 
     std::array<std::uint8_t, 8> fields{};
     store32(fields.data(), free_count);
     store32(fields.data() + 4, next_free);
-    io_.write(std::uint64_t{geometry_.fsinfo_sector} * geometry_.bytes_per_sector +
-                  fsinfo_free_count,
-              fields);
+    io_.write(
+        std::uint64_t{geometry_.fsinfo_sector} * geometry_.bytes_per_sector + fsinfo_free_count,
+        fields);
 }
 
 void FatVolume::begin_change() {

@@ -55,8 +55,8 @@ std::size_t ImageFile::read(std::span<std::uint8_t> buffer) {
     const std::uint32_t bytes = volume_.geometry().cluster_bytes();
     while (done < buffer.size() && position_ < size_) {
         const auto within = static_cast<std::uint32_t>(position_ % bytes);
-        const std::size_t count = static_cast<std::size_t>(std::min<std::uint64_t>(
-            {buffer.size() - done, bytes - within, size_ - position_}));
+        const std::size_t count = static_cast<std::size_t>(
+            std::min<std::uint64_t>({buffer.size() - done, bytes - within, size_ - position_}));
         volume_.read_cluster(cluster_at(position_), within, buffer.subspan(done, count));
         done += count;
         position_ += count;

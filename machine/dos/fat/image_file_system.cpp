@@ -20,8 +20,8 @@ namespace {
     throw DosFailure(error);
 }
 
-std::unique_ptr<FatVolume> open_volume(const std::filesystem::path& image,
-                                       const std::string& name, std::optional<int> partition) {
+std::unique_ptr<FatVolume> open_volume(const std::filesystem::path& image, const std::string& name,
+                                       std::optional<int> partition) {
     FileDescriptor descriptor(::open(image.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY));
     if (!descriptor.is_open())
         throw ImageError(ImageError::Kind::host,
@@ -128,8 +128,9 @@ void ImageFileSystem::replace(ImagePath target, DosFile& source,
     const std::uint32_t cluster_bytes = volume_->geometry().cluster_bytes();
     volume_->begin_change();
     // Room in the directory first: growing it is harmless if what follows fails.
-    const std::uint64_t position =
-        located.slot ? located.slot->position : volume_->directories().free_position(located.parent);
+    const std::uint64_t position = located.slot
+                                       ? located.slot->position
+                                       : volume_->directories().free_position(located.parent);
     std::uint32_t first = 0;
     std::uint32_t last = 0;
     std::uint64_t size = 0;
@@ -241,10 +242,9 @@ void ImageFileSystem::rename(ImagePath from, ImagePath to) {
 
 FreeSpace ImageFileSystem::free_space() const {
     const FatGeometry& geometry = volume_->geometry();
-    return FreeSpace{static_cast<int>(geometry.bytes_per_sector),
-                     static_cast<int>(geometry.sectors_per_cluster),
-                     static_cast<int>(geometry.cluster_count),
-                     static_cast<int>(volume_->table().free_count())};
+    return FreeSpace{
+        static_cast<int>(geometry.bytes_per_sector), static_cast<int>(geometry.sectors_per_cluster),
+        static_cast<int>(geometry.cluster_count), static_cast<int>(volume_->table().free_count())};
 }
 
 }  // namespace tarno::machine

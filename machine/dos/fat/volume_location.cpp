@@ -18,7 +18,8 @@ namespace tarno::machine {
 namespace {
 
 constexpr std::uint64_t sector_size = 512;
-constexpr std::string_view convert_hint = ": convert it to a raw image with `qemu-img convert -O raw`";
+constexpr std::string_view convert_hint =
+    ": convert it to a raw image with `qemu-img convert -O raw`";
 // An extended partition's chain longer than this is taken as a loop.
 constexpr int most_logical_drives = 128;
 
@@ -55,7 +56,8 @@ bool starts_with(const Sector& sector, std::string_view text, std::size_t at = 0
 
 // The disk formats that are not raw images, by their magic numbers.
 void refuse_other_formats(const Sector& first, const std::string& name) {
-    if (starts_with(first, "QFI\xfb")) unusable(name + ": a qcow2 image" + std::string(convert_hint));
+    if (starts_with(first, "QFI\xfb"))
+        unusable(name + ": a qcow2 image" + std::string(convert_hint));
     if (load32(first.data() + 0x40) == 0xBEDA107F)
         unusable(name + ": a VDI image" + std::string(convert_hint));
     if (starts_with(first, "KDMV") || starts_with(first, "COWD") ||
@@ -68,7 +70,12 @@ void refuse_other_formats(const Sector& first, const std::string& name) {
 
 bool is_fat_type(std::uint8_t type) {
     switch (type) {
-        case 0x01: case 0x04: case 0x06: case 0x0B: case 0x0C: case 0x0E:
+        case 0x01:
+        case 0x04:
+        case 0x06:
+        case 0x0B:
+        case 0x0C:
+        case 0x0E:
             return true;
         default:
             return false;
@@ -128,7 +135,7 @@ std::vector<Partition> partitions(int descriptor, const std::string& name, const
 }
 
 Partition chosen(const std::vector<Partition>& table, const std::string& name,
-                        std::optional<int> number) {
+                 std::optional<int> number) {
     if (number) {
         for (const Partition& partition : table) {
             if (partition.number != *number) continue;
@@ -187,8 +194,7 @@ VolumeLocation locate_volume(int descriptor, const std::string& name,
         }
     }
     if (looks_like_boot_sector(first.data())) {
-        if (partition)
-            unusable(name + ": the image holds one file system and no partition table");
+        if (partition) unusable(name + ": the image holds one file system and no partition table");
         return VolumeLocation{0, size};
     }
     if (load16(first.data() + 510) != 0xAA55)

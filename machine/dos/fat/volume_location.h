@@ -19,8 +19,7 @@ struct VolumeLocation {
 // extended partition in their chain's order; without it, the active FAT
 // partition, else the first FAT one. `name` is the image as the user named it,
 // for messages. Throws ImageError.
-VolumeLocation locate_volume(int descriptor, const std::string& name,
-                             std::optional<int> partition);
+VolumeLocation locate_volume(int descriptor, const std::string& name, std::optional<int> partition);
 
 // Whether a sector looks like a FAT boot sector rather than a master boot
 // record: a jump, then a BIOS parameter block with plausible values.
