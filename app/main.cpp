@@ -20,7 +20,7 @@ constexpr const char* help_text =
     "\n"
     "  --machine PATH  the machine profile (TOML); default: $TARNO_MACHINE, or the\n"
     "                  built-in machine with drive C: at the working directory\n"
-    "  --no-color      no colours (also when NO_COLOR is set)\n"
+    "  --no-color      no colours (also when NO_COLOR is not empty)\n"
     "  --ascii         line drawing and ASCII look-alikes instead of UTF-8\n"
     "  -h, --help      show this help\n"
     "  -V, --version   show the version\n"

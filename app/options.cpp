@@ -4,7 +4,8 @@ namespace tarno::app {
 
 Options parse_options(const std::vector<std::string>& arguments, const OptionVariables& variables) {
     Options options;
-    options.no_colour = variables.no_colour != nullptr;
+    // As no-color.org asks: set and not empty.
+    options.no_colour = variables.no_colour != nullptr && *variables.no_colour != '\0';
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& argument = arguments[i];
         if (argument == "--") {

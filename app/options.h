@@ -10,7 +10,7 @@ namespace tarno::app {
 struct Options {
     bool help = false;
     bool version = false;
-    bool no_colour = false;                   // --no-color, or NO_COLOR set to anything
+    bool no_colour = false;                   // --no-color, or NO_COLOR set and not empty
     bool ascii = false;                       // --ascii: line drawing and ASCII, never UTF-8
     std::optional<std::string> machine_file;  // --machine PATH, else TARNO_MACHINE
     bool machine_from_environment = false;    // the file was named by TARNO_MACHINE

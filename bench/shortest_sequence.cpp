@@ -8,7 +8,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "machine/terminal/cp437.h"
+#include "machine/cp437.h"
 #include "machine/terminal/terminal_colours.h"
 
 namespace tarno::bench {

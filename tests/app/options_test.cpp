@@ -42,7 +42,7 @@ TEST(Options, AcceptedForms) {
     }
 }
 
-// NO_COLOR counts when it is set at all, even empty; TARNO_MACHINE only with a
+// NO_COLOR counts when it is set and not empty; TARNO_MACHINE only with a
 // path, and then the file is known to come from it.
 TEST(Options, TerminalFormsAndWhereTheProfileCameFrom) {
     const struct {
@@ -52,7 +52,8 @@ TEST(Options, TerminalFormsAndWhereTheProfileCameFrom) {
     } cases[] = {
         {{}, {}, false, false, false},
         {{"--no-color"}, {}, true, false, false},
-        {{}, {nullptr, ""}, true, false, false},
+        {{}, {nullptr, ""}, false, false, false},
+        {{"--no-color"}, {nullptr, ""}, true, false, false},
         {{}, {nullptr, "1"}, true, false, false},
         {{"--ascii"}, {}, false, true, false},
         {{"--ascii", "--no-color"}, {}, true, true, false},

@@ -84,7 +84,7 @@ TEST_F(NewAutoexecSetTest, ANewNameWithACommaGoesIntoTheLabelLineUpToTheComma) {
     EXPECT_EQ(run.c_drive.read("sysexec.006"),
               ":      Games\r\nPATH = ;c:\\DOS;\r\nSET BLASTER=A220 I5\r\n");
     std::string menu = testing::numbered_menu(20);
-    menu.replace(menu.find("Slot 6"), 6, "Games, fast");
+    menu.replace(menu.find("Slot 6"), 6, "\"Games, fast\"");  // one name in the menu
     EXPECT_EQ(run.c_drive.read("bootmenu.cfg"), menu);
     EXPECT_EQ(run.cell(5, 10).attribute, make_attribute(15, 0, false));
 }

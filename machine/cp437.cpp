@@ -1,6 +1,7 @@
-#include "machine/terminal/cp437.h"
+#include "machine/cp437.h"
 
 #include <array>
+#include <utility>
 
 namespace tarno::machine {
 
@@ -15,6 +16,7 @@ constexpr std::array<char32_t, 32> low_glyphs = {
 };
 
 constexpr char32_t house = 0x2302;  // byte 127
+constexpr char32_t replacement_character = 0xFFFD;
 
 // Bytes 128..255: accented letters, box drawing, blocks, Greek and maths.
 constexpr std::array<char32_t, 128> high_glyphs = {
@@ -36,6 +38,26 @@ constexpr std::array<char32_t, 128> high_glyphs = {
     0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,  //
 };
 
+// The code point that starts at `at`, and the count of its bytes; U+FFFD and
+// one byte for a sequence that is not UTF-8 (cut off, overlong, a surrogate).
+std::pair<char32_t, std::size_t> decode_utf8(std::string_view text, std::size_t at) {
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+    const unsigned char lead = byte(at);
+    if (lead < 0x80) return {lead, 1};
+    if (lead < 0xC2 || lead > 0xF4) return {replacement_character, 1};
+    const std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
+    constexpr char32_t smallest[] = {0, 0, 0x80, 0x800, 0x10000};  // by length
+    char32_t code_point = lead & (0x7F >> length);
+    if (text.size() - at < length) return {replacement_character, 1};
+    for (std::size_t i = 1; i < length; ++i) {
+        if ((byte(at + i) & 0xC0) != 0x80) return {replacement_character, 1};
+        code_point = (code_point << 6) | (byte(at + i) & 0x3F);
+    }
+    const bool valid = code_point >= smallest[length] && code_point <= 0x10FFFF &&
+                       (code_point < 0xD800 || code_point > 0xDFFF);
+    return valid ? std::pair{code_point, length} : std::pair{replacement_character, std::size_t{1}};
+}
+
 }  // namespace
 
 char32_t cp437_glyph(std::uint8_t byte) {
@@ -55,6 +77,30 @@ std::optional<std::uint8_t> cp437_byte(char32_t code_point) {
         }
     }
     return std::nullopt;
+}
+
+std::optional<std::uint8_t> cp437_character(char32_t code_point) {
+    if (code_point < 0x80) return static_cast<std::uint8_t>(code_point);
+    const std::optional<std::uint8_t> byte = cp437_byte(code_point);
+    if (byte && *byte >= 0x80) return byte;
+    return std::nullopt;
+}
+
+Cp437Text cp437_text(std::string_view utf8) {
+    Cp437Text text;
+    text.bytes.reserve(utf8.size());
+    for (std::size_t at = 0; at < utf8.size();) {
+        const auto [code_point, length] = decode_utf8(utf8, at);
+        const std::optional<std::uint8_t> byte = cp437_character(code_point);
+        if (!byte) {
+            text.refused_at = at;
+            text.refused = code_point;
+            return text;
+        }
+        text.bytes.push_back(static_cast<char>(*byte));
+        at += length;
+    }
+    return text;
 }
 
 void append_utf8(std::string& text, char32_t code_point) {
