@@ -137,43 +137,62 @@ private:
     // for the next.
     static constexpr std::size_t type_ahead_capacity = 15;
 
-    // Keys are taken either for the line editor, while it waits for a key, or
-    // for everything else (checkpoints and the waiting loops). The two differ
-    // in an arrow that the terminal does not tell apart (the cursor block's in
-    // the line editor, the keypad's elsewhere) and in Esc, which erases an
-    // entry but starts an Esc-digit function key elsewhere.
-    //
+    // Who takes the presses from the keyboard device decides what some of them
+    // mean: an arrow that the terminal does not tell apart and the keypad's
+    // digits edit and type in the line editor but raise the arrow events
+    // elsewhere; Esc then a digit stands in for a function key only at the
+    // idle main menu, where a lone Esc means nothing.
+    enum class Reader { program, idle_menu, line_editor };
+
+    // Presses taken from the device that cannot go on yet wait here, in
+    // order; at most this many (about 64 KiB of typed input), past that a
+    // press is dropped, with one bell for the lot.
+    static constexpr std::size_t waiting_limit = 65536;
+    // A press of an armed key event, with the key number it raised when it
+    // was taken.
+    struct EventPress {
+        int key;
+        machine::KeyPress press;
+    };
+
     // A terminal hands over several presses at once (a paste, a slow link);
     // taken together, repeats of one key would melt into one pending event.
-    // So an event press is held back while another event is queued, or while
-    // its own handler runs, and taken again at a later checkpoint: each press
-    // gets its turn. Held presses keep their order; only the line editor lets
-    // typed keys pass them, as no handler runs before its entry ends.
+    // So an event press waits while another event is queued, or while its own
+    // handler runs, and goes on at a later pass: each press gets its turn.
+    // Typed keys that do not fit the type-ahead buffer wait for room. The two
+    // kinds wait apart, each in its order: a full buffer never holds back a
+    // key event, and no handler runs before a line entry ends anyway.
 
-    // Takes what the keyboard device has, without waiting.
-    void collect_keys(bool line_entry = false);
+    // Takes what the keyboard device has, without waiting, after letting go
+    // what waits and may go on now.
+    void collect_keys(Reader reader = Reader::program);
     // Blocks until the device gives a press, then takes it.
-    void block_for_press(bool line_entry = false);
+    void block_for_press(Reader reader = Reader::program);
     // The next press from the device, a press looked at after Esc first;
     // false when none came. A flag and an out-value rather than an optional:
     // nearly every checkpoint finds nothing, and this keeps that look cheap.
     bool device_press(machine::KeyPress& press);
     // The same, blocking until a press comes; the screen is refreshed first.
     machine::KeyPress wait_device_press();
-    // The function key that a stand-in press (Alt+digit, Esc then a digit)
-    // means, else the press.
-    machine::KeyPress with_stand_ins(machine::KeyPress press, bool line_entry);
-    void take(machine::KeyPress press, bool line_entry);
-    // The key number of an armed (or stopped) key event the press raises, or 0.
-    int armed_event_of(machine::KeyPress press, bool line_entry) const;
-    bool must_be_held(machine::KeyPress press, bool line_entry) const;
-    void release_held(bool line_entry);
+    // The function key that a stand-in press (Alt+digit, or at the idle menu
+    // Esc then a digit) means, else the press.
+    machine::KeyPress with_stand_ins(machine::KeyPress press, Reader reader);
+    void take(machine::KeyPress press, Reader reader);
+    // Whether a press of event key `key` must wait for its turn.
+    bool must_wait(int key) const;
+    void release_waiting();
+    // A typed key to the type-ahead buffer, or to the waiting line behind it.
+    void to_type_ahead(machine::KeyPress press);
+    // Keeps a press that waits, or drops it past the limit.
+    bool room_to_wait();
     // A pending key event whose handler the next checkpoint would run.
     bool handler_can_run() const;
-    // Runs the handler of the first pending key event.
-    void run_pending_handler();
-    // Armed event keys become pending, all others go to the type-ahead buffer.
-    void route(machine::KeyPress press, bool line_entry);
+    // The checkpoint as `reader` passes it.
+    void pass_checkpoint(Reader reader);
+    // Runs the handler of the first pending key event. One that runs nested
+    // in a function (not at the idle menu) leaves the colours and the cursor
+    // as it found them, so the function goes on printing as it was.
+    void run_pending_handler(Reader reader);
     // Drops every press not yet in the type-ahead buffer, the device's included.
     void forget_presses();
     // The next key of the type-ahead buffer for the line editor, blocking; no
@@ -186,7 +205,9 @@ private:
 
     machine::Machine& machine_;
     std::vector<int> running_handlers_;  // key numbers, innermost last
-    std::deque<machine::KeyPress> held_;
+    std::deque<EventPress> waiting_events_;
+    std::deque<machine::KeyPress> waiting_typed_;
+    bool dropping_ = false;  // the bell for presses past the limit has sounded
     std::optional<machine::KeyPress> looked_ahead_;  // the press that followed an Esc
     int interruption_holds_ = 0;
     Screen screen_;

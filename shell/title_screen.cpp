@@ -50,7 +50,7 @@ constexpr std::string_view notice = "Free to use and to share. Keep a copy of yo
 constexpr std::string_view box_line_1 =
     "  F10 rewrites c:\\config.sys and c:\\autoexec.bat and restarts the machine.";
 constexpr std::string_view box_line_2 =
-    "  Alt+1..Alt+0 or Esc then a digit act as F1..F10.  F5 explains every key.";
+    "  Alt+1..Alt+0 act as F1..F10, at the menu Esc then a digit too.  F5: help.";
 
 constexpr std::string_view title_prompt = "Press Any Key to Continue";
 

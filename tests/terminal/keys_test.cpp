@@ -1,6 +1,7 @@
 // Keys and ends on a real terminal (tmux): nothing acts unseen at the size
-// notice, the terminal's own size, the keypad told apart, the stand-ins for
-// the function keys, and the exit statuses.
+// notice, the terminal's own size, the keypad told apart, presses that come
+// together, the stand-ins for the function keys, Esc where the program reads
+// it, and the exit statuses.
 
 #include <gtest/gtest.h>
 
@@ -8,6 +9,7 @@
 #include <filesystem>
 #include <string>
 #include <thread>
+#include <utility>
 
 #include "terminal/tarno_run.h"
 
@@ -79,6 +81,79 @@ TEST_F(KeysTest, KeypadTwoWithNumLockMovesTheSelectionDown) {
     EXPECT_TRUE(run.session().wait_for([](const PaneScreen& s) { return s.at(11, 7).blink; }))
         << run.session().screen().dump();
     EXPECT_FALSE(run.session().screen().at(10, 7).blink);
+}
+
+// The entry of slot n blinks.
+bool selected(const PaneScreen& screen, int slot) {
+    return screen.at(slot <= 10 ? slot + 9 : slot - 1, slot <= 10 ? 7 : 47).blink;
+}
+
+// Downs that reach tarno in one write all count, the last one too, without
+// waiting for another key.
+TEST_F(KeysTest, DownsThatComeTogetherAllMoveTheSelection) {
+    TarnoRun run(prepare_machine);
+    ASSERT_TRUE(run.open_menu()) << run.session().screen().dump();
+    run.session().send_keys({"Down", "Down"});
+    EXPECT_TRUE(run.session().wait_for([](const PaneScreen& s) { return selected(s, 3); },
+                                       std::chrono::milliseconds(50)))
+        << run.session().screen().dump();
+}
+
+// A storm of 10,000 Downs from slot 1 ends on slot 1, once the screen has
+// come to rest.
+TEST_F(KeysTest, AStormOfDownsEndsWhereItShould) {
+    TarnoRun run(prepare_machine);
+    ASSERT_TRUE(run.open_menu()) << run.session().screen().dump();
+    run.session().send_keys({"-N", "10000", "KP2"});
+    std::string before;
+    ASSERT_TRUE(run.session().wait_for([&before](const PaneScreen& s) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        return std::exchange(before, s.dump()) == s.dump();
+    })) << run.session().screen().dump();
+    EXPECT_TRUE(selected(run.session().screen(), 1)) << run.session().screen().dump();
+    EXPECT_FALSE(selected(run.session().screen(), 20));
+}
+
+// Application keypad mode: the keypad's 2 and 0 type 20 into an F8 line.
+TEST_F(KeysTest, KeypadDigitsTypeIntoAnF8Line) {
+    TarnoRun run(prepare_machine);
+    ASSERT_TRUE(run.open_menu()) << run.session().screen().dump();
+    run.session().send_keys({"F8"});
+    ASSERT_TRUE(run.session().wait_for([](const PaneScreen& s) {
+        return s.contains("Do you want to change it?");
+    })) << run.session().screen().dump();
+    run.session().send_keys({"n", "Enter"});
+    ASSERT_TRUE(run.session().wait_for([](const PaneScreen& s) {
+        return s.contains("enter your config.sys parameters");
+    })) << run.session().screen().dump();
+    run.session().send_keys({"F", "I", "L", "E", "S", "=", "KP2", "KP0", "Enter", "Enter"});
+    ASSERT_TRUE(run.session().wait_for(menu_shown)) << run.session().screen().dump();
+    EXPECT_EQ(run.folder().read("syscfg.001"), "*      Standard\r\nFILES=20\r\n");
+}
+
+// Esc in F7's picker leaves it at once; a 2 typed next answers the name
+// question and does not start F2.
+TEST_F(KeysTest, EscInThePickerActsAtOnce) {
+    TarnoRun run([](const TempFolder& c) {
+        prepare_machine(c);
+        c.write("paths.cfg", "c:\\\r\nc:\\DOS\r\n");
+    });
+    ASSERT_TRUE(run.open_menu()) << run.session().screen().dump();
+    run.session().send_keys({"F7"});
+    ASSERT_TRUE(run.session().wait_for([](const PaneScreen& s) { return s.contains("to exit"); }))
+        << run.session().screen().dump();
+    const auto question = [](const PaneScreen& s) {
+        return s.contains("Do you want to change it?");
+    };
+    run.session().send_keys({"Escape"});
+    EXPECT_TRUE(run.session().wait_for(question, std::chrono::milliseconds(100)))
+        << run.session().screen().dump();
+    ASSERT_TRUE(run.session().wait_for(question)) << run.session().screen().dump();
+    run.session().send_keys({"2"});
+    settle();
+    EXPECT_TRUE(run.session().screen().contains("Do you want to change it?  y/[n]2"))
+        << run.session().screen().dump();
+    EXPECT_FALSE(run.session().screen().contains("Current Environment Variables"));
 }
 
 TEST_F(KeysTest, AltOneAndEscThenOneEndLikeF1) {
