@@ -295,6 +295,38 @@ TEST_F(DrivesTest, RenameRefusals) {
     EXPECT_EQ(c.read("TARNO/BootMenu.CFG"), "A\r\n");
 }
 
+TEST_F(DrivesTest, MakesAndRemovesDirectories) {
+    Drives drives = make();
+    drives.make_directory("c:\\new");
+    drives.make_directory("C:\\NEW\\Inner");
+    EXPECT_TRUE(fs::is_directory(c.path() / "new" / "Inner"));
+    EXPECT_EQ(error_of([&] { drives.remove_directory("c:\\new"); }), DosError::access_denied);
+    drives.remove_directory("c:\\new\\inner");
+    drives.remove_directory("c:\\NEW");
+    EXPECT_FALSE(fs::exists(c.path() / "new"));
+}
+
+TEST_F(DrivesTest, DirectoryRefusals) {
+    Drives drives = make();
+    const struct {
+        std::function<void()> action;
+        DosError error;
+    } cases[] = {
+        {[&] { drives.make_directory("c:\\dos"); }, DosError::access_denied},
+        {[&] { drives.make_directory("c:\\config.sys"); }, DosError::access_denied},
+        {[&] { drives.make_directory("c:\\none\\new"); }, DosError::path_not_found},
+        {[&] { drives.make_directory("bad name"); }, DosError::bad_file_name},
+        {[&] { drives.remove_directory("c:\\none"); }, DosError::path_not_found},
+        {[&] { drives.remove_directory("c:\\config.sys"); }, DosError::path_not_found},
+        {[&] { drives.remove_directory("c:\\"); }, DosError::access_denied},
+        {[&] { drives.remove_directory("d:\\"); }, DosError::access_denied},
+        {[&] { drives.remove_directory("c:\\tarno"); }, DosError::access_denied},
+    };
+    for (std::size_t i = 0; i < std::size(cases); ++i)
+        EXPECT_EQ(error_of(cases[i].action), cases[i].error) << "case " << i + 1;
+    EXPECT_EQ(c.read("CONFIG.SYS"), "*Work\r\n");
+}
+
 TEST_F(DrivesTest, TheCurrentDirectoryMustExistOnAMappedDrive) {
     EXPECT_EQ(make("c:\\tarno").current_directory(), "C:\\TARNO");
     EXPECT_EQ(make("C:\\").current_directory(), "C:\\");
