@@ -9,6 +9,7 @@
 #include <string>
 
 #include "machine/dos/dos_error.h"
+#include "support/case_names.h"
 #include "support/headless_run.h"
 #include "unwritable.h"
 
@@ -56,6 +57,10 @@ struct Resolution {
     const char* host;  // relative to drive C:'s folder
 };
 
+void PrintTo(const Resolution& c, std::ostream* out) {
+    *out << '"' << c.dos_path << '"';
+}
+
 class ResolutionTest : public DrivesTest, public ::testing::WithParamInterface<Resolution> {};
 
 TEST_P(ResolutionTest, FindsTheHostPath) {
@@ -77,7 +82,8 @@ INSTANTIATE_TEST_SUITE_P(
                       Resolution{"\\..\\..", ""}, Resolution{"C:\\", ""},
                       Resolution{"NewFile.Txt", "TARNO/NewFile.Txt"},
                       Resolution{"ends.", "TARNO/ends"},
-                      Resolution{"c:\\dos\\Himem.Sys", "DOS/Himem.Sys"}));
+                      Resolution{"c:\\dos\\Himem.Sys", "DOS/Himem.Sys"}),
+    testing::NumberedBy<&Resolution::dos_path>{});
 
 TEST_F(DrivesTest, AnExactSpellingWinsOverOtherCases) {
     c.write("TARNO/Same.txt", "1");
@@ -98,6 +104,10 @@ struct Refusal {
     const char* dos_path;
     DosError error;
 };
+
+void PrintTo(const Refusal& c, std::ostream* out) {
+    *out << '"' << c.dos_path << '"';
+}
 
 class RefusalTest : public DrivesTest, public ::testing::WithParamInterface<Refusal> {};
 
@@ -122,8 +132,8 @@ INSTANTIATE_TEST_SUITE_P(
                       Refusal{"c:x:y", bad}, Refusal{"1:\\x", bad}, Refusal{"a\tb", bad},
                       Refusal{"nul", bad}, Refusal{"NUL:", bad}, Refusal{"con.txt", bad},
                       Refusal{"C:\\DOS\\prn", bad}, Refusal{"aux.x", bad}, Refusal{"com1", bad},
-                      Refusal{"LPT1.TXT", bad}, Refusal{"clock$", bad},
-                      Refusal{"nodir\\a*b", bad}));
+                      Refusal{"LPT1.TXT", bad}, Refusal{"clock$", bad}, Refusal{"nodir\\a*b", bad}),
+    testing::NumberedBy<&Refusal::dos_path>{});
 
 // DOS has no links: a path through a link is refused, and a link is no file,
 // wherever it leads; so no path can be led out of its drive.
@@ -185,6 +195,10 @@ struct Match {
     std::vector<std::string> dos_paths;
 };
 
+void PrintTo(const Match& c, std::ostream* out) {
+    *out << '"' << c.dos_path << '"';
+}
+
 class MatchTest : public DrivesTest, public ::testing::WithParamInterface<Match> {};
 
 // Beside the fixture's files: names DOS cannot see, a device's name, a folder
@@ -217,7 +231,8 @@ INSTANTIATE_TEST_SUITE_P(
                       Match{"d:*.*", {}, {}}, Match{"*.zzz", {}, {}},
                       // Without wildcards: the file itself, as written.
                       Match{"bootmenu.cfg", {"BootMenu.CFG"}, {"bootmenu.cfg"}},
-                      Match{"missing.txt", {}, {}}, Match{"c:\\dos", {}, {}}));
+                      Match{"missing.txt", {}, {}}, Match{"c:\\dos", {}, {}}),
+    testing::NumberedBy<&Match::dos_path>{});
 
 TEST_F(DrivesTest, MatchingRefusesDirectoriesAndNamesThatLeadNowhere) {
     Drives drives = make();
