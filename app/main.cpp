@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/init_machine.h"
 #include "app/options.h"
 #include "app/run.h"
 #include "machine/profile.h"
@@ -17,9 +18,16 @@ constexpr const char* help_text =
     "Tarno 4.1 - boot configuration manager\n"
     "\n"
     "usage: tarno [--machine PATH] [--no-color] [--ascii] [--help] [--version] [--]\n"
+    "       tarno --init FOLDER --drive C=PATH [--drive X=PATH ...]\n"
     "\n"
     "  --machine PATH  the machine profile (TOML); default: $TARNO_MACHINE, or the\n"
     "                  built-in machine with drive C: at the working directory\n"
+    "  --init FOLDER   make a new machine: FOLDER/machine.toml, with drive C: at\n"
+    "                  the folder --drive C=PATH names (the emulator's C: drive),\n"
+    "                  and on it C:\\TARNO with twenty slots, slot 1 \"As found\"\n"
+    "                  holding the start-up files in force, and the path\n"
+    "                  catalogue; it replaces nothing, and says how to start it\n"
+    "  --drive X=PATH  with --init: drive X: is the folder PATH\n"
     "  --no-color      no colours (also when NO_COLOR is not empty)\n"
     "  --ascii         line drawing and ASCII look-alikes instead of UTF-8\n"
     "  -h, --help      show this help\n"
@@ -41,11 +49,12 @@ constexpr const char* help_text =
     "Environment: TARNO_MACHINE names the profile when --machine is not given;\n"
     "NO_COLOR turns colours off; TERM and the locale choose the terminal's form.\n"
     "\n"
-    "Exit status: 0 normal end (F1, F3's N); 1 the fatal error report or a\n"
-    "drive-number error, with one line on standard error; 2 usage, profile or\n"
-    "terminal error; 70 internal error; 128+n ended by signal n. After F10 tarno\n"
-    "becomes the profile's [restart] command, whose status is then tarno's (127\n"
-    "when it cannot be started; 0 without one).\n";
+    "Exit status: 0 normal end (F1, F3's N), or a machine made; 1 the fatal error\n"
+    "report, a drive-number error or a machine --init could not make, with one\n"
+    "line on standard error; 2 usage, profile or terminal error; 70 internal\n"
+    "error; 128+n ended by signal n. After F10 tarno becomes the profile's\n"
+    "[restart] command, whose status is then tarno's (127 when it cannot be\n"
+    "started; 0 without one).\n";
 
 // Help and version go to standard output; a status that is not 0 tells when
 // they could not be written (a closed pipe, a full disk).
@@ -67,6 +76,15 @@ int run(int argc, char** argv) {
     if (options.help) return print_and_check(help_text);
     if (options.version) return print_and_check("tarno 4.1\n");
     const std::filesystem::path working_directory = std::filesystem::current_path();
+    if (options.init_folder) {
+        const app::InitOutcome outcome =
+            app::init_machine({*options.init_folder, options.drives, working_directory, argv[0]});
+        if (!outcome.made) {
+            std::fprintf(stderr, "tarno: %s\n", outcome.text.c_str());
+            return 1;
+        }
+        return print_and_check(outcome.text.c_str());
+    }
     machine::Profile profile;
     try {
         profile = options.machine_file

@@ -1,6 +1,53 @@
 #include "app/options.h"
 
+#include <algorithm>
+#include <cctype>
+
 namespace tarno::app {
+
+namespace {
+
+// The value of an option given as "--name VALUE" or "--name=VALUE"; nothing when
+// `argument` is another option. Moves `i` past a separate value.
+std::optional<std::string> value_of(const std::string& name, const std::string& what,
+                                    const std::vector<std::string>& arguments, std::size_t& i) {
+    const std::string& argument = arguments[i];
+    if (argument == name) {
+        if (i + 1 == arguments.size()) throw UsageError{name + " needs " + what};
+        return arguments[++i];
+    }
+    if (argument.rfind(name + "=", 0) == 0) return argument.substr(name.size() + 1);
+    return std::nullopt;
+}
+
+DriveOption drive_option(const std::string& value) {
+    const auto letter = static_cast<unsigned char>(value.empty() ? 0 : value[0]);
+    if (value.size() < 3 || value[1] != '=' || !std::isalpha(letter))
+        throw UsageError{"--drive needs a letter, = and a PATH, such as C=~/dos/c (not \"" + value +
+                         "\")"};
+    return {static_cast<char>(std::toupper(letter)), value.substr(2)};
+}
+
+// --init and --drive go together, and make a machine rather than run one.
+void check_init(const Options& options) {
+    if (!options.init_folder) {
+        if (!options.drives.empty()) throw UsageError{"--drive goes with --init FOLDER"};
+        return;
+    }
+    if (options.init_folder->empty())
+        throw UsageError{"--init needs a FOLDER, and the one given is empty"};
+    if (options.machine_file) throw UsageError{"--init makes a machine: it takes no --machine"};
+    const auto has_c = [](const DriveOption& drive) { return drive.letter == 'C'; };
+    if (std::none_of(options.drives.begin(), options.drives.end(), has_c))
+        throw UsageError{"--init needs --drive C=PATH: the folder the emulator uses as drive C:"};
+    for (auto drive = options.drives.begin(); drive != options.drives.end(); ++drive) {
+        if (std::any_of(options.drives.begin(), drive,
+                        [&](const DriveOption& other) { return other.letter == drive->letter; }))
+            throw UsageError{"--drive " + std::string(1, drive->letter) + ": is given twice"};
+    }
+}
+
+}  // namespace
 
 Options parse_options(const std::vector<std::string>& arguments, const OptionVariables& variables) {
     Options options;
@@ -21,17 +68,19 @@ Options parse_options(const std::vector<std::string>& arguments, const OptionVar
             options.no_colour = true;
         } else if (argument == "--ascii") {
             options.ascii = true;
-        } else if (argument == "--machine") {
-            if (i + 1 == arguments.size()) throw UsageError{"--machine needs a PATH"};
-            options.machine_file = arguments[++i];
-        } else if (argument.rfind("--machine=", 0) == 0) {
-            options.machine_file = argument.substr(10);
+        } else if (auto machine = value_of("--machine", "a PATH", arguments, i)) {
+            options.machine_file = std::move(machine);
+        } else if (auto init = value_of("--init", "a FOLDER", arguments, i)) {
+            options.init_folder = std::move(init);
+        } else if (auto drive = value_of("--drive", "C=PATH", arguments, i)) {
+            options.drives.push_back(drive_option(*drive));
         } else {
             throw UsageError{"unknown argument: " + argument};
         }
     }
     if (options.machine_file && options.machine_file->empty())
         throw UsageError{"--machine needs a PATH, and the one given is empty"};
+    check_init(options);
     if (!options.machine_file && variables.machine != nullptr && *variables.machine != '\0') {
         options.machine_file = variables.machine;
         options.machine_from_environment = true;

@@ -7,6 +7,12 @@
 
 namespace tarno::app {
 
+// --drive X=PATH: a drive of the machine --init makes.
+struct DriveOption {
+    char letter = 'C';  // upper case
+    std::string path;   // as given, relative to the working directory
+};
+
 struct Options {
     bool help = false;
     bool version = false;
@@ -14,6 +20,8 @@ struct Options {
     bool ascii = false;                       // --ascii: line drawing and ASCII, never UTF-8
     std::optional<std::string> machine_file;  // --machine PATH, else TARNO_MACHINE
     bool machine_from_environment = false;    // the file was named by TARNO_MACHINE
+    std::optional<std::string> init_folder;   // --init FOLDER: make a machine there
+    std::vector<DriveOption> drives;          // --drive X=PATH, with --init; C: among them
 };
 
 // The environment variables that stand in for options; null when not set.
@@ -30,6 +38,7 @@ struct UsageError {
 Options parse_options(const std::vector<std::string>& arguments, const OptionVariables& variables);
 
 inline constexpr const char* usage_line =
-    "usage: tarno [--machine PATH] [--no-color] [--ascii] [--help] [--version] [--]";
+    "usage: tarno [--machine PATH] [--no-color] [--ascii] [--help] [--version] [--]\n"
+    "       tarno --init FOLDER --drive C=PATH [--drive X=PATH ...]";
 
 }  // namespace tarno::app

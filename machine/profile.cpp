@@ -520,9 +520,14 @@ Profile default_profile(const std::filesystem::path& working_directory) {
 
 Profile load_profile(const std::filesystem::path& file,
                      const std::filesystem::path& working_directory) {
+    const fs::path absolute_file = (working_directory / file).lexically_normal();
+    return parse_profile(read_whole_file(absolute_file, file.string()), file, working_directory);
+}
+
+Profile parse_profile(std::string_view text, const std::filesystem::path& file,
+                      const std::filesystem::path& working_directory) {
     const std::string shown_name = file.string();
     const fs::path absolute_file = (working_directory / file).lexically_normal();
-    const std::string text = read_whole_file(absolute_file, shown_name);
     toml::table root;
     try {
         root = toml::parse(text, shown_name);

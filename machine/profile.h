@@ -87,5 +87,9 @@ Profile default_profile(const std::filesystem::path& working_directory);
 // Reads and checks a profile file. Relative paths are relative to its folder.
 Profile load_profile(const std::filesystem::path& file,
                      const std::filesystem::path& working_directory);
+// Reads and checks a profile's text as if it were in `file`, which need not
+// exist yet (a profile about to be written).
+Profile parse_profile(std::string_view text, const std::filesystem::path& file,
+                      const std::filesystem::path& working_directory);
 
 }  // namespace tarno::machine

@@ -266,6 +266,26 @@ void Drives::rename(std::string_view from, std::string_view to) {
         fail_with_errno();
 }
 
+void Drives::make_directory(std::string_view dos_path) {
+    const Located located = locate(dos_path);
+    if (located.kind != EntryKind::missing) fail(DosError::access_denied);
+    if (::mkdirat(located.folder.descriptor(), located.name.c_str(), 0777) != 0) {
+        if (errno == EEXIST) fail(DosError::access_denied);
+        fail_with_errno();
+    }
+}
+
+void Drives::remove_directory(std::string_view dos_path) {
+    const Located located = locate(dos_path);
+    if (located.kind != EntryKind::directory) fail(DosError::path_not_found);
+    if (located.name == "." || same_file(dos_path, current_directory()))
+        fail(DosError::access_denied);
+    if (::unlinkat(located.folder.descriptor(), located.name.c_str(), AT_REMOVEDIR) != 0) {
+        if (errno == ENOTEMPTY || errno == EEXIST) fail(DosError::access_denied);
+        fail_with_errno();
+    }
+}
+
 void Drives::remove_left_over_copies() {
     for (const Drive& mapping : drives_) remove_left_over_temporaries(mapping.root);
 }

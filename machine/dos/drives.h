@@ -94,6 +94,13 @@ public:
     // never replaced; a name that differs only in case is the same file, and
     // takes the new spelling. Throws DosFailure.
     void rename(std::string_view from, std::string_view to);
+    // Makes a directory, as DOS's MKDIR does; its parent must exist. Throws
+    // DosFailure: access_denied when a file or directory has the name.
+    void make_directory(std::string_view dos_path);
+    // Removes an empty directory, as DOS's RMDIR does. Throws DosFailure:
+    // path_not_found when there is no such directory, access_denied when it is
+    // not empty, is a drive's root or is the current directory.
+    void remove_directory(std::string_view dos_path);
 
     // Removes from every drive's root folder the temporary files that copies
     // killed before they ended left there.

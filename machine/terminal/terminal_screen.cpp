@@ -168,12 +168,19 @@ bool TerminalScreen::too_small() const {
 void TerminalScreen::show_notice() {
     if (notice_shown_) return;
     notice_shown_ = true;
-    const std::string text =
+    // Remedies that need no other program; each short enough for one row of
+    // 80 columns, so that no command is split.
+    const std::string paragraphs[] = {
         "Tarno needs a terminal of at least 80x25; this one is " + std::to_string(columns_) + "x" +
-        std::to_string(rows_) +
-        ". Most terminals can be enlarged with their window, or before Tarno starts with: "
-        "resize -s 25 80. Keys are ignored until then.";
-    const std::vector<std::string> lines = wrapped(text, columns_);
+            std::to_string(rows_) + ".",
+        "Enlarge the window, or set 80x25 in the terminal's own settings.",
+        "Before Tarno starts, xterm, VTE, konsole and others take: printf '\\e[8;25;80t'",
+        "Under tmux: set -g status off, or a taller window (its status line takes a row).",
+        "Keys are ignored until then."};
+    std::vector<std::string> lines;
+    for (const std::string& paragraph : paragraphs) {
+        for (std::string& line : wrapped(paragraph, columns_)) lines.push_back(std::move(line));
+    }
     const int top = std::max(0, (rows_ - static_cast<int>(lines.size())) / 2);
     TerminalDevice::write(encoder_.plain_lines(lines, top + 1));
 }

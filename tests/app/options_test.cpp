@@ -79,6 +79,22 @@ TEST(Options, RefusedForms) {
         {{"--machine", ""}, "--machine needs a PATH, and the one given is empty"},
         {{"--verbose"}, "unknown argument: --verbose"},
         {{"--", "file"}, "unexpected argument: file"},
+        {{"--init"}, "--init needs a FOLDER"},
+        {{"--init", "m"}, "--init needs --drive C=PATH: the folder the emulator uses as drive C:"},
+        {{"--init", "m", "--drive", "D=d"},
+         "--init needs --drive C=PATH: the folder the emulator uses as drive C:"},
+        {{"--init=", "--drive", "C=c"}, "--init needs a FOLDER, and the one given is empty"},
+        {{"--drive", "C=c"}, "--drive goes with --init FOLDER"},
+        {{"--init", "m", "--drive"}, "--drive needs C=PATH"},
+        {{"--init", "m", "--drive", "c"},
+         "--drive needs a letter, = and a PATH, such as C=~/dos/c (not \"c\")"},
+        {{"--init", "m", "--drive", "C="},
+         "--drive needs a letter, = and a PATH, such as C=~/dos/c (not \"C=\")"},
+        {{"--init", "m", "--drive", "1=c"},
+         "--drive needs a letter, = and a PATH, such as C=~/dos/c (not \"1=c\")"},
+        {{"--init", "m", "--drive", "C=c", "--drive=c=d"}, "--drive C: is given twice"},
+        {{"--init", "m", "--drive", "C=c", "--machine", "a.toml"},
+         "--init makes a machine: it takes no --machine"},
     };
     for (const auto& c : cases) {
         try {
@@ -88,6 +104,21 @@ TEST(Options, RefusedForms) {
             EXPECT_EQ(error.message, c.message);
         }
     }
+}
+
+// --init FOLDER with its drives, in either form; letters in capitals.
+TEST(Options, InitWithItsDrives) {
+    const Options options = parse_options(
+        {"--init", "dos", "--drive", "c=dos/c", "--drive=E=/srv/e", "--drive", "D==odd"},
+        {"env.toml"});
+    EXPECT_EQ(options.init_folder, "dos");
+    ASSERT_EQ(options.drives.size(), 3u);
+    EXPECT_EQ(options.drives[0].letter, 'C');
+    EXPECT_EQ(options.drives[0].path, "dos/c");
+    EXPECT_EQ(options.drives[1].letter, 'E');
+    EXPECT_EQ(options.drives[1].path, "/srv/e");
+    EXPECT_EQ(options.drives[2].path, "=odd");
+    EXPECT_EQ(parse_options({"--init=m", "--drive=C=c"}, {}).init_folder, "m");
 }
 
 }  // namespace

@@ -86,6 +86,10 @@ struct FormCase {
     bool pending_wrap;  // the terminal's; false: scrolls when the last cell is written
 };
 
+void PrintTo(const FormCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 const FormCase form_cases[] = {
     {"xterm_256color_unicode", "xterm-256color", unicode_sixteen, true},
     {"xterm_256color_line_drawing",

@@ -5,6 +5,8 @@
 #include <random>
 #include <vector>
 
+#include "support/case_names.h"
+
 namespace tarno::machine {
 namespace {
 
@@ -187,21 +189,19 @@ const Case cases[] = {
     {"surrogate in utf-8", {"\xed\xa0\x80y"}, false, {key('y', 0x15)}},
 };
 
-class KeyDecoderCase : public testing::TestWithParam<Case> {};
+void PrintTo(const Case& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class KeyDecoderCase : public ::testing::TestWithParam<Case> {};
 
 TEST_P(KeyDecoderCase, Decodes) {
     const Case& c = GetParam();
     EXPECT_EQ(describe(decode(c.chunks, c.timeout)), describe(c.expected));
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, KeyDecoderCase, testing::ValuesIn(cases),
-                         [](const testing::TestParamInfo<Case>& info) {
-                             std::string name;
-                             for (char c : std::string(info.param.name)) {
-                                 name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-                             }
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Table, KeyDecoderCase, ::testing::ValuesIn(cases),
+                         testing::NamedBy<&Case::name>{});
 
 TEST(KeyDecoder, TellsWhenASequenceIsUnfinished) {
     KeyDecoder decoder;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "support/headless_run.h"
@@ -125,6 +126,23 @@ TEST_F(PathScanTest, NotANumberIsAskedAgain) {
     scan("1");
     EXPECT_EQ(run.text(14, 1, 15), "Redo from start");
     EXPECT_EQ(run.c_drive.read("paths.cfg"), "c:\\\r\nc:\\DOS\r\nc:\\DOS\\UTIL\r\n");
+}
+
+// The demo machine's catalogue is the one the scan writes on its drive, so
+// that F7 there offers what is really on it.
+TEST(DemoCatalogue, IsWhatTheScanWritesOnTheDemoDrive) {
+    const fs::path demo = fs::path(TARNO_TEST_DATA) / ".." / "demo";
+    testing::TempFolder copy;
+    fs::copy(demo, copy.path(), fs::copy_options::recursive);
+    testing::HeadlessRun run(machine::load_profile(copy.path() / "machine.toml", copy.path()));
+    editing::write_path_catalogue(*run.console, 1);
+    const auto read = [](const fs::path& file) {
+        std::ifstream in(file, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    EXPECT_EQ(read(copy.path() / "c" / "TARNO" / "paths.cfg"),
+              read(demo / "c" / "TARNO" / "paths.cfg"));
+    EXPECT_FALSE(fs::exists(copy.path() / "c" / "TARNO" / "tree.000"));
 }
 
 }  // namespace

@@ -49,7 +49,8 @@ protected:
 TEST_F(KeysTest, KeysAtTheSizeNoticeChangeNothing) {
     TarnoRun run(prepare_machine, TarnoStart{"tmux-256color", 80, 24});
     ASSERT_TRUE(run.session().wait_for([](const PaneScreen& screen) {
-        return screen.contains("this one is 80x24") && screen.contains("resize -s 25 80");
+        return screen.contains("this one is 80x24") && screen.contains("printf '\\e[8;25;80t'") &&
+               screen.contains("set -g status off");
     })) << run.session().screen().dump();
     run.session().send_keys({"Space", "Down", "Down", "F10"});
     settle();

@@ -23,6 +23,10 @@ struct Form {
     bool reversed;       // cells on blue, without colours
 };
 
+void PrintTo(const Form& form, std::ostream* out) {
+    *out << form.name;
+}
+
 const Form forms[] = {
     {"xterm_256color", {"xterm-256color"}, "\u2554", "\u2191", blue, false, false},
     {"screen_256color", {"screen-256color"}, "\u2554", "\u2191", blue, false, false},
