@@ -5,7 +5,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "machine/pc/bios.h"
+#include "machine/bios.h"
 #include "machine/run_end.h"
 
 namespace tarno::machine {

@@ -1,4 +1,4 @@
-#include "machine/pc/bios.h"
+#include "machine/bios.h"
 
 #include <gtest/gtest.h>
 
