@@ -33,7 +33,7 @@ public:
     // Every other interrupt gives the registers back unchanged.
     Registers interrupt(int number, Registers registers);
     // Runs machine code at segment:offset with DS at the program's data
-    // segment (pc/machine_code.h). Reaching FFFF:0000 throws MachineReset.
+    // segment (pc/machine_code.h). Reaching FFFF:0000 throws ResetEntryReached.
     void execute(std::uint16_t segment, std::uint16_t offset);
 
 private:

@@ -70,7 +70,8 @@ void run_machine_code(MemoryImage& memory, std::uint16_t segment, std::uint16_t 
             case 0xEA: {  // JMP ptr16:16
                 const std::uint16_t to_offset = fetch_word();
                 const std::uint16_t to_segment = fetch_word();
-                if ((to_segment * 16u + to_offset) % 0x100000 == reset_entry) throw MachineReset{};
+                if ((to_segment * 16u + to_offset) % 0x100000 == reset_entry)
+                    throw ResetEntryReached{};
                 cs = to_segment;
                 ip = to_offset;
                 break;

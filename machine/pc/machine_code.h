@@ -10,7 +10,7 @@ namespace tarno::machine {
 
 // Runs machine code at segment:offset with DS at `data_segment`: MOV AX,imm16;
 // MOV DS,AX; MOV word [disp16],imm16; JMP far; RETF (returns). Reaching
-// FFFF:0000 throws MachineReset; an instruction it does not know, or code that
+// FFFF:0000 throws ResetEntryReached; an instruction it does not know, or code that
 // runs on without end, throws std::logic_error.
 void run_machine_code(MemoryImage& memory, std::uint16_t segment, std::uint16_t offset,
                       std::uint16_t data_segment);
