@@ -10,12 +10,14 @@
 #include "app/init_machine.h"
 #include "app/options.h"
 #include "app/run.h"
+#include "console/version.h"
 #include "machine/profile.h"
 
 namespace {
 
 constexpr const char* help_text =
-    "Tarno 4.1 - boot configuration manager\n"
+    "Tarno " TARNO_VERSION
+    " - boot configuration manager\n"
     "\n"
     "usage: tarno [--machine PATH] [--no-color] [--ascii] [--help] [--version] [--]\n"
     "       tarno --init FOLDER --drive C=PATH [--drive X=PATH ...]\n"
@@ -74,7 +76,7 @@ int run(int argc, char** argv) {
         return 2;
     }
     if (options.help) return print_and_check(help_text);
-    if (options.version) return print_and_check("tarno 4.1\n");
+    if (options.version) return print_and_check("tarno " TARNO_VERSION "\n");
     const std::filesystem::path working_directory = std::filesystem::current_path();
     if (options.init_folder) {
         const app::InitOutcome outcome =

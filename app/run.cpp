@@ -36,7 +36,7 @@ int run_on_terminal(const machine::Profile& profile, const machine::TerminalChoi
         machine::Machine machine(profile, terminal, terminal);
         console::Console console(machine, texts::fixed_blocks());
         end = run_session(console);
-    } catch (const machine::HostSignal& signal) {
+    } catch (const machine::HostSignal& signal) {  // the endings: console/run_end.h
         terminal.restore();
         return 128 + signal.signal_number;
     } catch (const std::exception& error) {

@@ -48,7 +48,7 @@ void Console::call_machine_code(std::uint16_t segment, std::uint16_t offset) {
     refresh();
     try {
         machine_.bios().execute(segment, offset);
-    } catch (const machine::MachineReset&) {
+    } catch (const machine::ResetEntryReached&) {
         throw MachineReset{};
     }
 }

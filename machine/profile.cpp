@@ -508,6 +508,12 @@ std::optional<VersionNumber> parse_version(std::string_view text, int major_digi
     return VersionNumber{std::stoi(std::string(major)), std::stoi(std::string(minor))};
 }
 
+VersionNumber checked_version(const std::string& text, int major_digits, int minor_digits) {
+    const std::optional<VersionNumber> version = parse_version(text, major_digits, minor_digits);
+    if (!version) throw std::invalid_argument("malformed version in the profile: " + text);
+    return *version;
+}
+
 Profile default_profile(const std::filesystem::path& working_directory) {
     Profile profile;
     profile.drives.push_back(DriveProfile{'C', working_directory, std::nullopt});

@@ -73,6 +73,9 @@ struct VersionNumber {
 // `minor_digits` digits.
 std::optional<VersionNumber> parse_version(std::string_view text, int major_digits,
                                            int minor_digits);
+// parse_version for a version the profile reader has let through; throws
+// std::invalid_argument for one that is malformed all the same.
+VersionNumber checked_version(const std::string& text, int major_digits, int minor_digits);
 
 // A profile that cannot be used; the message names the file, the key and what is
 // allowed.

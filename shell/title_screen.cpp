@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "console/dos_colours.h"
+#include "console/version.h"
 #include "shell/double_frame.h"
 
 namespace tarno::shell {
@@ -43,7 +44,7 @@ constexpr std::string_view identification_block[16] = {
 
 constexpr std::string_view maker_name = "Tarno Software Workshop  ";
 constexpr std::string_view product_title = "Tarno";
-constexpr std::string_view version = " 4.1";
+constexpr std::string_view version = " " TARNO_VERSION;
 constexpr std::string_view description =
     "The boot configuration manager: twenty CONFIG.SYS and AUTOEXEC.BAT pairs.";
 constexpr std::string_view notice = "Free to use and to share. Keep a copy of your start-up files.";

@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <clocale>
 #include <cstdlib>
-#include <stdexcept>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -32,12 +31,7 @@ ColourDepth colour_depth(const TerminalDescription& terminal) {
 TerminalDescription described_terminal() {
     const char* type = std::getenv("TERM");
     const std::string type_name = type ? type : "";
-    TerminalDescription terminal = describe_terminal(type_name);
-    if (terminal.move_cursor.empty()) {
-        throw std::runtime_error("the terminal type \"" + type_name +
-                                 "\" cannot place the cursor (see TERM)");
-    }
-    return terminal;
+    return describe_terminal(type_name);
 }
 
 TerminalForm form_for(const TerminalDescription& terminal, const TerminalChoices& choices) {

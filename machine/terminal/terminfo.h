@@ -44,7 +44,8 @@ struct TerminalDescription {
     bool always_utf8 = false;            // U8: UTF-8 whatever the locale
 };
 
-// Throws std::runtime_error when the type has no terminfo entry.
+// Throws std::runtime_error, saying why, when the type has no usable terminfo
+// entry or lacks a capability the screen cannot do without (cup).
 TerminalDescription describe_terminal(const std::string& type);
 
 // The capability with its parameters filled in.

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "support/headless_run.h"
+#include "terminal/key_bytes.h"
 #include "terminal/pty_run.h"
 
 namespace tarno::testing {
@@ -22,9 +23,7 @@ namespace {
 
 using std::chrono::milliseconds;
 
-constexpr const char* f10 = "\x1b[21~";
-constexpr const char* f1 = "\x1b[11~";
-constexpr const char* down = "\x1b[B";
+using namespace key_bytes;
 
 // A menu to stand at, and a start-up file for the exit to show.
 void prepare_menu(const TempFolder& c) {
@@ -203,9 +202,6 @@ bool reach(PtyRun& run, const WaitingScreen& screen) {
 // without spinning, the terminal's settings are exactly as before, the screen
 // is given back, and what was typed into the open file is in it.
 TEST(Ending, EverySignalOnEveryScreenEndsCleanly) {
-    constexpr const char* f3 = "\x1b[13~";
-    constexpr const char* f5 = "\x1b[15~";
-    constexpr const char* f8 = "\x1b[19~";
     const std::string old_set = "*      Standard\r\n";
     const WaitingScreen screens[] = {
         {"main menu", {}, nullptr},

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "support/headless_run.h"
+#include "terminal/key_bytes.h"
 #include "terminal/pty_run.h"
 
 namespace tarno::testing {
@@ -24,9 +25,7 @@ namespace {
 
 using std::chrono::milliseconds;
 
-constexpr const char* f3 = "\x1b[13~";
-constexpr const char* f8 = "\x1b[19~";
-constexpr const char* f10 = "\x1b[21~";
+using namespace key_bytes;
 
 // The twenty slot names, then many items past them, which the menu ignores and
 // a rewrite copies: the rewrite takes a while, so that kills fall inside it.

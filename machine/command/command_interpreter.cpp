@@ -1,13 +1,13 @@
-#include "machine/dos/command_interpreter.h"
+#include "machine/command/command_interpreter.h"
 
 #include <array>
 #include <filesystem>
 #include <optional>
 
-#include "machine/dos/command_line.h"
-#include "machine/dos/dos_commands.h"
+#include "machine/command/command_line.h"
+#include "machine/command/dos_commands.h"
+#include "machine/command/redirection.h"
 #include "machine/dos/dos_name.h"
-#include "machine/dos/redirection.h"
 
 namespace tarno::machine {
 

@@ -1,4 +1,4 @@
-#include "machine/dos/command_support.h"
+#include "machine/command/command_support.h"
 
 #include <algorithm>
 

@@ -2,8 +2,8 @@
 // The built-in commands of the interpreter. Each reports its own failures on
 // the context's output with the message DOS gives.
 
-#include "machine/dos/command_line.h"
-#include "machine/dos/command_support.h"
+#include "machine/command/command_line.h"
+#include "machine/command/command_support.h"
 
 namespace tarno::machine {
 

@@ -1,4 +1,4 @@
-#include "machine/dos/command_line.h"
+#include "machine/command/command_line.h"
 
 #include <cctype>
 

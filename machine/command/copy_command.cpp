@@ -1,7 +1,7 @@
 #include <cstdio>
 #include <optional>
 
-#include "machine/dos/dos_commands.h"
+#include "machine/command/dos_commands.h"
 #include "machine/dos/dos_name.h"
 #include "machine/dos/dos_path.h"
 

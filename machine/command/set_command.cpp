@@ -1,6 +1,6 @@
 #include <algorithm>
 
-#include "machine/dos/dos_commands.h"
+#include "machine/command/dos_commands.h"
 
 namespace tarno::machine {
 

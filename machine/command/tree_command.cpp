@@ -4,7 +4,7 @@
 #include <utility>
 #include <vector>
 
-#include "machine/dos/dos_commands.h"
+#include "machine/command/dos_commands.h"
 #include "machine/dos/dos_error.h"
 #include "machine/dos/dos_name.h"
 #include "machine/dos/host_folder.h"

@@ -1,4 +1,4 @@
-#include "machine/dos/dos_commands.h"
+#include "machine/command/dos_commands.h"
 #include "machine/dos/dos_name.h"
 #include "machine/dos/dos_path.h"
 

@@ -1,10 +1,10 @@
-#include "machine/dos/redirection.h"
+#include "machine/command/redirection.h"
 
 #include <cstdint>
 #include <span>
 #include <string>
 
-#include "machine/dos/command_support.h"
+#include "machine/command/command_support.h"
 #include "machine/dos/dos_error.h"
 #include "machine/dos/dos_name.h"
 #include "machine/dos/dos_path.h"

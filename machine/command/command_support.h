@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "machine/dos/command_interpreter.h"
-#include "machine/dos/command_line.h"
+#include "machine/command/command_interpreter.h"
+#include "machine/command/command_line.h"
 #include "machine/dos/dos_error.h"
 #include "machine/dos/drives.h"
 #include "machine/profile.h"

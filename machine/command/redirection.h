@@ -5,8 +5,8 @@
 #include <memory>
 #include <optional>
 
-#include "machine/dos/command_interpreter.h"
-#include "machine/dos/command_line.h"
+#include "machine/command/command_interpreter.h"
+#include "machine/command/command_line.h"
 #include "machine/dos/dos_file.h"
 #include "machine/dos/drives.h"
 
