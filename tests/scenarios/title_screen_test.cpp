@@ -39,7 +39,7 @@ TEST(TitleScreen, DrawsBoxAndPromptWithoutScrollingAndClearsToGrey) {
             "Free to use and to share. Keep a copy of your start-up files.",
             "╔══════════════════════════════════════════════════════════════════════════════╗",
             "║  F10 rewrites c:\\config.sys and c:\\autoexec.bat and restarts the machine.    ║",
-            "║  Alt+1..Alt+0 or Esc then a digit act as F1..F10.  F5 explains every key.    ║",
+            "║  Alt+1..Alt+0 act as F1..F10, at the menu Esc then a digit too.  F5: help.   ║",
             "╚══════════════════════════════════════════════════════════════════════════════╝",
             "                          Press Any Key to Continue",
         },

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "machine/screen_image.h"
-#include "machine/terminal/cp437.h"
+#include "machine/cp437.h"
 
 namespace tarno::testing {
 
