@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "machine/screen_image.h"
 #include "machine/cp437.h"
+#include "machine/screen_image.h"
 
 namespace tarno::testing {
 
