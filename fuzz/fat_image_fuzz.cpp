@@ -85,6 +85,7 @@ public:
     void seek(std::uint64_t position) override { position_ = position; }
     void truncate(std::uint64_t) override {}
     void flush() override {}
+    std::time_t modified() override { return 0; }
 
 private:
     std::string text_ = std::string(1500, 'n');

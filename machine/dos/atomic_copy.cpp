@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <charconv>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -118,11 +119,12 @@ void remove_left_over_temporaries(const HostFolder& folder) {
     }
 }
 
-void atomic_copy(int source, const HostFolder& folder, const std::string& target) {
-    struct stat source_status {};
-    if (::fstat(source, &source_status) != 0) fail(errno);
-    if (!S_ISREG(source_status.st_mode)) throw DosFailure(DosError::access_denied);
+namespace {
 
+// The steps every copy shares: `fill` writes the new content into the
+// temporary file, which is then dated `modified` and renamed over the target.
+void replace_target(const HostFolder& folder, const std::string& target,
+                    const std::function<void(int)>& fill, const struct timespec& modified) {
     mode_t mode = 0666;  // narrowed by the umask when the file is created
     const std::optional<struct stat> target_status = folder.status(target);
     if (target_status) {
@@ -141,13 +143,36 @@ void atomic_copy(int source, const HostFolder& folder, const std::string& target
             fail(errno);
         if (::fchmod(temporary.fd(), mode) != 0) fail(errno);
     }
-    copy_bytes(source, temporary.fd(), folder.host());
-    const struct timespec times[2] = {{0, UTIME_NOW}, source_status.st_mtim};
+    fill(temporary.fd());
+    const struct timespec times[2] = {{0, UTIME_NOW}, modified};
     ::futimens(temporary.fd(), times);
     if (folder.host().sync(temporary.fd()) != 0) fail(errno);
     temporary.rename_to(target);
     // Only for durability across a power loss; the rename itself has happened.
     ::fsync(folder.descriptor());
+}
+
+}  // namespace
+
+void atomic_copy(int source, const HostFolder& folder, const std::string& target) {
+    struct stat source_status {};
+    if (::fstat(source, &source_status) != 0) fail(errno);
+    if (!S_ISREG(source_status.st_mode)) throw DosFailure(DosError::access_denied);
+    replace_target(
+        folder, target, [&](int to) { copy_bytes(source, to, folder.host()); },
+        source_status.st_mtim);
+}
+
+void atomic_copy(DosFile& source, std::time_t written, const HostFolder& folder,
+                 const std::string& target) {
+    const auto fill = [&](int to) {
+        std::vector<std::uint8_t> buffer(128 * 1024);
+        source.seek(0);
+        while (const std::size_t got = source.read(buffer)) {
+            if (const int error = folder.host().write_all(to, buffer.data(), got)) fail(error);
+        }
+    };
+    replace_target(folder, target, fill, {written, 0});
 }
 
 }  // namespace tarno::machine

@@ -4,9 +4,11 @@
 // temporary file beside the target, reach the disk, and are renamed into place.
 // Everything happens inside the target's open folder, by name relative to it.
 
+#include <ctime>
 #include <filesystem>
 #include <string>
 
+#include "machine/dos/dos_file.h"
 #include "machine/dos/host_folder.h"
 
 namespace tarno::machine {
@@ -19,6 +21,9 @@ namespace tarno::machine {
 // file on DOS. Temporary files that killed copies left in the folder are
 // removed first. Throws DosFailure; the target is then unchanged.
 void atomic_copy(int source, const HostFolder& folder, const std::string& target);
+// The same from a file of any drive, read from its start, dated `written`.
+void atomic_copy(DosFile& source, std::time_t written, const HostFolder& folder,
+                 const std::string& target);
 
 // Removes the temporary files of the folder whose copies no longer run.
 void remove_left_over_temporaries(const HostFolder& folder);

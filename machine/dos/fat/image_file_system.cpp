@@ -240,6 +240,76 @@ void ImageFileSystem::rename(ImagePath from, ImagePath to) {
     volume_->end_change();
 }
 
+bool ImageFileSystem::same_file(ImagePath first, ImagePath second) {
+    const Located a = locate(first);
+    const Located b = locate(second);
+    if (a.is_root || b.is_root) return a.is_root && b.is_root;
+    return a.slot && b.slot && a.slot->position == b.slot->position;
+}
+
+void ImageFileSystem::make_directory(ImagePath path) {
+    const Located located = locate(path);
+    if (located.is_root || located.slot) fail(DosError::access_denied);
+    FatDirectories& directories = volume_->directories();
+    FatTable& table = volume_->table();
+    const FatGeometry& geometry = volume_->geometry();
+    volume_->begin_change();
+    std::uint32_t cluster = 0;
+    try {
+        const std::uint64_t position = directories.free_position(located.parent);
+        cluster = table.allocate(0);
+        const std::vector<std::uint8_t> zeros(geometry.cluster_bytes());
+        volume_->write_cluster(cluster, 0, zeros);
+        const std::time_t now = std::time(nullptr);
+        const auto dot_entry = [&](std::string_view dots, std::uint32_t first) {
+            ShortName name;
+            name.fill(' ');
+            std::copy(dots.begin(), dots.end(), name.begin());
+            FatEntry entry;
+            entry.set_short_name(name);
+            entry.set_attributes(fat_attribute::directory);
+            entry.set_first_cluster(first);
+            entry.set_written(now);
+            return entry;
+        };
+        const std::uint64_t start = geometry.cluster_offset(cluster);
+        directories.write(start, dot_entry(".", cluster));
+        // ".." of a directory in the root holds 0, also on FAT32.
+        const std::uint32_t parent =
+            located.parent == directories.root() ? 0 : located.parent.first_cluster;
+        directories.write(start + directory_entry_size, dot_entry("..", parent));
+        table.flush();
+        volume_->io().sync();
+        // The entry comes last: until it is written, the directory is no one's.
+        FatEntry entry = dot_entry("", cluster);
+        entry.set_short_name(located.name);
+        directories.write(position, entry);
+        volume_->io().sync();
+    } catch (const DosFailure&) {
+        table.free_chain(cluster);
+        volume_->end_change();
+        throw;
+    }
+    volume_->end_change();
+}
+
+void ImageFileSystem::remove_directory(ImagePath path) {
+    const Located located = locate(path);
+    if (located.is_root) fail(DosError::access_denied);
+    if (!located.slot || !located.slot->entry.is_directory()) fail(DosError::path_not_found);
+    bool empty = true;
+    volume_->directories().for_each(subdirectory(located.slot->entry), [&](const EntrySlot& slot) {
+        empty = slot.entry.is_dot();
+        return empty;
+    });
+    if (!empty) fail(DosError::access_denied);
+    volume_->begin_change();
+    volume_->directories().remove(*located.slot);
+    volume_->io().sync();
+    volume_->table().free_chain(located.slot->entry.first_cluster(volume_->is_fat32()));
+    volume_->end_change();
+}
+
 FreeSpace ImageFileSystem::free_space() const {
     const FatGeometry& geometry = volume_->geometry();
     return FreeSpace{

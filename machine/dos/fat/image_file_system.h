@@ -74,6 +74,15 @@ public:
     // longer fits it, goes. An existing target is access_denied.
     void rename(ImagePath from, ImagePath to);
 
+    // Whether two paths name the same existing file or directory.
+    bool same_file(ImagePath first, ImagePath second);
+    // Makes a directory with its "." and ".." entries, as DOS's MKDIR does;
+    // access_denied when the name is taken.
+    void make_directory(ImagePath path);
+    // Removes an empty directory: path_not_found when there is none,
+    // access_denied for the root or one that is not empty.
+    void remove_directory(ImagePath path);
+
     // The file system's own figures.
     FreeSpace free_space() const;
     const VolumeRepairs& repairs() const { return volume_->repairs(); }
