@@ -11,6 +11,7 @@
 #include "app/options.h"
 #include "app/run.h"
 #include "console/version.h"
+#include "machine/dos/fat/image_error.h"
 #include "machine/profile.h"
 
 namespace {
@@ -97,6 +98,10 @@ int run(int argc, char** argv) {
             stderr, "tarno: %s%s\n", error.what(),
             options.machine_from_environment ? " (the profile named by TARNO_MACHINE)" : "");
         return 2;
+    } catch (const machine::ImageError& error) {
+        // Only a lock gets here: what is wrong with an image is a profile error.
+        std::fprintf(stderr, "tarno: %s\n", error.what());
+        return 1;
     }
     return app::run_on_terminal(profile, {.no_colour = options.no_colour, .ascii = options.ascii});
 }
