@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "fat_images.h"
+#include "support/fat_images.h"
 #include "machine/dos/dos_error.h"
 #include "machine/dos/fat/image_error.h"
 #include "machine/file_descriptor.h"
