@@ -6,10 +6,12 @@
 
 #include <filesystem>
 #include <map>
+#include <regex>
 #include <string>
 #include <vector>
 
 #include "app/run_session.h"
+#include "info/drive_capacity_report.h"
 #include "machine/run_end.h"
 #include "support/editing_run.h"
 #include "support/fat_images.h"
@@ -218,6 +220,44 @@ INSTANTIATE_TEST_SUITE_P(Drives, ImageDriveTest,
                              return std::string(std::get<0>(info.param).name) + "_" +
                                     std::get<1>(info.param).name;
                          });
+
+// "1,457,664" for 1457664.
+std::string with_commas(std::uint64_t number) {
+    std::string digits = std::to_string(number);
+    for (int at = static_cast<int>(digits.size()) - 3; at > 0; at -= 3)
+        digits.insert(static_cast<std::size_t>(at), ",");
+    return digits;
+}
+
+// F4's drive capacity on an image: its clusters as fsck.fat -v counts them.
+TEST(ImageDriveCapacity, IsTheImagesClustersAsFsckCountsThem) {
+    for (const DriveKind& kind : {drive_kinds[1], drive_kinds[2]}) {
+        SCOPED_TRACE(kind.name);
+        FatImage image;
+        kind.make(image);
+        image.put("::/CONFIG.SYS", std::string(30000, 'c'));
+        const std::string report = image.fsck("-v").output;
+        std::smatch cluster, counts;
+        ASSERT_TRUE(std::regex_search(report, cluster, std::regex("(\\d+) bytes per cluster")));
+        ASSERT_TRUE(std::regex_search(report, counts, std::regex("(\\d+)/(\\d+) clusters")));
+        const std::uint64_t bytes = std::stoull(cluster[1]);
+        const std::uint64_t used = std::stoull(counts[1]);
+        const std::uint64_t total = std::stoull(counts[2]);
+
+        machine::Profile profile = machine::default_profile(image.folder.path());
+        profile.drives.front().folder.clear();
+        profile.drives.front().image = image.path;
+        profile.drives.front().image_name = "dos.img";
+        testing::HeadlessRun run(std::move(profile));
+        info::show_drive_capacity(*run.console, 3);
+        std::string screen;
+        for (int row = 1; row <= 25; ++row) screen += run.row_text(row) + "\n";
+        const std::string expected = "Capacity = +" + with_commas(total * bytes) + " +In Use  = +" +
+                                     with_commas(used * bytes) + " +Available = +" +
+                                     with_commas((total - used) * bytes);
+        EXPECT_TRUE(std::regex_search(screen, std::regex(expected))) << expected << "\n" << screen;
+    }
+}
 
 }  // namespace
 }  // namespace tarno

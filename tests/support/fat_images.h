@@ -145,8 +145,8 @@ struct FatImage {
     CommandResult dir(const std::string& dos_path, const std::string& options = "") const {
         return run_command("mdir " + options + " -i " + mtools_image() + " " + dos_path);
     }
-    // fsck.fat -n of the file system: "" when it is clean, else its report.
-    std::string fsck_report() const {
+    // fsck.fat -n of the file system, with more options.
+    CommandResult fsck(const std::string& options = "") const {
         std::filesystem::path target = path;
         if (offset) {
             target = folder.path() / "volume.tmp";
@@ -155,8 +155,13 @@ struct FatImage {
                 .write(reinterpret_cast<const char*>(bytes.data() + offset),
                        static_cast<std::streamsize>(bytes.size() - offset));
         }
-        const CommandResult checked = run_command("fsck.fat -n " + shell_quoted(target));
+        CommandResult checked = run_command("fsck.fat -n " + options + " " + shell_quoted(target));
         if (offset) std::filesystem::remove(target);
+        return checked;
+    }
+    // "" when the file system is clean, else fsck.fat's report.
+    std::string fsck_report() const {
+        const CommandResult checked = fsck();
         return checked.status == 0 ? "" : checked.output;
     }
     // Every file of the image, by its path ("TARNO/SYSCFG.001"), as mtools
