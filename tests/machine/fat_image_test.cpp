@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "support/fat_images.h"
 #include "machine/dos/dos_error.h"
 #include "machine/dos/fat/image_error.h"
+#include "support/fat_images.h"
 
 namespace tarno::testing {
 namespace {
