@@ -30,7 +30,7 @@ constexpr const char* help_text =
     "                  and on it C:\\TARNO with twenty slots, slot 1 \"As found\"\n"
     "                  holding the start-up files in force, and the path\n"
     "                  catalogue; it replaces nothing, and says how to start it\n"
-    "  --drive X=PATH  with --init: drive X: is the folder PATH\n"
+    "  --drive X=PATH  with --init: drive X: is the folder or FAT disk image PATH\n"
     "  --no-color      no colours (also when NO_COLOR is not empty)\n"
     "  --ascii         line drawing and ASCII look-alikes instead of UTF-8\n"
     "  -h, --help      show this help\n"
@@ -53,11 +53,11 @@ constexpr const char* help_text =
     "NO_COLOR turns colours off; TERM and the locale choose the terminal's form.\n"
     "\n"
     "Exit status: 0 normal end (F1, F3's N), or a machine made; 1 the fatal error\n"
-    "report, a drive-number error or a machine --init could not make, with one\n"
-    "line on standard error; 2 usage, profile or terminal error; 70 internal\n"
-    "error; 128+n ended by signal n. After F10 tarno becomes the profile's\n"
-    "[restart] command, whose status is then tarno's (127 when it cannot be\n"
-    "started; 0 without one).\n";
+    "report, a drive-number error, a disk image another program holds locked or\n"
+    "a machine --init could not make, with one line on standard error; 2 usage,\n"
+    "profile or terminal error; 70 internal error; 128+n ended by signal n.\n"
+    "After F10 tarno becomes the profile's [restart] command, whose status is\n"
+    "then tarno's (127 when it cannot be started; 0 without one).\n";
 
 // Help and version go to standard output; a status that is not 0 tells when
 // they could not be written (a closed pipe, a full disk).
