@@ -103,6 +103,9 @@ void PtyProcess::send_draining(std::string_view bytes) {
 
 bool PtyProcess::read_output(std::chrono::milliseconds wait, std::size_t most) {
     if (closed_) return false;
+    note_memory();
+    // While memory is watched, the process is looked at every few milliseconds.
+    if (watching_) wait = std::min(wait, std::chrono::milliseconds(5));
     pollfd ready{terminal_, POLLIN, 0};
     if (::poll(&ready, 1, static_cast<int>(wait.count())) <= 0) return false;
     std::array<char, 65536> buffer{};
@@ -114,11 +117,13 @@ bool PtyProcess::read_output(std::chrono::milliseconds wait, std::size_t most) {
     output_.append(buffer.data(), static_cast<std::size_t>(got));
     last_output_ = Clock::now();
     if (keeping_) transcript_.append(buffer.data(), static_cast<std::size_t>(got));
-    if (watching_ && last_output_ - sampled_ >= std::chrono::milliseconds(2)) {
-        sampled_ = last_output_;
-        peak_private_kb_ = std::max(peak_private_kb_, memory_of(pid_).private_all);
-    }
     return true;
+}
+
+void PtyProcess::note_memory() {
+    if (!watching_ || Clock::now() - sampled_ < std::chrono::milliseconds(2)) return;
+    sampled_ = Clock::now();
+    peak_private_kb_ = std::max(peak_private_kb_, memory_of(pid_).private_all);
 }
 
 bool PtyProcess::wait_for_output(std::string_view text, std::chrono::seconds limit) {
@@ -155,8 +160,9 @@ bool PtyProcess::read_some(std::chrono::seconds limit) {
 }
 
 std::string PtyProcess::read_until_quiet(std::chrono::milliseconds quiet) {
-    while (read_output(quiet)) {
-    }
+    Clock::time_point last = Clock::now();
+    while (!closed_ && Clock::now() - last < quiet)
+        if (read_output(quiet)) last = Clock::now();
     return std::exchange(output_, {});
 }
 

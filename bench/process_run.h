@@ -75,6 +75,7 @@ private:
     // Reads what is there, waiting at most `wait` for the first byte; false
     // once the terminal has closed or nothing came.
     bool read_output(std::chrono::milliseconds wait, std::size_t most = 65536);
+    void note_memory();
 
     pid_t pid_ = -1;
     int terminal_ = -1;
