@@ -96,8 +96,8 @@ public:
             cuf_[n] = filled(cuf, n);
             cub_[n] = filled(cub, n);
             ech_[n] = filled(ech, n);
-            // rep writes the character and then repeats it: what follows the
-            // character repeats the glyph written last, whatever its length.
+            // rep writes a character (a single byte) and then repeats it: what
+            // follows the character repeats it.
             const char* repeated = rep.empty() ? nullptr : tiparm(rep.c_str(), 'x', n + 1);
             rep_[n] = repeated && repeated[0] == 'x' ? std::strlen(repeated) - 1 : never;
         }
@@ -309,6 +309,8 @@ private:
         if (!writes(f, glyph, q)) return;
         const std::size_t written = base + costs_.glyph_bytes(character);
         relax(entry[f + 1][q], written);
+        // rep takes its character as one byte: terminals repeat no other.
+        if (costs_.glyph_bytes(character) != 1) return;
         for (int more = 1; f + more <= width && writes(f + more, glyph, q); ++more)
             relax(entry[f + more + 1][q], written + costs_.repeat(more));
     }

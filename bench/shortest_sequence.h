@@ -4,13 +4,12 @@
 // capabilities its terminfo entry offers, computed by a dynamic programme over
 // each row's cells. The sequence may move the cursor (cup, home, hpa, cuf,
 // cuf1, cub, cub1, cr, line feed, cud, vpa, and the automatic margin), write
-// glyphs in UTF-8, repeat the last one (rep), erase cells (ech, el; in the
-// current background where the terminal has bce) and set its colours with one
-// combined SGR where the entry's codes are all of the ESC [ ... m form. A
-// blank looks the same whatever its foreground and blink, so such a cell need
-// not be written. The colours are those of a sixteen-colour terminal. Rows are
-// written from the top down, and each row from the left; the terminal's pen at
-// the start is taken as the most favourable one, its cursor as not known.
+// glyphs in UTF-8, repeat the last one where it is a single byte (rep), erase cells (ech, el; in
+// the current background where the terminal has bce) and set its colours with one combined SGR
+// where the entry's codes are all of the ESC [ ... m form. A blank looks the same whatever its
+// foreground and blink, so such a cell need not be written. The colours are those of a
+// sixteen-colour terminal. Rows are written from the top down, and each row from the left; the
+// terminal's pen at the start is taken as the most favourable one, its cursor as not known.
 
 #include <cstddef>
 #include <string>

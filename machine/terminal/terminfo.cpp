@@ -50,6 +50,7 @@ TerminalDescription describe_terminal(const std::string& type) {
     terminal.to_line_start = string_capability("cr");
     terminal.clear_whole_screen = string_capability("clear");
     terminal.clear_to_line_end = string_capability("el");
+    terminal.repeat_character = string_capability("rep");
     terminal.reset_attributes = string_capability("sgr0");
     terminal.default_colours = string_capability("op");
     terminal.foreground = string_capability("setaf");
@@ -79,6 +80,7 @@ TerminalDescription describe_terminal(const std::string& type) {
     terminal.automargin = tigetflag("am") > 0;
     terminal.wrap_pending = tigetflag("xenl") > 0;
     terminal.always_utf8 = tigetnum("U8") == 1;
+    terminal.back_colour_erase = tigetflag("bce") > 0;
     del_curterm(cur_term);
     return terminal;
 }

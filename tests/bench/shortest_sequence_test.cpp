@@ -39,11 +39,14 @@ const Case cases[] = {
          fill(after, 0x9E);
      },
      0, ""},
-    {"a line of 78 double bars is one glyph and a repeat",
+    {"a line of 78 dashes is one dash and a repeat",
+     [](ScreenImage&, ScreenImage& after) { put(after, 10, 2, std::string(78, '-')); }, 13,
+     "ESC[10;2H - ESC[77b"},
+    {"rep repeats no glyph of several bytes",
      [](ScreenImage&, ScreenImage& after) {
          put(after, 10, 2, std::string(78, static_cast<char>(205)));
      },
-     15, "ESC[10;2H ═ ESC[77b"},
+     241, "ESC[10;2H and 78 times ═"},
     {"a row of blue blanks is erased in the pen's background",
      [](ScreenImage&, ScreenImage& after) { put(after, 5, 1, std::string(80, ' '), 0x10); }, 9,
      "ESC[5;1H ESC[K"},
