@@ -93,6 +93,8 @@ public:
     std::string read_item(int number);
     bool at_end_of_file(int number);
     void write_text(int number, std::string_view text, bool line_end);
+    // What was written to the file reaches it now, in one write.
+    void flush_file(int number);
     void close_file(std::initializer_list<int> numbers);
     void close_all_files();
     void print_on_printer(std::string_view text);
