@@ -40,9 +40,11 @@ constexpr const char* help_text =
     "Environment: TARNO_MACHINE names the profile when --machine is not given;\n"
     "NO_COLOR turns colours off; TERM and the locale choose the terminal's form.\n"
     "\n"
-    "Exit status: 0 normal end (F1, F3's N); 1 the fatal error report or a\n"
-    "drive-number error, with one line on standard error; 2 usage, profile or\n"
-    "terminal error; 70 internal error; 128+n ended by signal n. After F10 tarno\n"
+    "Exit status: 0 normal end (F1, F3's N); 1 the fatal error report, a\n"
+    "drive-number error, or an F10 that could not copy both set files (then\n"
+    "neither start-up file changes and nothing restarts), with one line on\n"
+    "standard error; 2 usage, profile or terminal error; 70 internal error;\n"
+    "128+n ended by signal n. After F10 tarno\n"
     "becomes the profile's [restart] command, whose status is then tarno's (127\n"
     "when it cannot be started; 0 without one).\n";
 
