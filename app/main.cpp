@@ -9,6 +9,7 @@
 
 #include "app/options.h"
 #include "app/run.h"
+#include "app/standard_error.h"
 #include "machine/profile.h"
 
 namespace {
@@ -62,7 +63,8 @@ int run(int argc, char** argv) {
         options = app::parse_options(std::vector<std::string>(argv + 1, argv + argc),
                                      {std::getenv("TARNO_MACHINE"), std::getenv("NO_COLOR")});
     } catch (const app::UsageError& error) {
-        std::fprintf(stderr, "tarno: %s\n%s\n", error.message.c_str(), app::usage_line);
+        app::tell_on_standard_error(error.message);
+        std::fprintf(stderr, "%s\n", app::usage_line);
         return 2;
     }
     if (options.help) return print_and_check(help_text);
@@ -74,9 +76,9 @@ int run(int argc, char** argv) {
                       ? machine::load_profile(*options.machine_file, working_directory)
                       : machine::default_profile(working_directory);
     } catch (const machine::ProfileError& error) {
-        std::fprintf(
-            stderr, "tarno: %s%s\n", error.what(),
-            options.machine_from_environment ? " (the profile named by TARNO_MACHINE)" : "");
+        app::tell_on_standard_error(
+            std::string(error.what()) +
+            (options.machine_from_environment ? " (the profile named by TARNO_MACHINE)" : ""));
         return 2;
     }
     return app::run_on_terminal(profile, {.no_colour = options.no_colour, .ascii = options.ascii});
@@ -89,9 +91,9 @@ int main(int argc, char** argv) {
     try {
         return run(argc, argv);
     } catch (const std::exception& error) {
-        std::fprintf(stderr, "tarno: internal error: %s\n", error.what());
+        tarno::app::tell_on_standard_error(std::string("internal error: ") + error.what());
     } catch (...) {
-        std::fputs("tarno: internal error\n", stderr);
+        tarno::app::tell_on_standard_error("internal error");
     }
     return 70;
 }

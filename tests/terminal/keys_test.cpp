@@ -140,6 +140,31 @@ TEST_F(KeysTest, TheRestartCommandsStatusIsTarnos) {
     }
 }
 
+// A drive folder whose host name holds terminal controls: the fatal report's
+// line on standard error shows them as escapes.
+TEST_F(KeysTest, ControlBytesOfAHostNameReachStandardErrorAsEscapes) {
+    TarnoRun run(
+        [](const TempFolder& c) {
+            std::filesystem::create_directory(c.path() / "c\x1b]0;EVIL\x07");
+            c.write("machine.toml",
+                    "[drives]\nC = \"c\\u001b]0;EVIL\\u0007\"\n"
+                    "[dos]\ncurrent_directory = 'C:\\'\n");
+        },
+        TarnoStart{"tmux-256color", 80, 25, "", "--machine machine.toml"});
+    ASSERT_TRUE(run.wait_for_title()) << run.session().screen().dump();
+    run.session().send_keys({"x"});
+    ASSERT_TRUE(run.session().wait_for([](const PaneScreen& screen) {
+        return screen.contains("Hit any key to return to system");
+    })) << run.session().screen().dump();
+    settle();
+    run.session().send_keys({"y"});
+    EXPECT_EQ(run.status(), 1);
+    EXPECT_EQ(run.folder().read("tarno.stderr"),
+              "tarno: File not found: bootmenu.cfg (C:\\, host folder " +
+                  std::filesystem::canonical(run.folder().path()).string() +
+                  "/c\\x1b]0;EVIL\\x07)\n");
+}
+
 // F10 on a slot without set files: the start-up files stay, the restart
 // command does not run, and the run fails with the file named on standard
 // error once the terminal is back.
