@@ -12,8 +12,6 @@
 #include <utility>
 #include <vector>
 
-#include "machine/terminal/terminal_device.h"
-
 namespace tarno::machine {
 
 namespace {
@@ -69,11 +67,12 @@ std::vector<std::string> wrapped(std::string_view text, int width) {
 
 }  // namespace
 
-TerminalScreen::TerminalScreen(const TerminalChoices& choices)
-    : TerminalScreen(described_terminal(), choices) {}
+TerminalScreen::TerminalScreen(const TerminalChoices& choices, const TerminalOutput& output)
+    : TerminalScreen(described_terminal(), choices, output) {}
 
-TerminalScreen::TerminalScreen(TerminalDescription terminal, const TerminalChoices& choices)
-    : form_(form_for(terminal, choices)), encoder_(std::move(terminal), form_) {
+TerminalScreen::TerminalScreen(TerminalDescription terminal, const TerminalChoices& choices,
+                               const TerminalOutput& output)
+    : output_(output), form_(form_for(terminal, choices)), encoder_(std::move(terminal), form_) {
     take_over();
     read_size();
 }
@@ -88,7 +87,7 @@ void TerminalScreen::take_over() const {
     if (form_.glyphs == GlyphSet::line_drawing) bytes += terminal.enable_line_drawing;
     bytes += terminal.keypad_application;
     bytes += terminal.hide_cursor;
-    TerminalDevice::write(bytes);
+    output_.write(bytes);
 }
 
 std::string TerminalScreen::give_back(bool reset_shape) const {
@@ -108,7 +107,7 @@ void TerminalScreen::show(const ScreenImage& image) {
         show_notice();
     } else {
         notice_shown_ = false;
-        TerminalDevice::write(encoder_.frame(image));
+        output_.write(encoder_.frame(image));
     }
 }
 
@@ -126,7 +125,7 @@ void TerminalScreen::resized() {
 }
 
 void TerminalScreen::suspend() {
-    if (!ended_) TerminalDevice::write(give_back(encoder_.cursor_shape_set()));
+    if (!ended_) output_.write(give_back(encoder_.cursor_shape_set()));
 }
 
 void TerminalScreen::resume() {
@@ -136,7 +135,7 @@ void TerminalScreen::resume() {
 }
 
 void TerminalScreen::bell() {
-    if (!ended_) TerminalDevice::write(encoder_.terminal().ring_bell);
+    if (!ended_) output_.write(encoder_.terminal().ring_bell);
 }
 
 void TerminalScreen::end() {
@@ -175,7 +174,7 @@ void TerminalScreen::show_notice() {
         "resize -s 25 80. Keys are ignored until then.";
     const std::vector<std::string> lines = wrapped(text, columns_);
     const int top = std::max(0, (rows_ - static_cast<int>(lines.size())) / 2);
-    TerminalDevice::write(encoder_.plain_lines(lines, top + 1));
+    output_.write(encoder_.plain_lines(lines, top + 1));
 }
 
 }  // namespace tarno::machine
