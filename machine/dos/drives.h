@@ -53,7 +53,9 @@ public:
 
     // Opens a file named by a DOS path (relative to the current directory).
     // Write creates or empties the file; append creates it when missing and
-    // positions at its end. Throws DosFailure.
+    // positions at its end. A file with more than one hard link is not written
+    // in place (access_denied): the write would reach its other names, maybe
+    // outside the drive; copy, which renames, may replace it. Throws DosFailure.
     std::unique_ptr<DosFile> open(std::string_view dos_path, FileAccess access);
 
     // Copies a file over another (or to a new one) atomically: the target is at
