@@ -10,6 +10,7 @@
 #include "app/init_machine.h"
 #include "app/options.h"
 #include "app/run.h"
+#include "app/standard_error.h"
 #include "console/version.h"
 #include "machine/profile.h"
 
@@ -52,11 +53,12 @@ constexpr const char* help_text =
     "NO_COLOR turns colours off; TERM and the locale choose the terminal's form.\n"
     "\n"
     "Exit status: 0 normal end (F1, F3's N), or a machine made; 1 the fatal error\n"
-    "report, a drive-number error or a machine --init could not make, with one\n"
-    "line on standard error; 2 usage, profile or terminal error; 70 internal\n"
-    "error; 128+n ended by signal n. After F10 tarno becomes the profile's\n"
-    "[restart] command, whose status is then tarno's (127 when it cannot be\n"
-    "started; 0 without one).\n";
+    "report, a drive-number error, an F10 that could not copy both set files\n"
+    "(then neither start-up file changes and nothing restarts) or a machine\n"
+    "--init could not make, with one line on standard error; 2 usage, profile\n"
+    "or terminal error; 70 internal error; 128+n ended by signal n. After F10\n"
+    "tarno becomes the profile's [restart] command, whose status is then\n"
+    "tarno's (127 when it cannot be started; 0 without one).\n";
 
 // Help and version go to standard output; a status that is not 0 tells when
 // they could not be written (a closed pipe, a full disk).
@@ -72,7 +74,8 @@ int run(int argc, char** argv) {
         options = app::parse_options(std::vector<std::string>(argv + 1, argv + argc),
                                      {std::getenv("TARNO_MACHINE"), std::getenv("NO_COLOR")});
     } catch (const app::UsageError& error) {
-        std::fprintf(stderr, "tarno: %s\n%s\n", error.message.c_str(), app::usage_line);
+        app::tell_on_standard_error(error.message);
+        std::fprintf(stderr, "%s\n", app::usage_line);
         return 2;
     }
     if (options.help) return print_and_check(help_text);
@@ -93,9 +96,9 @@ int run(int argc, char** argv) {
                       ? machine::load_profile(*options.machine_file, working_directory)
                       : machine::default_profile(working_directory);
     } catch (const machine::ProfileError& error) {
-        std::fprintf(
-            stderr, "tarno: %s%s\n", error.what(),
-            options.machine_from_environment ? " (the profile named by TARNO_MACHINE)" : "");
+        app::tell_on_standard_error(
+            std::string(error.what()) +
+            (options.machine_from_environment ? " (the profile named by TARNO_MACHINE)" : ""));
         return 2;
     }
     return app::run_on_terminal(profile, {.no_colour = options.no_colour, .ascii = options.ascii});
@@ -108,9 +111,9 @@ int main(int argc, char** argv) {
     try {
         return run(argc, argv);
     } catch (const std::exception& error) {
-        std::fprintf(stderr, "tarno: internal error: %s\n", error.what());
+        tarno::app::tell_on_standard_error(std::string("internal error: ") + error.what());
     } catch (...) {
-        std::fputs("tarno: internal error\n", stderr);
+        tarno::app::tell_on_standard_error("internal error");
     }
     return 70;
 }

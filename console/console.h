@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <deque>
 #include <initializer_list>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -93,6 +94,8 @@ public:
     std::string read_item(int number);
     bool at_end_of_file(int number);
     void write_text(int number, std::string_view text, bool line_end);
+    // What was written to the file reaches it now, in one write.
+    void flush_file(int number);
     void close_file(std::initializer_list<int> numbers);
     void close_all_files();
     void print_on_printer(std::string_view text);
@@ -103,6 +106,13 @@ public:
 
     // DOS and machine services.
     void run_command(std::string_view line);
+    // Files that change together (F10's start-up files): each is copied beside
+    // its target, and only once all are, renamed over their targets, so that
+    // all change or none does. A copy that fails ends the run as a failure
+    // (end_program_with_failure) that names the file and the DOS error, with
+    // every target as it was.
+    void stage_copy(std::string_view from, std::string_view to);
+    void put_staged_copies_in_place();
     std::uint8_t peek_byte(std::uint16_t segment, std::uint16_t offset);
     void poke_byte(std::uint16_t segment, std::uint16_t offset, std::uint8_t value);
     void call_machine_code(std::uint16_t segment, std::uint16_t offset);
@@ -202,6 +212,8 @@ private:
     // buffer is emptied before BreakKey leaves.
     std::string edit_entry();
     void finish_report(std::string_view first_line);
+    // Drops the staged copies and ends the run as a failure about `file`.
+    [[noreturn]] void fail_copies(std::string_view file, machine::DosError error);
 
     machine::Machine& machine_;
     std::vector<int> running_handlers_;  // key numbers, innermost last
@@ -214,6 +226,11 @@ private:
     std::deque<machine::KeyPress> type_ahead_;
     KeyEvents events_;
     FileTable files_;
+    struct StagedFile {
+        std::string target;
+        std::unique_ptr<machine::StagedCopy> copy;
+    };
+    std::vector<StagedFile> staged_;
     FixedBlockReader fixed_;
 };
 

@@ -8,8 +8,42 @@
 #include <string>
 
 #include "machine/dos/host_folder.h"
+#include "machine/file_descriptor.h"
 
 namespace tarno::machine {
+
+// A copy of a file written in full beside its target, and then put in place
+// by a rename, so that several files can be replaced together: all are staged
+// first, and only then renamed.
+class StagedCopy {
+public:
+    // Copies the open file `source` byte for byte to a temporary file beside
+    // the entry `target` of `folder`, on the disk when this returns. Checks
+    // and failures as atomic_copy's; after a failure nothing is left behind.
+    StagedCopy(int source, const HostFolder& folder, std::string target);
+    // Removes the temporary file, and so the old content of a target it
+    // replaced; a copy not put in place leaves the target as it was.
+    ~StagedCopy();
+    StagedCopy(const StagedCopy&) = delete;
+    StagedCopy& operator=(const StagedCopy&) = delete;
+
+    // Renames the copy over the target. Throws DosFailure; the target is then
+    // unchanged.
+    void put_in_place();
+    // After put_in_place: puts the target's old content back (a target that
+    // was missing goes again). False when that cannot be done.
+    bool take_back();
+
+private:
+    enum class State { staged, exchanged, renamed };
+    HostFolder folder_;
+    std::string target_;
+    // The copy's name while staged; once exchanged, the old target's.
+    std::string temporary_;
+    FileDescriptor file_;  // locked while the copy is staged
+    bool target_existed_ = false;
+    State state_ = State::staged;
+};
 
 // Copies the open file `source` byte for byte to the entry `target` of
 // `folder` (created when missing; an existing target keeps its permissions;

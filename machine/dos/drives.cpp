@@ -189,17 +189,32 @@ std::unique_ptr<DosFile> Drives::open(std::string_view dos_path, FileAccess acce
 }
 
 void Drives::copy(std::string_view from, std::string_view to) {
-    const Located source = locate(from);
-    if (source.kind == EntryKind::missing) fail(DosError::file_not_found);
-    refuse_links(source.kind);
-    const FileDescriptor input(
-        source.folder.host().open_at(source.folder.descriptor(), source.name.c_str(),
-                                     O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-    if (!input.is_open()) fail_with_errno();
-    const Located target = locate(to);
-    if (target.kind != EntryKind::missing && target.kind != EntryKind::file)
-        fail(DosError::access_denied);
-    atomic_copy(input.get(), target.folder, target.name);
+    stage_copy(from, to)->put_in_place();
+}
+
+std::unique_ptr<StagedCopy> Drives::stage_copy(std::string_view from, std::string_view to) {
+    FileDescriptor input;
+    try {
+        const Located source = locate(from);
+        if (source.kind == EntryKind::missing) fail(DosError::file_not_found);
+        refuse_links(source.kind);
+        input = FileDescriptor(
+            source.folder.host().open_at(source.folder.descriptor(), source.name.c_str(),
+                                         O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+        if (!input.is_open()) fail_with_errno();
+    } catch (const DosFailure& failure) {
+        throw CopyFailure(failure.error, true);
+    }
+    try {
+        const Located target = locate(to);
+        if (target.kind != EntryKind::missing && target.kind != EntryKind::file)
+            fail(DosError::access_denied);
+        return std::make_unique<StagedCopy>(input.get(), target.folder, target.name);
+    } catch (const CopyFailure&) {
+        throw;
+    } catch (const DosFailure& failure) {
+        throw CopyFailure(failure.error, false);
+    }
 }
 
 HostFolder Drives::open_directory(std::string_view dos_path) const {
