@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "machine/dos/command_line.h"
+#include "machine/command/command_line.h"
 #include "machine/dos/dos_error.h"
 #include "machine/dos/drives.h"
 #include "machine/profile.h"

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "machine/dos/command_interpreter.h"
+#include "machine/command/command_interpreter.h"
 #include "machine/dos/drives.h"
 #include "support/headless_run.h"
 
