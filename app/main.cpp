@@ -10,6 +10,7 @@
 #include "app/init_machine.h"
 #include "app/options.h"
 #include "app/run.h"
+#include "app/standard_error.h"
 #include "console/version.h"
 #include "machine/dos/fat/image_error.h"
 #include "machine/profile.h"
@@ -53,11 +54,13 @@ constexpr const char* help_text =
     "NO_COLOR turns colours off; TERM and the locale choose the terminal's form.\n"
     "\n"
     "Exit status: 0 normal end (F1, F3's N), or a machine made; 1 the fatal error\n"
-    "report, a drive-number error, a disk image another program holds locked or\n"
-    "a machine --init could not make, with one line on standard error; 2 usage,\n"
-    "profile or terminal error; 70 internal error; 128+n ended by signal n.\n"
-    "After F10 tarno becomes the profile's [restart] command, whose status is\n"
-    "then tarno's (127 when it cannot be started; 0 without one).\n";
+    "report, a drive-number error, an F10 that could not copy both set files\n"
+    "(then neither start-up file changes and nothing restarts), a disk image\n"
+    "another program holds locked or a machine --init could not make, with one\n"
+    "line on standard error; 2 usage, profile or terminal error; 70 internal\n"
+    "error; 128+n ended by signal n. After F10 tarno becomes the profile's\n"
+    "[restart] command, whose status is then tarno's (127 when it cannot be\n"
+    "started; 0 without one).\n";
 
 // Help and version go to standard output; a status that is not 0 tells when
 // they could not be written (a closed pipe, a full disk).
@@ -73,7 +76,8 @@ int run(int argc, char** argv) {
         options = app::parse_options(std::vector<std::string>(argv + 1, argv + argc),
                                      {std::getenv("TARNO_MACHINE"), std::getenv("NO_COLOR")});
     } catch (const app::UsageError& error) {
-        std::fprintf(stderr, "tarno: %s\n%s\n", error.message.c_str(), app::usage_line);
+        app::tell_on_standard_error(error.message);
+        std::fprintf(stderr, "%s\n", app::usage_line);
         return 2;
     }
     if (options.help) return print_and_check(help_text);
@@ -83,7 +87,7 @@ int run(int argc, char** argv) {
         const app::InitOutcome outcome =
             app::init_machine({*options.init_folder, options.drives, working_directory, argv[0]});
         if (!outcome.made) {
-            std::fprintf(stderr, "tarno: %s\n", outcome.text.c_str());
+            app::tell_on_standard_error(outcome.text);
             return 1;
         }
         return print_and_check(outcome.text.c_str());
@@ -94,13 +98,13 @@ int run(int argc, char** argv) {
                       ? machine::load_profile(*options.machine_file, working_directory)
                       : machine::default_profile(working_directory);
     } catch (const machine::ProfileError& error) {
-        std::fprintf(
-            stderr, "tarno: %s%s\n", error.what(),
-            options.machine_from_environment ? " (the profile named by TARNO_MACHINE)" : "");
+        app::tell_on_standard_error(
+            std::string(error.what()) +
+            (options.machine_from_environment ? " (the profile named by TARNO_MACHINE)" : ""));
         return 2;
     } catch (const machine::ImageError& error) {
         // Only a lock gets here: what is wrong with an image is a profile error.
-        std::fprintf(stderr, "tarno: %s\n", error.what());
+        app::tell_on_standard_error(error.what());
         return 1;
     }
     return app::run_on_terminal(profile, {.no_colour = options.no_colour, .ascii = options.ascii});
@@ -113,9 +117,9 @@ int main(int argc, char** argv) {
     try {
         return run(argc, argv);
     } catch (const std::exception& error) {
-        std::fprintf(stderr, "tarno: internal error: %s\n", error.what());
+        tarno::app::tell_on_standard_error(std::string("internal error: ") + error.what());
     } catch (...) {
-        std::fputs("tarno: internal error\n", stderr);
+        tarno::app::tell_on_standard_error("internal error");
     }
     return 70;
 }

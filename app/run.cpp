@@ -4,8 +4,10 @@
 #include <exception>
 #include <optional>
 #include <stdexcept>
+#include <string>
 
 #include "app/run_session.h"
+#include "app/standard_error.h"
 #include "console/console.h"
 #include "machine/dos/fat/image_error.h"
 #include "machine/host_program.h"
@@ -30,17 +32,17 @@ int run_on_terminal(const machine::Profile& profile, const machine::TerminalChoi
     try {
         drives.emplace(profile.drives, profile.dos.current_directory);
     } catch (const machine::ImageError& error) {
-        std::fprintf(stderr, "tarno: %s\n", error.what());
+        tell_on_standard_error(error.what());
         return error.kind == machine::ImageError::Kind::locked ? 1 : 2;
     } catch (const machine::ProfileError& error) {
-        std::fprintf(stderr, "tarno: %s\n", error.what());
+        tell_on_standard_error(error.what());
         return 2;
     }
     std::optional<machine::Terminal> terminal_holder;
     try {
         terminal_holder.emplace(choices);
     } catch (const std::runtime_error& error) {
-        std::fprintf(stderr, "tarno: %s\n", error.what());
+        tell_on_standard_error(error.what());
         return 2;
     }
     machine::Terminal& terminal = *terminal_holder;
@@ -57,11 +59,11 @@ int run_on_terminal(const machine::Profile& profile, const machine::TerminalChoi
         return 128 + signal.signal_number;
     } catch (const std::exception& error) {
         terminal.restore();
-        std::fprintf(stderr, "tarno: internal error: %s\n", error.what());
+        tell_on_standard_error(std::string("internal error: ") + error.what());
         return 70;
     } catch (...) {
         terminal.restore();
-        std::fputs("tarno: internal error\n", stderr);
+        tell_on_standard_error("internal error");
         return 70;
     }
     terminal.restore();
@@ -72,7 +74,7 @@ int run_on_terminal(const machine::Profile& profile, const machine::TerminalChoi
         case RunEnding::ended:
             return 0;
         case RunEnding::failed:
-            std::fprintf(stderr, "tarno: %s\n", end.failure.c_str());
+            tell_on_standard_error(end.failure);
             return 1;
         case RunEnding::restarted:
             if (profile.restart_command.empty()) return 0;

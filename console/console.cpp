@@ -1,5 +1,6 @@
 #include "console/console.h"
 
+#include <chrono>
 #include <cstdio>
 #include <utility>
 
@@ -12,6 +13,7 @@ namespace tarno::console {
 Console::Console(machine::Machine& machine, std::vector<FixedBlock> fixed_blocks)
     : machine_(machine),
       screen_(machine.display()),
+      router_(machine.keyboard(), machine.display(), screen_),
       files_(machine.drives(), [this] { checkpoint(); }),
       fixed_(std::move(fixed_blocks)) {}
 
@@ -84,12 +86,11 @@ void Console::hide_function_key_labels() {
 // ---- host signals ----
 
 UninterruptedStep::UninterruptedStep(Console& console) : console_(console) {
-    if (console_.interruption_holds_++ == 0) console_.machine_.keyboard().hold_ending_signals(true);
+    console_.router_.hold_interruptions();
 }
 
 UninterruptedStep::~UninterruptedStep() {
-    if (--console_.interruption_holds_ == 0)
-        console_.machine_.keyboard().hold_ending_signals(false);
+    console_.router_.let_go_interruptions();
 }
 
 // ---- fixed blocks ----
@@ -133,7 +134,6 @@ void Console::show_fatal_error_report(ErrorCode code) {
 }
 
 void Console::show_break_report() {
-    type_ahead_.clear();
     finish_report("*Break*");
 }
 
@@ -141,11 +141,7 @@ void Console::finish_report(std::string_view first_line) {
     screen_.console_write(first_line);
     screen_.console_write("\r\n\r\nHit any key to return to system");
     refresh();
-    machine::Keyboard& keyboard = machine_.keyboard();
-    keyboard.pause(std::chrono::milliseconds(300));
-    forget_presses();
-    type_ahead_.clear();
-    keyboard.wait_key();
+    router_.wait_for_fresh_press(std::chrono::milliseconds(300));
     screen_.console_write("\r\n");
     try {
         files_.close_all();

@@ -5,9 +5,8 @@
 // the fatal error report (show_fatal_error_report).
 
 #include <cstdint>
-#include <deque>
 #include <initializer_list>
-#include <optional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,6 +15,7 @@
 #include "console/file_table.h"
 #include "console/fixed_blocks.h"
 #include "console/key_events.h"
+#include "console/key_router.h"
 #include "console/screen.h"
 namespace tarno::machine {
 class Machine;
@@ -93,6 +93,8 @@ public:
     std::string read_item(int number);
     bool at_end_of_file(int number);
     void write_text(int number, std::string_view text, bool line_end);
+    // What was written to the file reaches it now, in one write.
+    void flush_file(int number);
     void close_file(std::initializer_list<int> numbers);
     void close_all_files();
     void print_on_printer(std::string_view text);
@@ -103,6 +105,13 @@ public:
 
     // DOS and machine services.
     void run_command(std::string_view line);
+    // Files that change together (F10's start-up files): each is copied beside
+    // its target, and only once all are, renamed over their targets, so that
+    // all change or none does. A copy that fails ends the run as a failure
+    // (end_program_with_failure) that names the file and the DOS error, with
+    // every target as it was.
+    void stage_copy(std::string_view from, std::string_view to);
+    void put_staged_copies_in_place();
     std::uint8_t peek_byte(std::uint16_t segment, std::uint16_t offset);
     void poke_byte(std::uint16_t segment, std::uint16_t offset, std::uint8_t value);
     void call_machine_code(std::uint16_t segment, std::uint16_t offset);
@@ -128,92 +137,28 @@ public:
     const machine::ScreenImage& screen() const { return screen_.cells(); }
     int cursor_row() const { return screen_.row(); }
     int cursor_column() const { return screen_.column(); }
-    std::size_t type_ahead_size() const { return type_ahead_.size(); }
-    const KeyEvents& key_events() const { return events_; }
+    std::size_t type_ahead_size() const { return router_.type_ahead_size(); }
+    const KeyEvents& key_events() const { return router_.events(); }
 
 private:
     friend class UninterruptedStep;
-    // The PC keyboard buffer's size: junk typed at one screen cannot pile up
-    // for the next.
-    static constexpr std::size_t type_ahead_capacity = 15;
 
-    // Who takes the presses from the keyboard device decides what some of them
-    // mean: an arrow that the terminal does not tell apart and the keypad's
-    // digits edit and type in the line editor but raise the arrow events
-    // elsewhere; Esc then a digit stands in for a function key only at the
-    // idle main menu, where a lone Esc means nothing.
-    enum class Reader { program, idle_menu, line_editor };
-
-    // Presses taken from the device that cannot go on yet wait here, in
-    // order; at most this many (about 64 KiB of typed input), past that a
-    // press is dropped, with one bell for the lot.
-    static constexpr std::size_t waiting_limit = 65536;
-    // A press of an armed key event, with the key number it raised when it
-    // was taken.
-    struct EventPress {
-        int key;
-        machine::KeyPress press;
-    };
-
-    // A terminal hands over several presses at once (a paste, a slow link);
-    // taken together, repeats of one key would melt into one pending event.
-    // So an event press waits while another event is queued, or while its own
-    // handler runs, and goes on at a later pass: each press gets its turn.
-    // Typed keys that do not fit the type-ahead buffer wait for room. The two
-    // kinds wait apart, each in its order: a full buffer never holds back a
-    // key event, and no handler runs before a line entry ends anyway.
-
-    // Takes what the keyboard device has, without waiting, after letting go
-    // what waits and may go on now.
-    void collect_keys(Reader reader = Reader::program);
-    // Blocks until the device gives a press, then takes it.
-    void block_for_press(Reader reader = Reader::program);
-    // The next press from the device, a press looked at after Esc first;
-    // false when none came. A flag and an out-value rather than an optional:
-    // nearly every checkpoint finds nothing, and this keeps that look cheap.
-    bool device_press(machine::KeyPress& press);
-    // The same, blocking until a press comes; the screen is refreshed first.
-    machine::KeyPress wait_device_press();
-    // The function key that a stand-in press (Alt+digit, or at the idle menu
-    // Esc then a digit) means, else the press.
-    machine::KeyPress with_stand_ins(machine::KeyPress press, Reader reader);
-    void take(machine::KeyPress press, Reader reader);
-    // Whether a press of event key `key` must wait for its turn.
-    bool must_wait(int key) const;
-    void release_waiting();
-    // A typed key to the type-ahead buffer, or to the waiting line behind it.
-    void to_type_ahead(machine::KeyPress press);
-    // Keeps a press that waits, or drops it past the limit.
-    bool room_to_wait();
-    // A pending key event whose handler the next checkpoint would run.
-    bool handler_can_run() const;
-    // The checkpoint as `reader` passes it.
-    void pass_checkpoint(Reader reader);
-    // Runs the handler of the first pending key event. One that runs nested
-    // in a function (not at the idle menu) leaves the colours and the cursor
-    // as it found them, so the function goes on printing as it was.
-    void run_pending_handler(Reader reader);
-    // Drops every press not yet in the type-ahead buffer, the device's included.
-    void forget_presses();
-    // The next key of the type-ahead buffer for the line editor, blocking; no
-    // handler runs while it waits.
-    machine::KeyPress wait_typed_key();
     // The line editor at the cursor; on Ctrl+C or Ctrl+Break the keyboard
     // buffer is emptied before BreakKey leaves.
     std::string edit_entry();
     void finish_report(std::string_view first_line);
+    // Drops the staged copies and ends the run as a failure about `file`.
+    [[noreturn]] void fail_copies(std::string_view file, machine::DosError error);
 
     machine::Machine& machine_;
-    std::vector<int> running_handlers_;  // key numbers, innermost last
-    std::deque<EventPress> waiting_events_;
-    std::deque<machine::KeyPress> waiting_typed_;
-    bool dropping_ = false;  // the bell for presses past the limit has sounded
-    std::optional<machine::KeyPress> looked_ahead_;  // the press that followed an Esc
-    int interruption_holds_ = 0;
     Screen screen_;
-    std::deque<machine::KeyPress> type_ahead_;
-    KeyEvents events_;
+    KeyRouter router_;
     FileTable files_;
+    struct StagedFile {
+        std::string target;
+        std::unique_ptr<machine::StagedCopy> copy;
+    };
+    std::vector<StagedFile> staged_;
     FixedBlockReader fixed_;
 };
 

@@ -12,12 +12,12 @@ namespace tarno::console {
 
 std::string Console::edit_entry() {
     LineEditor editor(
-        screen_, [this] { return wait_typed_key(); }, [this] { machine_.display().bell(); });
+        screen_, [this] { return router_.wait_typed_key(); },
+        [this] { machine_.display().bell(); });
     try {
         return editor.run();
     } catch (const BreakKey&) {
-        forget_presses();
-        type_ahead_.clear();
+        router_.forget_presses();
         throw;
     }
 }

@@ -3,6 +3,7 @@
 
 #include "console/console.h"
 #include "console/run_end.h"
+#include "machine/dos/dos_error.h"
 #include "machine/machine.h"
 #include "machine/run_end.h"
 
@@ -29,8 +30,41 @@ void Console::run_command(std::string_view line) {
     if (line.size() > longest_command_line) stop_with_error(ErrorCode::illegal_function_call);
     refresh();
     ScreenOutput output(screen_);
-    machine_.interpreter().run("/C " + std::string(line), output);
+    const std::optional<machine::OutputFailure> failure =
+        machine_.interpreter().run("/C " + std::string(line), output);
     if (screen_.row() == machine::screen_rows) screen_.line_end();
+    // A listing cut short is not to be taken for the whole one.
+    if (failure) throw RunError{error_code_of(failure->error), files_.describe(failure->file)};
+}
+
+void Console::stage_copy(std::string_view from, std::string_view to) {
+    checkpoint();
+    refresh();  // what the copy is for is on the screen while it runs
+    try {
+        staged_.push_back({std::string(to), machine_.drives().stage_copy(from, to)});
+    } catch (const machine::CopyFailure& failure) {
+        fail_copies(failure.at_source ? from : to, failure.error);
+    }
+}
+
+void Console::put_staged_copies_in_place() {
+    checkpoint();
+    for (std::size_t done = 0; done < staged_.size(); ++done) {
+        try {
+            staged_[done].copy->put_in_place();
+        } catch (const machine::DosFailure& failure) {
+            for (std::size_t back = done; back-- > 0;) staged_[back].copy->take_back();
+            fail_copies(staged_[done].target, failure.error);
+        }
+    }
+    staged_.clear();
+}
+
+void Console::fail_copies(std::string_view file, machine::DosError error) {
+    const std::string message =
+        std::string(message_of(error_code_of(error))) + ": " + files_.describe(file);
+    staged_.clear();
+    end_program_with_failure(message);
 }
 
 std::uint8_t Console::peek_byte(std::uint16_t segment, std::uint16_t offset) {

@@ -16,6 +16,8 @@ namespace {
 
 constexpr std::uint16_t restart_buffer_offset = 0x0100;
 constexpr int restart_code_length = 16;
+constexpr const char* autoexec_file = "c:\\autoexec.bat";
+constexpr const char* config_file = "c:\\config.sys";
 
 // Centred on the row; a line too long to centre starts at column 1.
 void place_centred(console::Console& console, int row, const std::string& line) {
@@ -24,21 +26,11 @@ void place_centred(console::Console& console, int row, const std::string& line) 
 
 }  // namespace
 
-std::string autoexec_copy_command(int slot) {
-    return "copy " + autoexec_set_file(slot) + " c:\\autoexec.bat >nul:";
-}
-
-std::string config_copy_command(int slot) {
-    return "copy " + config_set_file(slot) + " c:\\config.sys >nul:";
-}
-
 void activate_selection(console::Console& console, const ProgramState& state, int slot) {
     // Both copies or neither: a signal to end waits until the restart, which
     // it then replaces.
     const auto held = console.hold_interruptions();
     console.clear_screen();
-    const std::string autoexec_copy = autoexec_copy_command(slot);
-    const std::string config_copy = config_copy_command(slot);
     const std::string& name = state.slot_names[slot];
     const std::string configuring = " Configuring system for " + name;
     const std::string autoexec_line = "Reconfiguring " + name + " Autoexec.bat";
@@ -50,10 +42,11 @@ void activate_selection(console::Console& console, const ProgramState& state, in
     console.set_colours(yellow, blue);
     place_centred(console, 14, autoexec_line);
     console.print_text(autoexec_line, false);
-    console.run_command(autoexec_copy);
+    console.stage_copy(autoexec_set_file(slot), autoexec_file);
     place_centred(console, 16, config_line);
     console.print_text(config_line, false);
-    console.run_command(config_copy);
+    console.stage_copy(config_set_file(slot), config_file);
+    console.put_staged_copies_in_place();
     warm_restart(console);
 }
 

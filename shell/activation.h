@@ -7,12 +7,10 @@
 
 namespace tarno::shell {
 
-// The two copy commands of a slot: AUTOEXEC.BAT first, then CONFIG.SYS.
-std::string autoexec_copy_command(int slot);
-std::string config_copy_command(int slot);
-
 // Shows the three activation lines, copies both set files and restarts.
-// Does not return.
+// Both start-up files change or neither does: a set file that is missing or a
+// copy that fails ends the run as a failure instead of the restart. Does not
+// return.
 [[noreturn]] void activate_selection(console::Console& console, const ProgramState& state,
                                      int slot);
 

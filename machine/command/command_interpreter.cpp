@@ -33,20 +33,25 @@ constexpr std::array<BuiltIn, 7> built_ins = {{
 CommandInterpreter::CommandInterpreter(Drives& drives, const DosProfile& dos)
     : drives_(drives), dos_(dos) {}
 
-void CommandInterpreter::run(std::string_view command_tail, CommandOutput& screen) {
+std::optional<OutputFailure> CommandInterpreter::run(std::string_view command_tail,
+                                                     CommandOutput& screen) {
     const CommandLine line = parse_command_line(command_tail);
     std::optional<CommandSink> sink;
     try {
         sink.emplace(drives_, line.redirection, screen);
     } catch (const DosFailure&) {
         write_line(screen, "File creation error");
-        return;
+        return std::nullopt;
     } catch (const std::filesystem::filesystem_error&) {
         write_line(screen, "File creation error");
-        return;
+        return std::nullopt;
     }
-    if (line.name.empty()) return;
-    const CommandContext context{drives_, dos_, *sink};
+    if (!line.name.empty()) run_built_in(line, *sink);
+    return sink->failure();
+}
+
+void CommandInterpreter::run_built_in(const CommandLine& line, CommandOutput& output) {
+    const CommandContext context{drives_, dos_, output};
     const std::string name = upper_dos_name(line.name);
     for (const BuiltIn& built_in : built_ins) {
         if (built_in.name != name) continue;

@@ -34,12 +34,13 @@ CommandSink::CommandSink(Drives& drives, const std::optional<Redirection>& redir
     }
     if (device == "CON") return;
     // The drives refuse the other devices' names as file names.
+    file_name_ = redirection->target;
     file_ = drives.open(redirection->target,
                         redirection->append ? FileAccess::append : FileAccess::write);
 }
 
 void CommandSink::write(std::string_view bytes) {
-    if (discard_ || failed_) return;
+    if (discard_ || failure_) return;
     if (!file_) {
         screen_.write(bytes);
         return;
@@ -47,7 +48,7 @@ void CommandSink::write(std::string_view bytes) {
     try {
         file_->write(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
     } catch (const DosFailure& failure) {
-        failed_ = true;
+        failure_ = OutputFailure{failure.error, file_name_};
         write_line(screen_, message_of(failure.error));
     }
 }

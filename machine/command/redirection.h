@@ -23,12 +23,15 @@ public:
     // A file that cannot take the output says so on the screen, once; the rest
     // of the output is dropped.
     void write(std::string_view bytes) override;
+    // Why the redirection's file could not take the whole output, if it could not.
+    std::optional<OutputFailure> failure() const { return failure_; }
 
 private:
     CommandOutput& screen_;
     bool discard_ = false;
     std::unique_ptr<DosFile> file_;
-    bool failed_ = false;
+    std::string file_name_;
+    std::optional<OutputFailure> failure_;
 };
 
 }  // namespace tarno::machine

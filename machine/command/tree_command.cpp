@@ -15,6 +15,10 @@ namespace {
 
 constexpr std::size_t output_buffer_size = 32768;
 constexpr std::string_view subdirectories_label = "Sub-directories:  ";
+// The longest path DOS can name after the drive, "\DOS\UTIL" and the like.
+// Directories deeper than that are out of DOS's reach and left out, which also
+// bounds the levels the walk holds open.
+constexpr std::size_t longest_dos_path = 64;
 
 // Gathers the listing's lines and hands them on in large pieces: a listing
 // can run to hundreds of thousands of lines.
@@ -117,6 +121,7 @@ void tree_command(const CommandLine& line, const CommandContext& context) {
             continue;
         }
         const std::string& name = level.subdirectories[level.next++];
+        if (level.dos_path.size() + 1 + name.size() > longest_dos_path) continue;
         std::unique_ptr<DirectoryWalk> directory;
         try {
             directory = level.directory->open(name);

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <charconv>
 #include <cstdint>
+#include <cstdio>
 #include <functional>
 #include <optional>
 #include <string>
@@ -53,43 +54,6 @@ void copy_bytes(int from, int to, HostCalls& host) {
     }
 }
 
-// A fresh temporary file beside the target, locked while the copy runs and
-// removed on every failure.
-class Temporary {
-public:
-    Temporary(const HostFolder& folder, mode_t mode) : folder_(folder) {
-        for (unsigned n = 0; !file_.is_open(); ++n) {
-            name_ = std::string(temporary_prefix) + std::to_string(::getpid()) + "-" +
-                    std::to_string(n);
-            file_ = FileDescriptor(
-                folder_.host().open_at(folder_.descriptor(), name_.c_str(),
-                                       O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode));
-            if (!file_.is_open() && errno != EEXIST) fail(errno);
-        }
-        ::flock(file_.get(), LOCK_EX);
-    }
-    // Removed before it is closed, so that its lock keeps cleaners off until then.
-    ~Temporary() {
-        if (!name_.empty()) ::unlinkat(folder_.descriptor(), name_.c_str(), 0);
-    }
-    Temporary(const Temporary&) = delete;
-    Temporary& operator=(const Temporary&) = delete;
-
-    int fd() const { return file_.get(); }
-    // Still open and locked while it is renamed, so that no cleaner takes it.
-    void rename_to(const std::string& target) {
-        if (::renameat(folder_.descriptor(), name_.c_str(), folder_.descriptor(), target.c_str()) !=
-            0)
-            fail(errno);
-        name_.clear();
-    }
-
-private:
-    const HostFolder& folder_;
-    std::string name_;
-    FileDescriptor file_;
-};
-
 }  // namespace
 
 bool is_copy_temporary(const std::filesystem::path& name) {
@@ -97,8 +61,8 @@ bool is_copy_temporary(const std::filesystem::path& name) {
 }
 
 // A temporary file is left over when its copy no longer runs: its process is
-// gone (or is this one, which copies one file at a time) and nobody holds the
-// lock that a running copy keeps on it.
+// gone (or is this one) and nobody holds the lock that a staged copy keeps on
+// it.
 void remove_left_over_temporaries(const HostFolder& folder) {
     std::vector<std::string> names;
     try {
@@ -119,60 +83,107 @@ void remove_left_over_temporaries(const HostFolder& folder) {
     }
 }
 
-namespace {
-
-// The steps every copy shares: `fill` writes the new content into the
-// temporary file, which is then dated `modified` and renamed over the target.
-void replace_target(const HostFolder& folder, const std::string& target,
-                    const std::function<void(int)>& fill, const struct timespec& modified) {
-    mode_t mode = 0666;  // narrowed by the umask when the file is created
-    const std::optional<struct stat> target_status = folder.status(target);
-    if (target_status) {
-        if (!S_ISREG(target_status->st_mode)) throw DosFailure(DosError::access_denied);
-        if (::faccessat(folder.descriptor(), target.c_str(), W_OK, 0) != 0) fail(errno);
-        mode = target_status->st_mode & 0777;
-    }
-
-    remove_left_over_temporaries(folder);
-    Temporary temporary(folder, mode);
-    if (target_status) {
-        // Keep the owner (only root may give a file away) and the mode, which
-        // the umask must not narrow.
-        if (::geteuid() == 0 &&
-            ::fchown(temporary.fd(), target_status->st_uid, target_status->st_gid) != 0)
-            fail(errno);
-        if (::fchmod(temporary.fd(), mode) != 0) fail(errno);
-    }
-    fill(temporary.fd());
-    const struct timespec times[2] = {{0, UTIME_NOW}, modified};
-    ::futimens(temporary.fd(), times);
-    if (folder.host().sync(temporary.fd()) != 0) fail(errno);
-    temporary.rename_to(target);
-    // Only for durability across a power loss; the rename itself has happened.
-    ::fsync(folder.descriptor());
-}
-
-}  // namespace
-
-void atomic_copy(int source, const HostFolder& folder, const std::string& target) {
+StagedFolderCopy::StagedFolderCopy(int source, const HostFolder& folder, std::string target)
+    : folder_(folder.duplicate()), target_(std::move(target)) {
     struct stat source_status {};
     if (::fstat(source, &source_status) != 0) fail(errno);
     if (!S_ISREG(source_status.st_mode)) throw DosFailure(DosError::access_denied);
-    replace_target(
-        folder, target, [&](int to) { copy_bytes(source, to, folder.host()); },
-        source_status.st_mtim);
+    stage([&](int to) { copy_bytes(source, to, folder_.host()); }, source_status.st_mtim);
 }
 
-void atomic_copy(DosFile& source, std::time_t written, const HostFolder& folder,
-                 const std::string& target) {
+StagedFolderCopy::StagedFolderCopy(DosFile& source, std::time_t written, const HostFolder& folder,
+                                   std::string target)
+    : folder_(folder.duplicate()), target_(std::move(target)) {
     const auto fill = [&](int to) {
         std::vector<std::uint8_t> buffer(128 * 1024);
         source.seek(0);
         while (const std::size_t got = source.read(buffer)) {
-            if (const int error = folder.host().write_all(to, buffer.data(), got)) fail(error);
+            if (const int error = folder_.host().write_all(to, buffer.data(), got)) fail(error);
         }
     };
-    replace_target(folder, target, fill, {written, 0});
+    stage(fill, {written, 0});
+}
+
+void StagedFolderCopy::stage(const std::function<void(int)>& fill,
+                             const struct timespec& modified) {
+    mode_t mode = 0666;  // narrowed by the umask when the file is created
+    const std::optional<struct stat> target_status = folder_.status(target_);
+    if (target_status) {
+        if (!S_ISREG(target_status->st_mode)) throw DosFailure(DosError::access_denied);
+        if (::faccessat(folder_.descriptor(), target_.c_str(), W_OK, 0) != 0) fail(errno);
+        mode = target_status->st_mode & 0777;
+        target_existed_ = true;
+    }
+
+    remove_left_over_temporaries(folder_);
+    // A fresh temporary file, locked while the copy runs, so that no cleaner
+    // takes it.
+    for (unsigned n = 0; !file_.is_open(); ++n) {
+        temporary_ =
+            std::string(temporary_prefix) + std::to_string(::getpid()) + "-" + std::to_string(n);
+        file_ = FileDescriptor(
+            folder_.host().open_at(folder_.descriptor(), temporary_.c_str(),
+                                   O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode));
+        if (!file_.is_open() && errno != EEXIST) {
+            temporary_.clear();
+            fail(errno);
+        }
+    }
+    ::flock(file_.get(), LOCK_EX);
+    try {
+        if (target_status) {
+            // Keep the owner (only root may give a file away) and the mode,
+            // which the umask must not narrow.
+            if (::geteuid() == 0 &&
+                ::fchown(file_.get(), target_status->st_uid, target_status->st_gid) != 0)
+                fail(errno);
+            if (::fchmod(file_.get(), mode) != 0) fail(errno);
+        }
+        fill(file_.get());
+        const struct timespec times[2] = {{0, UTIME_NOW}, modified};
+        ::futimens(file_.get(), times);
+        if (folder_.host().sync(file_.get()) != 0) fail(errno);
+    } catch (const DosFailure&) {
+        ::unlinkat(folder_.descriptor(), temporary_.c_str(), 0);
+        throw;
+    }
+}
+
+// Removed before the file is closed, so that its lock keeps cleaners off until
+// then.
+StagedFolderCopy::~StagedFolderCopy() {
+    if (state_ == State::staged || state_ == State::exchanged)
+        ::unlinkat(folder_.descriptor(), temporary_.c_str(), 0);
+}
+
+void StagedFolderCopy::put_in_place() {
+    const int folder = folder_.descriptor();
+    // Exchanged with the target, the old content stays under the temporary
+    // name until this copy goes, and can be put back.
+    if (::renameat2(folder, temporary_.c_str(), folder, target_.c_str(), RENAME_EXCHANGE) == 0) {
+        state_ = State::exchanged;
+    } else {
+        // No target yet, or a file system that cannot exchange.
+        if (errno != ENOENT && errno != EINVAL && errno != ENOSYS) fail(errno);
+        if (::renameat(folder, temporary_.c_str(), folder, target_.c_str()) != 0) fail(errno);
+        state_ = State::renamed;
+    }
+    // Only for durability across a power loss; the rename itself has happened.
+    ::fsync(folder);
+}
+
+bool StagedFolderCopy::take_back() {
+    const int folder = folder_.descriptor();
+    if (state_ == State::exchanged) {
+        if (::renameat2(folder, temporary_.c_str(), folder, target_.c_str(), RENAME_EXCHANGE) != 0)
+            return false;
+    } else if (state_ == State::renamed && !target_existed_) {
+        if (::renameat(folder, target_.c_str(), folder, temporary_.c_str()) != 0) return false;
+    } else {
+        return state_ == State::staged;
+    }
+    state_ = State::staged;
+    return true;
 }
 
 }  // namespace tarno::machine

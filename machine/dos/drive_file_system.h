@@ -16,6 +16,7 @@
 #include "machine/dos/directory_entry.h"
 #include "machine/dos/dos_file.h"
 #include "machine/dos/host_folder.h"
+#include "machine/dos/staged_copy.h"
 #include "machine/profile.h"
 
 namespace tarno::machine {
@@ -48,12 +49,20 @@ public:
     // path_not_found for a path whose directories do not lead on.
     virtual FoundEntry find(DrivePath path) = 0;
     // Write creates or empties the file; append creates it when missing and
-    // positions at its end.
+    // positions at its end. A file that is not the drive's alone (on a
+    // folder, one with another hard link, which may lie outside the drive) is
+    // never written in place: access_denied, and the file is left as it was.
     virtual std::unique_ptr<DosFile> open(DrivePath path, FileAccess access) = 0;
-    // Copies `source` from its start over the file `target` (or to a new
-    // one), so that the target is at every moment its old or its new
-    // content; the copy is dated `written`.
-    virtual void replace(DrivePath target, DosFile& source, std::time_t written) = 0;
+    // Copies `source` from its start beside the file `target` (or for a new
+    // one), dated `written`, to be put in place later in one step, so that
+    // files that belong together change together. Once in place, the target
+    // has at every moment been its old or its new content.
+    virtual std::unique_ptr<StagedCopy> stage_replace(DrivePath target, DosFile& source,
+                                                      std::time_t written) = 0;
+    // Both steps at once.
+    void replace(DrivePath target, DosFile& source, std::time_t written) {
+        stage_replace(target, source, written)->put_in_place();
+    }
     // Whether two paths name the same existing file.
     virtual bool same_file(DrivePath first, DrivePath second) = 0;
 

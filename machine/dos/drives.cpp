@@ -138,11 +138,23 @@ std::unique_ptr<DosFile> Drives::open(std::string_view dos_path, FileAccess acce
 }
 
 void Drives::copy(std::string_view from, std::string_view to) {
-    const Located source = locate(from);
-    const std::unique_ptr<DosFile> input =
-        source.drive->files->open(source.names, FileAccess::read);
-    const Located target = locate(to);
-    target.drive->files->replace(target.names, *input, input->modified());
+    stage_copy(from, to)->put_in_place();
+}
+
+std::unique_ptr<StagedCopy> Drives::stage_copy(std::string_view from, std::string_view to) {
+    std::unique_ptr<DosFile> input;
+    try {
+        const Located source = locate(from);
+        input = source.drive->files->open(source.names, FileAccess::read);
+    } catch (const DosFailure& failure) {
+        throw CopyFailure(failure.error, true);
+    }
+    try {
+        const Located target = locate(to);
+        return target.drive->files->stage_replace(target.names, *input, input->modified());
+    } catch (const DosFailure& failure) {
+        throw CopyFailure(failure.error, false);
+    }
 }
 
 std::unique_ptr<DirectoryWalk> Drives::open_directory(std::string_view dos_path) const {

@@ -11,14 +11,23 @@
 #include <vector>
 
 #include "machine/dos/directory_entry.h"
+#include "machine/dos/dos_error.h"
 #include "machine/dos/dos_file.h"
 #include "machine/dos/drive_file_system.h"
+#include "machine/dos/staged_copy.h"
 #include "machine/host_calls.h"
 #include "machine/profile.h"
 
 namespace tarno::machine {
 
 struct DosPath;
+
+// A failure of Drives::stage_copy, and whether it was the source's or the
+// target's.
+struct CopyFailure : DosFailure {
+    CopyFailure(DosError error, bool of_source) : DosFailure(error), at_source(of_source) {}
+    bool at_source;
+};
 
 class Drives {
 public:
@@ -31,7 +40,10 @@ public:
 
     // Opens a file named by a DOS path (relative to the current directory).
     // Write creates or empties the file; append creates it when missing and
-    // positions at its end. Throws DosFailure.
+    // positions at its end. On a folder, a file with more than one hard link is
+    // not written in place (access_denied): the write would reach its other
+    // names, maybe outside the drive; copy, which renames, may replace it.
+    // Throws DosFailure.
     std::unique_ptr<DosFile> open(std::string_view dos_path, FileAccess access);
 
     // Copies a file over another (or to a new one), also from one drive to
@@ -40,6 +52,10 @@ public:
     // for a missing source, access_denied for a source or target that is no
     // regular file.
     void copy(std::string_view from, std::string_view to);
+    // The first half of copy, on either kind of drive: the copy is made
+    // beside the target and put in place later, so that files that belong
+    // together change together. Throws CopyFailure.
+    std::unique_ptr<StagedCopy> stage_copy(std::string_view from, std::string_view to);
 
     // The host path of a DOS path, inside its drive's folder as mapped at
     // start-up, with the names as stored; for a drive that is an image, the

@@ -137,16 +137,16 @@ std::unique_ptr<DosFile> FolderFileSystem::open(DrivePath path, FileAccess acces
     return std::make_unique<HostFile>(located.folder, located.name, access);
 }
 
-void FolderFileSystem::replace(DrivePath target, DosFile& source, std::time_t written) {
+std::unique_ptr<StagedCopy> FolderFileSystem::stage_replace(DrivePath target, DosFile& source,
+                                                            std::time_t written) {
     const Located located = locate(target);
     if (located.kind != EntryKind::missing && located.kind != EntryKind::file)
         fail(DosError::access_denied);
     // A host file is copied by its descriptor, keeping its exact time.
-    if (auto* host_file = dynamic_cast<HostFile*>(&source)) {
-        atomic_copy(host_file->descriptor(), located.folder, located.name);
-    } else {
-        atomic_copy(source, written, located.folder, located.name);
-    }
+    if (auto* host_file = dynamic_cast<HostFile*>(&source))
+        return std::make_unique<StagedFolderCopy>(host_file->descriptor(), located.folder,
+                                                  located.name);
+    return std::make_unique<StagedFolderCopy>(source, written, located.folder, located.name);
 }
 
 HostFolder FolderFileSystem::open_folder(DrivePath path) const {

@@ -24,7 +24,8 @@ public:
 
     FoundEntry find(DrivePath path) override;
     std::unique_ptr<DosFile> open(DrivePath path, FileAccess access) override;
-    void replace(DrivePath target, DosFile& source, std::time_t written) override;
+    std::unique_ptr<StagedCopy> stage_replace(DrivePath target, DosFile& source,
+                                              std::time_t written) override;
     bool same_file(DrivePath first, DrivePath second) override;
     std::vector<DirectoryEntry> list(DrivePath directory) override;
     std::unique_ptr<DirectoryWalk> walk(DrivePath directory) override;

@@ -56,8 +56,9 @@ std::unique_ptr<DosFile> ImageDrive::open(DrivePath path, FileAccess access) {
     return files_.open(path, access);
 }
 
-void ImageDrive::replace(DrivePath target, DosFile& source, std::time_t written) {
-    files_.replace(target, source, written);
+std::unique_ptr<StagedCopy> ImageDrive::stage_replace(DrivePath target, DosFile& source,
+                                                      std::time_t written) {
+    return files_.stage_replace(target, source, written);
 }
 
 bool ImageDrive::same_file(DrivePath first, DrivePath second) {

@@ -11,8 +11,6 @@
 #include <utility>
 #include <vector>
 
-#include "machine/terminal/terminal_device.h"
-
 namespace tarno::machine {
 
 namespace {
@@ -63,11 +61,12 @@ std::vector<std::string> wrapped(std::string_view text, int width) {
 
 }  // namespace
 
-TerminalScreen::TerminalScreen(const TerminalChoices& choices)
-    : TerminalScreen(described_terminal(), choices) {}
+TerminalScreen::TerminalScreen(const TerminalChoices& choices, const TerminalOutput& output)
+    : TerminalScreen(described_terminal(), choices, output) {}
 
-TerminalScreen::TerminalScreen(TerminalDescription terminal, const TerminalChoices& choices)
-    : form_(form_for(terminal, choices)), encoder_(std::move(terminal), form_) {
+TerminalScreen::TerminalScreen(TerminalDescription terminal, const TerminalChoices& choices,
+                               const TerminalOutput& output)
+    : output_(output), form_(form_for(terminal, choices)), encoder_(std::move(terminal), form_) {
     take_over();
     read_size();
 }
@@ -82,7 +81,7 @@ void TerminalScreen::take_over() const {
     if (form_.glyphs == GlyphSet::line_drawing) bytes += terminal.enable_line_drawing;
     bytes += terminal.keypad_application;
     bytes += terminal.hide_cursor;
-    TerminalDevice::write(bytes);
+    output_.write(bytes);
 }
 
 std::string TerminalScreen::give_back(bool reset_shape) const {
@@ -102,7 +101,7 @@ void TerminalScreen::show(const ScreenImage& image) {
         show_notice();
     } else {
         notice_shown_ = false;
-        TerminalDevice::write(encoder_.frame(image));
+        output_.write(encoder_.frame(image));
     }
 }
 
@@ -120,7 +119,7 @@ void TerminalScreen::resized() {
 }
 
 void TerminalScreen::suspend() {
-    if (!ended_) TerminalDevice::write(give_back(encoder_.cursor_shape_set()));
+    if (!ended_) output_.write(give_back(encoder_.cursor_shape_set()));
 }
 
 void TerminalScreen::resume() {
@@ -130,7 +129,7 @@ void TerminalScreen::resume() {
 }
 
 void TerminalScreen::bell() {
-    if (!ended_) TerminalDevice::write(encoder_.terminal().ring_bell);
+    if (!ended_) output_.write(encoder_.terminal().ring_bell);
 }
 
 void TerminalScreen::end() {
@@ -176,7 +175,7 @@ void TerminalScreen::show_notice() {
         for (std::string& line : wrapped(paragraph, columns_)) lines.push_back(std::move(line));
     }
     const int top = std::max(0, (rows_ - static_cast<int>(lines.size())) / 2);
-    TerminalDevice::write(encoder_.plain_lines(lines, top + 1));
+    output_.write(encoder_.plain_lines(lines, top + 1));
 }
 
 }  // namespace tarno::machine

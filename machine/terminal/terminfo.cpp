@@ -53,6 +53,7 @@ constexpr StringCapability string_capabilities[] = {
     {"cr", &TerminalDescription::to_line_start, optional},
     {"clear", &TerminalDescription::clear_whole_screen, optional},
     {"el", &TerminalDescription::clear_to_line_end, optional},
+    {"rep", &TerminalDescription::repeat_character, optional},
     {"sgr0", &TerminalDescription::reset_attributes, optional},
     {"op", &TerminalDescription::default_colours, optional},
     {"setaf", &TerminalDescription::foreground, optional},
@@ -110,6 +111,7 @@ TerminalDescription describe_terminal(const std::string& type) {
     terminal.automargin = tigetflag("am") > 0;
     terminal.wrap_pending = tigetflag("xenl") > 0;
     terminal.always_utf8 = tigetnum("U8") == 1;
+    terminal.back_colour_erase = tigetflag("bce") > 0;
     del_curterm(cur_term);
     for (const StringCapability& capability : string_capabilities) {
         if (capability.required_for && (terminal.*capability.field).empty())

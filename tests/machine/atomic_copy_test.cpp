@@ -52,6 +52,63 @@ pid_t pid_of_an_ended_process() {
     return pid;
 }
 
+// Staged copies change their targets only when put in place, and a copy put
+// in place can be taken back: the old content, or no file where there was none.
+TEST(StagedCopy, ChangesTheTargetOnlyWhenPutInPlaceAndCanBeTakenBack) {
+    DosMachine dos;
+    dos.write(dos.c / "NEW.TXT", "new");
+    dos.write(dos.c / "OLD.TXT", "old");
+    for (const char* target : {"c:\\OLD.TXT", "c:\\MISSING.TXT"}) {
+        SCOPED_TRACE(target);
+        const fs::path host = dos.drives.resolve(target);
+        {
+            const auto staged = dos.drives.stage_copy("c:\\NEW.TXT", target);
+            EXPECT_EQ(temporaries_in(dos.c), 1);
+            EXPECT_NE(dos.read(host), "new");
+            staged->put_in_place();
+            EXPECT_EQ(dos.read(host), "new");
+            EXPECT_TRUE(staged->take_back());
+            EXPECT_EQ(fs::exists(host), target[3] == 'O');
+            if (fs::exists(host)) {
+                EXPECT_EQ(dos.read(host), "old");
+            }
+        }
+        EXPECT_EQ(temporaries_in(dos.c), 0);
+    }
+    {
+        const auto staged = dos.drives.stage_copy("c:\\NEW.TXT", "c:\\OLD.TXT");
+        staged->put_in_place();
+    }
+    EXPECT_EQ(dos.read(dos.c / "OLD.TXT"), "new");
+    EXPECT_EQ(temporaries_in(dos.c), 0);
+}
+
+// A failure tells whether it was the source's or the target's.
+TEST(StagedCopy, AFailureNamesItsSide) {
+    DosMachine dos;
+    dos.write(dos.c / "NEW.TXT", "new");
+    fs::create_directory(dos.c / "DIR");
+    const struct {
+        const char *from, *to;
+        machine::DosError error;
+        bool at_source;
+    } cases[] = {
+        {"c:\\NONE.TXT", "c:\\A.TXT", machine::DosError::file_not_found, true},
+        {"c:\\NEW.TXT", "c:\\NODIR\\A.TXT", machine::DosError::path_not_found, false},
+        {"c:\\NEW.TXT", "c:\\DIR", machine::DosError::access_denied, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.to);
+        try {
+            dos.drives.stage_copy(c.from, c.to);
+            ADD_FAILURE() << "staged";
+        } catch (const machine::CopyFailure& failure) {
+            EXPECT_EQ(failure.error, c.error);
+            EXPECT_EQ(failure.at_source, c.at_source);
+        }
+    }
+}
+
 TEST(AtomicCopy, TargetIsAlwaysTheOldOrTheNewFileWhenTheCopyIsKilled) {
     const unsigned seed = std::random_device{}();
     SCOPED_TRACE("seed " + std::to_string(seed));

@@ -202,6 +202,23 @@ TEST_F(DrivesTest, SymbolicLinksAreRefused) {
     EXPECT_FALSE(fs::exists(c.path() / "TARNO" / "copied.txt"));
 }
 
+// A file with a second hard link, outside the drive: read as it is, never
+// written in place, as a write would change the file outside; replaced by
+// COPY, which renames a new file over the name and leaves the other one.
+TEST_F(DrivesTest, AHardLinkedFileIsNeverWrittenInPlace) {
+    outside.write("secret.txt", "secret");
+    fs::create_hard_link(outside.path() / "secret.txt", c.path() / "TARNO" / "linked.txt");
+    Drives drives = make();
+    for (const FileAccess access : {FileAccess::write, FileAccess::append})
+        EXPECT_EQ(error_of([&] { drives.open("linked.txt", access); }), DosError::access_denied);
+    std::uint8_t bytes[16];
+    EXPECT_EQ(drives.open("linked.txt", FileAccess::read)->read(bytes), 6u);
+    EXPECT_EQ(outside.read("secret.txt"), "secret");
+    drives.copy("bootmenu.cfg", "linked.txt");
+    EXPECT_EQ(c.read("TARNO/linked.txt"), "A\r\n");
+    EXPECT_EQ(outside.read("secret.txt"), "secret");
+}
+
 TEST_F(DrivesTest, ANewFileTakesTheNameAsSpelled) {
     Drives drives = make();
     drives.open("NewFile.Txt", FileAccess::write);

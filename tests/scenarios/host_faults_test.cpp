@@ -143,7 +143,8 @@ TEST(HostFaults, F10CopiesThatFailLeaveTheStartUpFilesAsTheyWere) {
         run.keyboard.press(machine::character_key(' '));
         run.keyboard.press(machine::function_key(10));
         fault(host);
-        EXPECT_EQ(app::run_session(*run.console).ending, app::RunEnding::restarted);
+        // No restart into the old configuration as if it were the new one.
+        EXPECT_EQ(app::run_session(*run.console).ending, app::RunEnding::failed);
         EXPECT_EQ(run.c_drive.read("CONFIG.SYS"), "old config\r\n");
         EXPECT_EQ(run.c_drive.read("AUTOEXEC.BAT"), "old autoexec\r\n");
         EXPECT_EQ(run.files().size(), 5u);  // no temporary file left beside them

@@ -28,9 +28,15 @@ void prepare_machine(const TempFolder& c) {
 }
 
 // A profile beside the machine with this restart command (TOML array items).
-std::function<void(const TempFolder&)> with_restart(const std::string& command) {
-    return [command](const TempFolder& c) {
+// Slot 1 has its set files unless it is to be empty.
+std::function<void(const TempFolder&)> with_restart(const std::string& command,
+                                                    bool empty_slot = false) {
+    return [command, empty_slot](const TempFolder& c) {
         prepare_machine(c);
+        if (!empty_slot) {
+            c.write("syscfg.001", "*      Standard\r\n");
+            c.write("sysexec.001", ":      Standard\r\n");
+        }
         c.write("machine.toml",
                 "[drives]\nC = \".\"\n[dos]\ncurrent_directory = 'C:\\'\n"
                 "[restart]\ncommand = [" +
@@ -208,6 +214,48 @@ TEST_F(KeysTest, TheRestartCommandsStatusIsTarnos) {
         EXPECT_EQ(run.folder().read("tarno.stderr"), c.error);
         EXPECT_EQ(run.folder().read("stty.after"), run.folder().read("stty.before"));
     }
+}
+
+// A drive folder whose host name holds terminal controls: the fatal report's
+// line on standard error shows them as escapes.
+TEST_F(KeysTest, ControlBytesOfAHostNameReachStandardErrorAsEscapes) {
+    TarnoRun run(
+        [](const TempFolder& c) {
+            std::filesystem::create_directory(c.path() / "c\x1b]0;EVIL\x07");
+            c.write("machine.toml",
+                    "[drives]\nC = \"c\\u001b]0;EVIL\\u0007\"\n"
+                    "[dos]\ncurrent_directory = 'C:\\'\n");
+        },
+        TarnoStart{"tmux-256color", 80, 25, "", "--machine machine.toml"});
+    ASSERT_TRUE(run.wait_for_title()) << run.session().screen().dump();
+    run.session().send_keys({"x"});
+    ASSERT_TRUE(run.session().wait_for([](const PaneScreen& screen) {
+        return screen.contains("Hit any key to return to system");
+    })) << run.session().screen().dump();
+    settle();
+    run.session().send_keys({"y"});
+    EXPECT_EQ(run.status(), 1);
+    EXPECT_EQ(run.folder().read("tarno.stderr"),
+              "tarno: File not found: bootmenu.cfg (C:\\, host folder " +
+                  std::filesystem::canonical(run.folder().path()).string() +
+                  "/c\\x1b]0;EVIL\\x07)\n");
+}
+
+// F10 on a slot without set files: the start-up files stay, the restart
+// command does not run, and the run fails with the file named on standard
+// error once the terminal is back.
+TEST_F(KeysTest, F10OnAnEmptySlotFailsWithoutTheRestart) {
+    TarnoRun run(with_restart("\"sh\", \"-c\", \"pwd > restarted.txt\"", true),
+                 TarnoStart{"tmux-256color", 80, 25, "", "--machine machine.toml"});
+    ASSERT_TRUE(run.open_menu()) << run.session().screen().dump();
+    run.session().send_keys({"F10"});
+    EXPECT_EQ(run.status(), 1);
+    EXPECT_EQ(run.folder().read("tarno.stderr"),
+              "tarno: File not found: sysexec.001 (C:\\, host folder " +
+                  std::filesystem::canonical(run.folder().path()).string() + ")\n");
+    EXPECT_FALSE(run.folder().exists("restarted.txt"));
+    EXPECT_EQ(run.folder().read("CONFIG.SYS"), original_config);
+    EXPECT_EQ(run.folder().read("stty.after"), run.folder().read("stty.before"));
 }
 
 }  // namespace

@@ -221,7 +221,7 @@ TEST_P(WalkTest, ScreensAndFiles) {
         for (const Shown& shown : step.screen) {
             const PaneCell& cell = screen.at(shown.row + offset, shown.column);
             if (shown.foreground != any) {
-                EXPECT_EQ(cell.shown_foreground(), shown.foreground) << describe(shown);
+                EXPECT_TRUE(cell.looks_foreground(shown.foreground)) << describe(shown);
             }
             if (shown.background != any) {
                 EXPECT_EQ(cell.background, shown.background) << describe(shown);

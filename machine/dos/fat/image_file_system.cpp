@@ -10,6 +10,7 @@
 #include "machine/dos/fat/image_error.h"
 #include "machine/dos/fat/image_file.h"
 #include "machine/dos/fat/image_lock.h"
+#include "machine/dos/fat/staged_image_copy.h"
 #include "machine/dos/fat/volume_location.h"
 
 namespace tarno::machine {
@@ -119,61 +120,22 @@ std::unique_ptr<DosFile> ImageFileSystem::open(ImagePath path, FileAccess access
     return std::make_unique<ImageFile>(*volume_, slot, access);
 }
 
-void ImageFileSystem::replace(ImagePath target, DosFile& source,
-                              std::optional<std::time_t> written) {
-    const Located located = locate(target);
+ImageFileSystem::Located ImageFileSystem::locate_for_replace(ImagePath path) {
+    const Located located = locate(path);
     if (located.is_root) fail(DosError::access_denied);
     if (located.slot) check_writable(located.slot->entry);
-    FatTable& table = volume_->table();
-    const std::uint32_t cluster_bytes = volume_->geometry().cluster_bytes();
-    volume_->begin_change();
-    // Room in the directory first: growing it is harmless if what follows fails.
-    const std::uint64_t position = located.slot
-                                       ? located.slot->position
-                                       : volume_->directories().free_position(located.parent);
-    std::uint32_t first = 0;
-    std::uint32_t last = 0;
-    std::uint64_t size = 0;
-    std::vector<std::uint8_t> buffer(cluster_bytes);
-    try {
-        source.seek(0);
-        for (;;) {
-            std::size_t filled = 0;
-            while (filled < buffer.size()) {
-                const std::size_t got = source.read(std::span(buffer).subspan(filled));
-                if (got == 0) break;
-                filled += got;
-            }
-            if (filled == 0) break;
-            if (size + filled > 0xFFFFFFFF) fail(DosError::disk_full);
-            last = table.allocate(last);
-            if (first == 0) first = last;
-            volume_->write_cluster(last, 0, std::span(buffer).first(filled));
-            size += filled;
-            if (filled < buffer.size()) break;
-        }
-        table.flush();
-        volume_->io().sync();
-    } catch (const DosFailure&) {
-        table.free_chain(first);
-        volume_->end_change();
-        throw;
-    }
-    // The one write that switches the file from its old content to its new.
-    FatEntry entry = located.slot ? located.slot->entry : FatEntry{};
-    if (!located.slot) {
-        entry.set_short_name(located.name);
-        entry.set_attributes(fat_attribute::archive);
-    }
-    const std::uint32_t old_chain = entry.first_cluster(volume_->is_fat32());
-    entry.set_first_cluster(first);
-    entry.set_size(static_cast<std::uint32_t>(size));
-    entry.set_written(written.value_or(std::time(nullptr)));
-    entry.set_attributes(entry.attributes() | fat_attribute::archive);
-    volume_->directories().write(position, entry);
-    volume_->io().sync();
-    if (located.slot) table.free_chain(old_chain);
-    volume_->end_change();
+    return located;
+}
+
+void ImageFileSystem::replace(ImagePath target, DosFile& source,
+                              std::optional<std::time_t> written) {
+    stage_replace(target, source, written)->put_in_place();
+}
+
+std::unique_ptr<StagedCopy> ImageFileSystem::stage_replace(ImagePath target, DosFile& source,
+                                                           std::optional<std::time_t> written) {
+    return std::make_unique<StagedImageCopy>(*this, target, source,
+                                             written.value_or(std::time(nullptr)));
 }
 
 std::vector<ImageEntry> ImageFileSystem::list(DirectoryRef directory) {

@@ -24,6 +24,7 @@
 #include "machine/dos/dos_file.h"
 #include "machine/dos/fat/fat_volume.h"
 #include "machine/dos/host_folder.h"
+#include "machine/dos/staged_copy.h"
 #include "machine/profile.h"
 
 namespace tarno::machine {
@@ -58,6 +59,10 @@ public:
     // access_denied, a read-only one permission_denied; on a full disk the
     // target stays as it was (disk_full).
     void replace(ImagePath target, DosFile& source, std::optional<std::time_t> written = {});
+    // The same in two steps: the copy is written now and put in place later
+    // (StagedImageCopy).
+    std::unique_ptr<StagedCopy> stage_replace(ImagePath target, DosFile& source,
+                                              std::optional<std::time_t> written = {});
 
     // The files and directories of a directory in name order; ".", "..", the
     // volume label and hidden or system files are left out, as DOS lists them.
@@ -89,6 +94,8 @@ public:
     const FatGeometry& geometry() const { return volume_->geometry(); }
 
 private:
+    friend class StagedImageCopy;
+
     // Where a path leads: the directory that holds its last name, and that
     // name's entry when it exists.
     struct Located {
@@ -98,6 +105,9 @@ private:
         bool is_root = false;
     };
     Located locate(ImagePath path);
+    // The same for a file to be replaced: access_denied for the root or a
+    // directory, permission_denied for a read-only file.
+    Located locate_for_replace(ImagePath path);
     DirectoryRef subdirectory(const FatEntry& entry) const;
     EntrySlot create(const Located& located);
 
