@@ -3,8 +3,11 @@
 // image clean after every change, on FAT12, FAT16 and FAT32.
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <ctime>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -244,6 +247,78 @@ TEST_P(FatImageTest, ReadOnlyFilesAndDirectoriesAreRefused) {
               }),
               DosError::path_not_found);
     EXPECT_EQ(read_all(*drive.open(path({"LOCKED.TXT"}), FileAccess::read)), "keep");
+}
+
+// Staged copies change nothing until they are put in place, and a copy put in
+// place can be taken back; when they go, no cluster is left that no file
+// holds. Two copies staged for new files of one directory take two entries.
+TEST_P(FatImageTest, StagedCopiesChangeTheirTargetsOnlyWhenPutInPlace) {
+    const std::string old_config = long_text(3000, 'f');
+    const std::string new_config = long_text(5000, 'g');
+    const std::string new_autoexec = long_text(700, 'h');
+    const std::string new_batch = long_text(1500, 'i');
+    enum class End { dropped, taken_back, put_in_place };
+    for (const End end : {End::dropped, End::taken_back, End::put_in_place}) {
+        SCOPED_TRACE(static_cast<int>(end));
+        image.put("::/CONFIG.SYS", old_config);
+        {
+            ImageFileSystem drive = image.open();
+            const int free_before = drive.free_space().free_clusters;
+            StringFile config(new_config), autoexec(new_autoexec), batch(new_batch);
+            std::vector<std::unique_ptr<machine::StagedCopy>> staged;
+            staged.push_back(drive.stage_replace(path({"CONFIG.SYS"}), config));
+            staged.push_back(drive.stage_replace(path({"AUTOEXEC.BAT"}), autoexec));
+            staged.push_back(drive.stage_replace(path({"NEW.BAT"}), batch));
+            EXPECT_LT(drive.free_space().free_clusters, free_before);
+            EXPECT_EQ(read_all(*drive.open(path({"CONFIG.SYS"}), FileAccess::read)), old_config);
+            EXPECT_EQ(drive.kind(path({"AUTOEXEC.BAT"})), machine::EntryKind::missing);
+            if (end != End::dropped) {
+                for (const auto& copy : staged) copy->put_in_place();
+                EXPECT_EQ(read_all(*drive.open(path({"AUTOEXEC.BAT"}), FileAccess::read)),
+                          new_autoexec);
+            }
+            if (end == End::taken_back) {
+                for (const auto& copy : staged) EXPECT_TRUE(copy->take_back());
+            }
+            staged.clear();
+            if (end != End::put_in_place) {
+                EXPECT_EQ(drive.free_space().free_clusters, free_before);
+            }
+        }
+        const bool changed = end == End::put_in_place;
+        EXPECT_EQ(image.type("::/CONFIG.SYS").output, changed ? new_config : old_config);
+        EXPECT_EQ(image.type("::/AUTOEXEC.BAT").status == 0, changed);
+        if (changed) {
+            EXPECT_EQ(image.type("::/AUTOEXEC.BAT").output, new_autoexec);
+            EXPECT_EQ(image.type("::/NEW.BAT").output, new_batch);
+        }
+        expect_clean();
+    }
+}
+
+// Killed between the steps, a staged copy leaves only clusters in use that no
+// file holds; the next open frees them.
+TEST_P(FatImageTest, AStagedCopyLeftBehindIsFreedAtTheNextOpen) {
+    image.put("::/CONFIG.SYS", "old");
+    for (const bool put : {false, true}) {
+        SCOPED_TRACE(put);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ImageFileSystem drive = image.open();
+            StringFile source(long_text(4000, 'j'));
+            const auto staged = drive.stage_replace(path({"CONFIG.SYS"}), source);
+            if (put) staged->put_in_place();
+            ::_exit(0);  // as a kill would: the staged copy never goes
+        }
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_NE(image.fsck_report(), "");  // the lost clusters
+        EXPECT_EQ(image.open().repairs().lost_clusters_freed > 0, true);
+        expect_clean();
+        EXPECT_EQ(image.type("::/CONFIG.SYS").output, put ? long_text(4000, 'j') : "old");
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Fat, FatImageTest,

@@ -30,6 +30,7 @@ const std::map<std::string, std::string> program_files = {
     {"TARNO/SYSEXEC.001", ":      Slot 1\r\nPATH C:\\DOS\r\n"},
     {"TARNO/SYSCFG.003", "*      Slot 3\r\nFILES=30\r\nBUFFERS=20\r\n"},
     {"TARNO/SYSEXEC.003", std::string(":      Slot 3\r\n") + std::string(5000, 'x') + "\r\n"},
+    {"TARNO/SYSEXEC.004", ":      Slot 4\r\nPATH C:\\UTIL\r\n"},  // half a pair
 };
 const std::map<std::string, std::string> start_up_files = {
     {"CONFIG.SYS", "*      Slot 1\r\nFILES=20\r\n"},
@@ -59,11 +60,18 @@ struct Scenario {
     const char* name;
     std::vector<std::string> keys;
     app::RunEnding ending;
-    const char* changed;  // a file the run rewrites, "" for none
+    const char* changed;       // a file the run rewrites, "" for none
+    const char* failure = "";  // how the line on standard error begins
 };
 
 const Scenario scenarios[] = {
     {"f10", {"<any>", "Down", "Down", "F10"}, app::RunEnding::restarted, "CONFIG.SYS"},
+    // Both start-up files or neither: the AUTOEXEC.BAT set alone changes nothing.
+    {"f10_half_a_pair",
+     {"<any>", "Down", "Down", "Down", "F10"},
+     app::RunEnding::failed,
+     "",
+     "File not found: syscfg.004 "},
     {"f3_rename",
      {"<any>", "F3", "y", "y", "Renamed", "", "", "F1"},
      app::RunEnding::ended,
@@ -135,7 +143,10 @@ app::RunEnding run_machine(const DriveKind& kind, const machine::DriveProfile& t
     }
     const app::SessionEnd end = app::run_session(*run.console);
     EXPECT_EQ(run.keyboard.waiting(), 0u);
-    EXPECT_EQ(end.failure, "");
+    EXPECT_TRUE(end.failure.starts_with(scenario.failure)) << end.failure;
+    if (*scenario.failure == '\0') {
+        EXPECT_EQ(end.failure, "");
+    }
     return end.ending;
 }
 
@@ -203,6 +214,14 @@ TEST_P(ImageDriveTest, LeavesTheSameFilesAsOnAFolder) {
     EXPECT_EQ(image.ending, folder.ending);
     EXPECT_EQ(differences(image.tested_drive, folder.tested_drive), std::vector<std::string>{});
     EXPECT_EQ(differences(image.c_drive, folder.c_drive), std::vector<std::string>{});
+    // Only an F10 that restarts changes the start-up files.
+    if (scenario().ending != app::RunEnding::restarted) {
+        const auto& c_drive = kind().letter == 'C' ? folder.tested_drive : folder.c_drive;
+        for (const char* name : {"CONFIG.SYS", "AUTOEXEC.BAT"}) {
+            ASSERT_TRUE(c_drive.contains(name)) << name;
+            EXPECT_EQ(c_drive.at(name), start_up_files.at(name)) << name;
+        }
+    }
     // The run did its work on the files the table names.
     const std::string changed = scenario().changed;
     if (changed.empty()) return;
