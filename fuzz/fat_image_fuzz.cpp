@@ -1,6 +1,7 @@
 // FAT image drives over corrupt images: the input is XORed onto the first
 // sectors (boot sector, both FATs, the root and the first clusters) of a small
-// sound FAT12 image, which is then opened, read and written. Opening either
+// sound FAT12 image, which is then opened, read and written, directories made
+// and removed, copies staged, put in place and taken back. Opening either
 // works or fails with an ImageError, every operation either works or fails
 // with a DOS error, and nothing is written past the image's end.
 
@@ -145,6 +146,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         });
         attempt([&] { drive.rename(path({"ONE.TXT"}), path({"SUB", "TWO.TXT"})); });
         attempt([&] { drive.remove(path({"SUB", "NEW.TXT"})); });
+        // Directories made and removed, in the root and in one that may be damaged.
+        attempt([&] { drive.make_directory(path({"SUB", "DEEP"})); });
+        attempt([&] { drive.open(path({"SUB", "DEEP", "IN.TXT"}), FileAccess::write); });
+        attempt([&] { drive.remove_directory(path({"SUB", "DEEP"})); });  // not empty
+        attempt([&] { drive.remove(path({"SUB", "DEEP", "IN.TXT"})); });
+        attempt([&] { drive.remove_directory(path({"SUB", "DEEP"})); });
+        attempt([&] { drive.make_directory(path({"NEWDIR"})); });
+        attempt([&] { drive.remove_directory(path({"SUB"})); });
+        // Two copies staged together; the first put in place, then taken back.
+        attempt([&] {
+            Bytes first, second;
+            const auto one = drive.stage_replace(path({"SUB", "TWO.TXT"}), first);
+            const auto other = drive.stage_replace(path({"NEWDIR", "THREE.TXT"}), second);
+            one->put_in_place();
+            one->take_back();
+        });
         attempt([&] { (void)drive.free_space(); });
     } catch (const ImageError&) {
     } catch (const DosFailure&) {
