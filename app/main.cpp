@@ -9,6 +9,7 @@
 
 #include "app/options.h"
 #include "app/run.h"
+#include "app/switches.h"
 #include "machine/profile.h"
 
 namespace {
@@ -77,6 +78,7 @@ int run(int argc, char** argv) {
             options.machine_from_environment ? " (the profile named by TARNO_MACHINE)" : "");
         return 2;
     }
+    if (options.action != app::Action::screen) return app::run_switch(options, profile);
     return app::run_on_terminal(profile, {.no_colour = options.no_colour, .ascii = options.ascii});
 }
 

@@ -7,6 +7,9 @@
 
 namespace tarno::app {
 
+// What a run does: the screen, or one of the switches for scripts.
+enum class Action { screen, list, current, activate, undo, once };
+
 struct Options {
     bool help = false;
     bool version = false;
@@ -14,6 +17,9 @@ struct Options {
     bool ascii = false;                       // --ascii: line drawing and ASCII, never UTF-8
     std::optional<std::string> machine_file;  // --machine PATH, else TARNO_MACHINE
     bool machine_from_environment = false;    // the file was named by TARNO_MACHINE
+    Action action = Action::screen;
+    std::string slot;         // --activate SLOT, --once SLOT: a number or a name
+    bool no_restart = false;  // --no-restart, with --activate
 };
 
 // The environment variables that stand in for options; null when not set.
@@ -30,6 +36,8 @@ struct UsageError {
 Options parse_options(const std::vector<std::string>& arguments, const OptionVariables& variables);
 
 inline constexpr const char* usage_line =
-    "usage: tarno [--machine PATH] [--no-color] [--ascii] [--help] [--version] [--]";
+    "usage: tarno [--machine PATH] [--no-color] [--ascii] [--help] [--version] [--]\n"
+    "       tarno [--machine PATH] --list | --current | --activate SLOT [--no-restart]\n"
+    "             | --undo | --once SLOT";
 
 }  // namespace tarno::app

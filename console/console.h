@@ -103,6 +103,14 @@ public:
 
     // DOS and machine services.
     void run_command(std::string_view line);
+    // Files replaced together. stage_copy writes a copy of `from` beside `to`
+    // and on the disk, `to` still unchanged; put_staged_copies_in_place then
+    // replaces the targets, one after the other in the order staged, each
+    // replaced file kept as its `keep_as` (empty: not kept). Failures throw
+    // RunError; a failure while staging drops every staged copy, so that no
+    // target changes. Copies never put in place are dropped with the console.
+    void stage_copy(std::string_view from, std::string_view to, std::string_view keep_as);
+    void put_staged_copies_in_place();
     std::uint8_t peek_byte(std::uint16_t segment, std::uint16_t offset);
     void poke_byte(std::uint16_t segment, std::uint16_t offset, std::uint8_t value);
     void call_machine_code(std::uint16_t segment, std::uint16_t offset);
@@ -194,6 +202,12 @@ private:
     KeyEvents events_;
     FileTable files_;
     FixedBlockReader fixed_;
+    struct StagedReplacement {
+        machine::StagedFile file;
+        std::string target;
+        std::string keep_as;
+    };
+    std::vector<StagedReplacement> staged_;
 };
 
 }  // namespace tarno::console

@@ -3,6 +3,7 @@
 
 #include "console/console.h"
 #include "console/run_end.h"
+#include "machine/dos/dos_error.h"
 #include "machine/machine.h"
 #include "machine/run_end.h"
 
@@ -31,6 +32,31 @@ void Console::run_command(std::string_view line) {
     ScreenOutput output(screen_);
     machine_.interpreter().run("/C " + std::string(line), output);
     if (screen_.row() == machine::screen_rows) screen_.line_end();
+}
+
+void Console::stage_copy(std::string_view from, std::string_view to, std::string_view keep_as) {
+    checkpoint();
+    try {
+        staged_.push_back({machine_.drives().stage_copy(from, to), std::string(to),
+                           std::string(keep_as)});
+    } catch (const machine::DosFailure& failure) {
+        staged_.clear();
+        const bool source = failure.error == machine::DosError::file_not_found;
+        throw RunError{error_code_of(failure.error), files_.describe(source ? from : to)};
+    }
+}
+
+void Console::put_staged_copies_in_place() {
+    checkpoint();
+    std::vector<StagedReplacement> staged = std::move(staged_);
+    staged_.clear();
+    for (StagedReplacement& replacement : staged) {
+        try {
+            machine_.drives().put_in_place(replacement.file, replacement.keep_as);
+        } catch (const machine::DosFailure& failure) {
+            throw RunError{error_code_of(failure.error), files_.describe(replacement.target)};
+        }
+    }
 }
 
 std::uint8_t Console::peek_byte(std::uint16_t segment, std::uint16_t offset) {

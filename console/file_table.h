@@ -38,15 +38,15 @@ public:
     // first failure after all are closed.
     void close_all();
     bool is_open(int number) const;
+    // The file's name and where it lies, DOS folder and host folder, for a
+    // failure's report.
+    std::string describe(std::string_view name) const;
 
 private:
     struct OpenFile;
     // The open file of a number, for reading or for writing (write or append).
     OpenFile& file_for(int number, bool reading);
     void flush(OpenFile& file);
-    // The file's name and where it lies, DOS folder and host folder, for a
-    // failure's report.
-    std::string describe(std::string_view name) const;
     // Runs the action; a RunError it throws is told which file it is about.
     template <typename Action>
     decltype(auto) about_file(std::string_view name, Action&& action) const;

@@ -24,12 +24,9 @@ void place_centred(console::Console& console, int row, const std::string& line) 
 
 }  // namespace
 
-std::string autoexec_copy_command(int slot) {
-    return "copy " + autoexec_set_file(slot) + " c:\\autoexec.bat >nul:";
-}
-
-std::string config_copy_command(int slot) {
-    return "copy " + config_set_file(slot) + " c:\\config.sys >nul:";
+ActivationLines activation_lines(const std::string& name) {
+    return {" Configuring system for " + name, "Reconfiguring " + name + " Autoexec.bat",
+            "Reconfiguring " + name + " Config.sys"};
 }
 
 void activate_selection(console::Console& console, const ProgramState& state, int slot) {
@@ -37,12 +34,8 @@ void activate_selection(console::Console& console, const ProgramState& state, in
     // it then replaces.
     const auto held = console.hold_interruptions();
     console.clear_screen();
-    const std::string autoexec_copy = autoexec_copy_command(slot);
-    const std::string config_copy = config_copy_command(slot);
-    const std::string& name = state.slot_names[slot];
-    const std::string configuring = " Configuring system for " + name;
-    const std::string autoexec_line = "Reconfiguring " + name + " Autoexec.bat";
-    const std::string config_line = "Reconfiguring " + name + " Config.sys";
+    const auto [configuring, autoexec_line, config_line] =
+        activation_lines(state.slot_names[slot]);
 
     place_centred(console, 12, configuring);
     console.set_colours(light_green, blue);
@@ -50,10 +43,11 @@ void activate_selection(console::Console& console, const ProgramState& state, in
     console.set_colours(yellow, blue);
     place_centred(console, 14, autoexec_line);
     console.print_text(autoexec_line, false);
-    console.run_command(autoexec_copy);
+    console.stage_copy(autoexec_set_file(slot), autoexec_target, kept_autoexec_file);
     place_centred(console, 16, config_line);
     console.print_text(config_line, false);
-    console.run_command(config_copy);
+    console.stage_copy(config_set_file(slot), config_target, kept_config_file);
+    console.put_staged_copies_in_place();
     warm_restart(console);
 }
 

@@ -7,12 +7,18 @@
 
 namespace tarno::shell {
 
-// The two copy commands of a slot: AUTOEXEC.BAT first, then CONFIG.SYS.
-std::string autoexec_copy_command(int slot);
-std::string config_copy_command(int slot);
+// The three lines that name the configuration being put in force.
+struct ActivationLines {
+    std::string configuring;  // " Configuring system for " and the name
+    std::string autoexec;     // "Reconfiguring ", the name, " Autoexec.bat"
+    std::string config;       // "Reconfiguring ", the name, " Config.sys"
+};
+ActivationLines activation_lines(const std::string& name);
 
 // Shows the three activation lines, copies both set files and restarts.
-// Does not return.
+// Both copies are made beside their targets before either target is
+// replaced, so that a failure (RunError) changes neither; the pair they
+// replace is kept as autoexec.prv and config.prv. Does not return.
 [[noreturn]] void activate_selection(console::Console& console, const ProgramState& state,
                                      int slot);
 

@@ -52,14 +52,59 @@ void copy_bytes(int from, int to, HostCalls& host) {
     }
 }
 
+std::string temporary_name(unsigned n) {
+    return std::string(temporary_prefix) + std::to_string(::getpid()) + "-" + std::to_string(n);
+}
+
+// Where a host gives no hard link between the two folders, the kept file is a copy.
+bool without_links(int error_number) {
+    return error_number == EXDEV || error_number == EPERM || error_number == EMLINK ||
+           error_number == ENOTSUP || error_number == EOPNOTSUPP;
+}
+
+void copy_to_kept(const HostFolder& folder, const std::string& target, const KeptFile& keep) {
+    const FileDescriptor old_file(folder.host().open_at(folder.descriptor(), target.c_str(),
+                                                        O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+    if (!old_file.is_open()) fail(errno);
+    atomic_copy(old_file.get(), keep.folder, keep.name);
+}
+
+// The file `target` of `folder` becomes the kept file too, which it replaces
+// in one rename; a missing target leaves no kept file.
+void keep_old_file(const HostFolder& folder, const std::string& target, const KeptFile& keep) {
+    if (folder.kind(target) == EntryKind::missing) {
+        if (::unlinkat(keep.folder.descriptor(), keep.name.c_str(), 0) != 0 && errno != ENOENT)
+            fail(errno);
+        return;
+    }
+    std::string link;
+    for (unsigned n = 0; link.empty(); ++n) {
+        const std::string name = temporary_name(n);
+        if (::linkat(folder.descriptor(), target.c_str(), keep.folder.descriptor(), name.c_str(),
+                     0) == 0)
+            link = name;
+        else if (without_links(errno))
+            return copy_to_kept(folder, target, keep);
+        else if (errno != EEXIST)
+            fail(errno);
+    }
+    if (::renameat(keep.folder.descriptor(), link.c_str(), keep.folder.descriptor(),
+                   keep.name.c_str()) != 0) {
+        const int error_number = errno;
+        ::unlinkat(keep.folder.descriptor(), link.c_str(), 0);
+        fail(error_number);
+    }
+}
+
+}  // namespace
+
 // A fresh temporary file beside the target, locked while the copy runs and
 // removed on every failure.
-class Temporary {
+class StagedCopy::Temporary {
 public:
     Temporary(const HostFolder& folder, mode_t mode) : folder_(folder) {
         for (unsigned n = 0; !file_.is_open(); ++n) {
-            name_ = std::string(temporary_prefix) + std::to_string(::getpid()) + "-" +
-                    std::to_string(n);
+            name_ = temporary_name(n);
             file_ = FileDescriptor(
                 folder_.host().open_at(folder_.descriptor(), name_.c_str(),
                                        O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode));
@@ -89,8 +134,6 @@ private:
     FileDescriptor file_;
 };
 
-}  // namespace
-
 bool is_copy_temporary(const std::filesystem::path& name) {
     return name.filename().string().starts_with(temporary_prefix);
 }
@@ -119,35 +162,48 @@ void remove_left_over_temporaries(const HostFolder& folder) {
 }
 
 void atomic_copy(int source, const HostFolder& folder, const std::string& target) {
+    StagedCopy(source, folder.duplicate(), target).put_in_place();
+}
+
+StagedCopy::StagedCopy(int source, HostFolder folder, std::string target)
+    : folder_(std::move(folder)), target_(std::move(target)) {
     struct stat source_status {};
     if (::fstat(source, &source_status) != 0) fail(errno);
     if (!S_ISREG(source_status.st_mode)) throw DosFailure(DosError::access_denied);
 
     mode_t mode = 0666;  // narrowed by the umask when the file is created
-    const std::optional<struct stat> target_status = folder.status(target);
+    const std::optional<struct stat> target_status = folder_.status(target_);
     if (target_status) {
         if (!S_ISREG(target_status->st_mode)) throw DosFailure(DosError::access_denied);
-        if (::faccessat(folder.descriptor(), target.c_str(), W_OK, 0) != 0) fail(errno);
+        if (::faccessat(folder_.descriptor(), target_.c_str(), W_OK, 0) != 0) fail(errno);
         mode = target_status->st_mode & 0777;
     }
 
-    remove_left_over_temporaries(folder);
-    Temporary temporary(folder, mode);
+    remove_left_over_temporaries(folder_);
+    temporary_ = std::make_unique<Temporary>(folder_, mode);
     if (target_status) {
         // Keep the owner (only root may give a file away) and the mode, which
         // the umask must not narrow.
         if (::geteuid() == 0 &&
-            ::fchown(temporary.fd(), target_status->st_uid, target_status->st_gid) != 0)
+            ::fchown(temporary_->fd(), target_status->st_uid, target_status->st_gid) != 0)
             fail(errno);
-        if (::fchmod(temporary.fd(), mode) != 0) fail(errno);
+        if (::fchmod(temporary_->fd(), mode) != 0) fail(errno);
     }
-    copy_bytes(source, temporary.fd(), folder.host());
+    copy_bytes(source, temporary_->fd(), folder_.host());
     const struct timespec times[2] = {{0, UTIME_NOW}, source_status.st_mtim};
-    ::futimens(temporary.fd(), times);
-    if (folder.host().sync(temporary.fd()) != 0) fail(errno);
-    temporary.rename_to(target);
+    ::futimens(temporary_->fd(), times);
+    if (folder_.host().sync(temporary_->fd()) != 0) fail(errno);
+}
+
+StagedCopy::~StagedCopy() = default;
+
+void StagedCopy::put_in_place(const KeptFile* keep) {
+    if (keep) keep_old_file(folder_, target_, *keep);
+    temporary_->rename_to(target_);
+    temporary_.reset();
     // Only for durability across a power loss; the rename itself has happened.
-    ::fsync(folder.descriptor());
+    ::fsync(folder_.descriptor());
+    if (keep) ::fsync(keep->folder.descriptor());
 }
 
 }  // namespace tarno::machine

@@ -189,6 +189,11 @@ std::unique_ptr<DosFile> Drives::open(std::string_view dos_path, FileAccess acce
 }
 
 void Drives::copy(std::string_view from, std::string_view to) {
+    StagedFile staged = stage_copy(from, to);
+    put_in_place(staged);
+}
+
+StagedFile Drives::stage_copy(std::string_view from, std::string_view to) {
     const Located source = locate(from);
     if (source.kind == EntryKind::missing) fail(DosError::file_not_found);
     refuse_links(source.kind);
@@ -199,7 +204,40 @@ void Drives::copy(std::string_view from, std::string_view to) {
     const Located target = locate(to);
     if (target.kind != EntryKind::missing && target.kind != EntryKind::file)
         fail(DosError::access_denied);
-    atomic_copy(input.get(), target.folder, target.name);
+    return StagedFile(
+        std::make_unique<StagedCopy>(input.get(), target.folder.duplicate(), target.name));
+}
+
+void Drives::put_in_place(StagedFile& staged, std::string_view keep_as) {
+    if (!staged.copy_) fail(DosError::file_not_found);
+    if (keep_as.empty()) {
+        staged.copy_->put_in_place();
+    } else {
+        const Located kept = locate(keep_as);
+        if (kept.kind != EntryKind::missing && kept.kind != EntryKind::file)
+            fail(DosError::access_denied);
+        const KeptFile keep{kept.folder, kept.name};
+        staged.copy_->put_in_place(&keep);
+    }
+    staged.copy_.reset();
+}
+
+void Drives::exchange(std::string_view first, std::string_view second) {
+    const Located a = locate(first);
+    if (a.kind == EntryKind::missing) fail(DosError::file_not_found);
+    if (a.kind != EntryKind::file) fail(DosError::access_denied);
+    const Located b = locate(second);
+    if (b.drive != a.drive) fail(DosError::access_denied);
+    if (b.kind == EntryKind::missing) {
+        if (!rename_without_replacing(a.folder, a.name, b.folder, b.name)) fail_with_errno();
+        return;
+    }
+    if (b.kind != EntryKind::file) fail(DosError::access_denied);
+    if (::renameat2(a.folder.descriptor(), a.name.c_str(), b.folder.descriptor(), b.name.c_str(),
+                    RENAME_EXCHANGE) != 0)
+        fail_with_errno();
+    ::fsync(a.folder.descriptor());
+    ::fsync(b.folder.descriptor());
 }
 
 HostFolder Drives::open_directory(std::string_view dos_path) const {

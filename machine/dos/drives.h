@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "machine/dos/atomic_copy.h"
 #include "machine/dos/dos_file.h"
 #include "machine/dos/host_folder.h"
 #include "machine/profile.h"
@@ -26,6 +27,20 @@ struct MatchedFile {
 struct DirectoryEntry {
     std::string name;  // as stored, always a DOS name
     bool is_directory = false;
+};
+
+// A copy written beside its target and on the disk, the target not yet
+// replaced (Drives::stage_copy); dropped before Drives::put_in_place, the
+// copy is removed.
+class StagedFile {
+public:
+    StagedFile(StagedFile&&) noexcept = default;
+    StagedFile& operator=(StagedFile&&) noexcept = default;
+
+private:
+    friend class Drives;
+    explicit StagedFile(std::unique_ptr<StagedCopy> copy) : copy_(std::move(copy)) {}
+    std::unique_ptr<StagedCopy> copy_;
 };
 
 // Every operation reaches its file through descriptors, from the drive's folder
@@ -52,6 +67,22 @@ public:
     // for a missing source, access_denied for a source or target that is no
     // regular file.
     void copy(std::string_view from, std::string_view to);
+    // The two halves of copy, for files replaced together: all are staged
+    // first, then put in place one after the other, so that a failure while
+    // staging changes no target. stage_copy throws as copy does. put_in_place
+    // renames the copy over its target; with `keep_as`, the file it replaces
+    // is kept under that DOS path, which it replaces (without a copy: a hard
+    // link made just before the rename), and without a file to replace, an
+    // older kept file is deleted. Throws DosFailure; the target is then
+    // unchanged. Each staged file is put in place once.
+    StagedFile stage_copy(std::string_view from, std::string_view to);
+    void put_in_place(StagedFile& staged, std::string_view keep_as = {});
+
+    // Swaps two files atomically: each takes the other's content, at no
+    // moment is either missing or torn. When only the first exists, it is
+    // renamed to the second. Throws DosFailure: file_not_found when the first
+    // is missing, access_denied for no regular file.
+    void exchange(std::string_view first, std::string_view second);
 
     // The host path of a DOS path, inside its drive's folder as mapped at
     // start-up, with the names as stored. The file need not exist, but its

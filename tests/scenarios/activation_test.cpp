@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <filesystem>
 #include <stdexcept>
 #include <string>
 
@@ -17,13 +20,6 @@ namespace tarno {
 namespace {
 
 using machine::make_attribute;
-
-TEST(Activation, CopyCommandsOfASlot) {
-    EXPECT_EQ(shell::autoexec_copy_command(3), "copy sysexec.003 c:\\autoexec.bat >nul:");
-    EXPECT_EQ(shell::config_copy_command(3), "copy syscfg.003 c:\\config.sys >nul:");
-    EXPECT_EQ(shell::autoexec_copy_command(20), "copy sysexec.020 c:\\autoexec.bat >nul:");
-    EXPECT_EQ(shell::config_copy_command(1), "copy syscfg.001 c:\\config.sys >nul:");
-}
 
 class ActivationTest : public ::testing::Test {
 protected:
@@ -76,6 +72,8 @@ TEST_F(ActivationTest, ThreeCentredLinesInTheirColours) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         state.slot_names[7] = c.name;
+        run.c_drive.write("syscfg.007", "*\r\n");
+        run.c_drive.write("sysexec.007", ":\r\n");
         activate(7);
         if (c.name.size() < 50) {
             EXPECT_EQ(run.text(12, c.first_column, 24 + static_cast<int>(c.name.size())),
@@ -96,13 +94,63 @@ TEST_F(ActivationTest, ThreeCentredLinesInTheirColours) {
     }
 }
 
-TEST_F(ActivationTest, MissingSetFilesCopyNothingAndStillRestart) {
-    run.c_drive.write("CONFIG.SYS", "kept\r\n");
-    activate(5);
-    EXPECT_EQ(run.c_drive.read("CONFIG.SYS"), "kept\r\n");
-    EXPECT_FALSE(run.c_drive.exists("autoexec.bat"));
-    EXPECT_EQ(line_on(12).second, "Configuring system for");
-    EXPECT_EQ(line_on(18).first, 81);  // no message anywhere below the lines
+// Both copies are made before either file is replaced: a set file missing
+// changes neither start-up file, and the run ends with the fatal error report
+// naming it instead of restarting with a mixed pair.
+TEST_F(ActivationTest, AMissingSetFileChangesNeitherStartUpFile) {
+    const struct {
+        const char* present;  // the one set file of slot 5 there is, if any
+        const char* missing;
+    } cases[] = {{nullptr, "sysexec.005"}, {"sysexec.005", "syscfg.005"},
+                 {"syscfg.005", "sysexec.005"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.missing);
+        testing::HeadlessRun fresh;
+        fresh.c_drive.write("CONFIG.SYS", "kept\r\n");
+        fresh.c_drive.write("AUTOEXEC.BAT", "kept too\r\n");
+        if (c.present) fresh.c_drive.write(c.present, "new\r\n");
+        try {
+            shell::activate_selection(*fresh.console, state, 5);
+            ADD_FAILURE() << "restarted";
+        } catch (const console::RunError& error) {
+            EXPECT_EQ(error.code, console::ErrorCode::file_not_found);
+            EXPECT_TRUE(error.about.starts_with(std::string(c.missing) + " ")) << error.about;
+        }
+        EXPECT_EQ(fresh.c_drive.read("CONFIG.SYS"), "kept\r\n");
+        EXPECT_EQ(fresh.c_drive.read("AUTOEXEC.BAT"), "kept too\r\n");
+        for (const auto& entry : std::filesystem::directory_iterator(fresh.c_drive.path()))
+            EXPECT_FALSE(entry.path().filename().string().starts_with(".tarno-copy-"));
+    }
+}
+
+// The pair that F10 replaces stays as config.prv and autoexec.prv in the
+// program's directory: the very files, not copies of them.
+TEST_F(ActivationTest, KeepsTheReplacedPairWithoutCopyingIt) {
+    std::filesystem::create_directory(run.c_drive.path() / "TARNO");
+    testing::HeadlessRun in_folder([&] {
+        machine::Profile profile = machine::default_profile(run.c_drive.path());
+        profile.dos.current_directory = "C:\\TARNO";
+        return profile;
+    }());
+    run.c_drive.write("CONFIG.SYS", "old config\r\n");
+    run.c_drive.write("AUTOEXEC.BAT", "old autoexec\r\n");
+    run.c_drive.write("TARNO/SYSCFG.002", "new config\r\n");
+    run.c_drive.write("TARNO/SYSEXEC.002", "new autoexec\r\n");
+    const auto inode = [&](const std::string& name) {
+        struct stat status {};
+        ::stat((run.c_drive.path() / name).c_str(), &status);
+        return status.st_ino;
+    };
+    const ino_t old_config = inode("CONFIG.SYS");
+    const ino_t old_autoexec = inode("AUTOEXEC.BAT");
+    in_folder.console->set_colours(1, 1);
+    EXPECT_THROW(shell::activate_selection(*in_folder.console, state, 2), console::MachineReset);
+    EXPECT_EQ(run.c_drive.read("CONFIG.SYS"), "new config\r\n");
+    EXPECT_EQ(run.c_drive.read("AUTOEXEC.BAT"), "new autoexec\r\n");
+    EXPECT_EQ(run.c_drive.read("TARNO/config.prv"), "old config\r\n");
+    EXPECT_EQ(run.c_drive.read("TARNO/autoexec.prv"), "old autoexec\r\n");
+    EXPECT_EQ(inode("TARNO/config.prv"), old_config);
+    EXPECT_EQ(inode("TARNO/autoexec.prv"), old_autoexec);
 }
 
 // F10 pressed while a function still holds files 1 to 3 open: the files are
@@ -110,6 +158,7 @@ TEST_F(ActivationTest, MissingSetFilesCopyNothingAndStillRestart) {
 TEST_F(ActivationTest, FunctionKeyDuringAFunctionWithOpenFiles) {
     run.c_drive.write("bootmenu.cfg", "One\r\nTwo\r\n");
     run.c_drive.write("syscfg.001", "*      One\r\n");
+    run.c_drive.write("sysexec.001", ":      One\r\n");
     console::Console& console = *run.console;
     EXPECT_THROW(shell::run_dispatch_loop(
                      console, state,

@@ -29,6 +29,8 @@ void prepare_machine(const TempFolder& c) {
 std::function<void(const TempFolder&)> with_restart(const std::string& command) {
     return [command](const TempFolder& c) {
         prepare_machine(c);
+        c.write("syscfg.001", "*      Standard\r\n");
+        c.write("sysexec.001", ":      Standard\r\n");
         c.write("machine.toml",
                 "[drives]\nC = \".\"\n[dos]\ncurrent_directory = 'C:\\'\n"
                 "[restart]\ncommand = [" +
