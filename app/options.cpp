@@ -27,9 +27,8 @@ void choose_slot(Options& options, Action action, const std::vector<std::string>
 }
 
 bool is_option(const std::string& argument, std::string_view option) {
-    return argument == option ||
-           (argument.size() > option.size() && argument.starts_with(option) &&
-            argument[option.size()] == '=');
+    return argument == option || (argument.size() > option.size() && argument.starts_with(option) &&
+                                  argument[option.size()] == '=');
 }
 
 }  // namespace

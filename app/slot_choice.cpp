@@ -12,8 +12,8 @@ int chosen_slot(std::string_view argument, const shell::ProgramState& state) {
     const std::string quoted = "'" + std::string(argument) + "'";
     if (!argument.empty() && std::all_of(argument.begin(), argument.end(),
                                          [](char c) { return c >= '0' && c <= '9'; })) {
-        const std::string_view digits = argument.substr(
-            std::min(argument.find_first_not_of('0'), argument.size()));
+        const std::string_view digits =
+            argument.substr(std::min(argument.find_first_not_of('0'), argument.size()));
         const int slot = digits.size() > 2 ? 0 : std::stoi("0" + std::string(digits));
         if (slot < 1 || slot > shell::slot_count)
             throw UsageError{"no slot " + quoted + ": slots are numbered 1 to 20"};

@@ -1,8 +1,8 @@
 #include "app/switches.h"
 
 #include <array>
-#include <cstdio>
 #include <cstdint>
+#include <cstdio>
 #include <memory>
 #include <span>
 #include <string>
@@ -97,8 +97,7 @@ bool same_bytes(machine::Drives& drives, std::string_view first, std::string_vie
             if (more == 0) return false;
             other += more;
         }
-        if (!std::equal(a_bytes.begin(), a_bytes.begin() + static_cast<long>(got),
-                        b_bytes.begin()))
+        if (!std::equal(a_bytes.begin(), a_bytes.begin() + static_cast<long>(got), b_bytes.begin()))
             return false;
     }
 }
@@ -123,8 +122,9 @@ int show_current(SwitchMachine& run) {
         found = true;
     }
     if (!found)
-        throw SwitchFailure{"no slot's set files are the ones in force (c:\\config.sys and "
-                            "c:\\autoexec.bat)"};
+        throw SwitchFailure{
+            "no slot's set files are the ones in force (c:\\config.sys and "
+            "c:\\autoexec.bat)"};
     return 0;
 }
 
@@ -163,15 +163,17 @@ void swap_kept_pair(SwitchMachine& run) {
     try {
         drives.exchange(shell::kept_config_file, shell::config_target);
     } catch (const machine::DosFailure& failure) {
-        throw SwitchFailure{"c:\\config.sys could not be put back: " +
-                            std::string(console::message_of(console::error_code_of(failure.error)))};
+        throw SwitchFailure{
+            "c:\\config.sys could not be put back: " +
+            std::string(console::message_of(console::error_code_of(failure.error)))};
     }
     try {
         drives.exchange(shell::kept_autoexec_file, shell::autoexec_target);
     } catch (const machine::DosFailure& failure) {
         drives.exchange(shell::config_target, shell::kept_config_file);
-        throw SwitchFailure{"c:\\autoexec.bat could not be put back: " +
-                            std::string(console::message_of(console::error_code_of(failure.error)))};
+        throw SwitchFailure{
+            "c:\\autoexec.bat could not be put back: " +
+            std::string(console::message_of(console::error_code_of(failure.error)))};
     }
 }
 
@@ -180,8 +182,9 @@ int undo(SwitchMachine& run) {
         throw SwitchFailure{"nothing to undo: no config.prv and autoexec.prv in " +
                             run.machine.drives().current_directory()};
     swap_kept_pair(run);
-    print("Put back the c:\\config.sys and c:\\autoexec.bat of before the last switch "
-          "(tarno --undo again takes them back)\n");
+    print(
+        "Put back the c:\\config.sys and c:\\autoexec.bat of before the last switch "
+        "(tarno --undo again takes them back)\n");
     if (const int signal = run.signals.ending_signal()) throw machine::HostSignal(signal);
     return 0;
 }
@@ -250,8 +253,9 @@ int run_switch(const Options& options, const machine::Profile& profile) {
         return failed;
     } catch (const machine::DosFailure& failure) {
         std::fflush(stdout);
-        std::fprintf(stderr, "tarno: %s\n",
-                     std::string(console::message_of(console::error_code_of(failure.error))).c_str());
+        std::fprintf(
+            stderr, "tarno: %s\n",
+            std::string(console::message_of(console::error_code_of(failure.error))).c_str());
         return failed;
     } catch (const machine::HostSignal& signal) {
         std::fflush(stdout);

@@ -37,8 +37,8 @@ void Console::run_command(std::string_view line) {
 void Console::stage_copy(std::string_view from, std::string_view to, std::string_view keep_as) {
     checkpoint();
     try {
-        staged_.push_back({machine_.drives().stage_copy(from, to), std::string(to),
-                           std::string(keep_as)});
+        staged_.push_back(
+            {machine_.drives().stage_copy(from, to), std::string(to), std::string(keep_as)});
     } catch (const machine::DosFailure& failure) {
         staged_.clear();
         const bool source = failure.error == machine::DosError::file_not_found;

@@ -2,8 +2,8 @@
 
 #include <langinfo.h>
 
-#include <clocale>
 #include <climits>
+#include <clocale>
 #include <cstring>
 #include <cwchar>
 #include <cwctype>
@@ -81,7 +81,8 @@ void use_host_locale() {
 
 std::string host_text_from_cp437(std::string_view bytes) {
     std::string text;
-    for (const char byte : bytes) append_in_locale(text, cp437_glyph(static_cast<std::uint8_t>(byte)));
+    for (const char byte : bytes)
+        append_in_locale(text, cp437_glyph(static_cast<std::uint8_t>(byte)));
     return text;
 }
 

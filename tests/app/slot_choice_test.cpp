@@ -24,9 +24,8 @@ TEST(SlotChoice, NumbersAndNamesWithoutRegardToCase) {
         const char* argument;
         int slot;
     } cases[] = {
-        {"1", 1},      {"20", 20},         {"07", 7},  // digits are a number, not slot 9's name
-        {"games", 2},  {"GAMES", 2},       {"Café", 5}, {"CAFÉ", 5},
-        {"last one", 20},
+        {"1", 1},     {"20", 20},   {"07", 7},  // digits are a number, not slot 9's name
+        {"games", 2}, {"GAMES", 2}, {"Café", 5}, {"CAFÉ", 5}, {"last one", 20},
     };
     for (const auto& c : cases) EXPECT_EQ(chosen_slot(c.argument, state), c.slot) << c.argument;
     std::setlocale(LC_CTYPE, "C");
@@ -43,7 +42,8 @@ TEST(SlotChoice, RefusedSlots) {
     } cases[] = {
         {"0", "no slot '0': slots are numbered 1 to 20"},
         {"21", "no slot '21': slots are numbered 1 to 20"},
-        {"000000000000000000007000", "no slot '000000000000000000007000': slots are numbered 1 to 20"},
+        {"000000000000000000007000",
+         "no slot '000000000000000000007000': slots are numbered 1 to 20"},
         {"", "no slot is named '' (see tarno --list)"},
         {"Game", "no slot is named 'Game' (see tarno --list)"},
         {"Games ", "no slot is named 'Games ' (see tarno --list)"},

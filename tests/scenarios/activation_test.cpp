@@ -3,7 +3,6 @@
 #include "shell/activation.h"
 
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 
 #include <filesystem>
@@ -101,8 +100,8 @@ TEST_F(ActivationTest, AMissingSetFileChangesNeitherStartUpFile) {
     const struct {
         const char* present;  // the one set file of slot 5 there is, if any
         const char* missing;
-    } cases[] = {{nullptr, "sysexec.005"}, {"sysexec.005", "syscfg.005"},
-                 {"syscfg.005", "sysexec.005"}};
+    } cases[] = {
+        {nullptr, "sysexec.005"}, {"sysexec.005", "syscfg.005"}, {"syscfg.005", "sysexec.005"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.missing);
         testing::HeadlessRun fresh;

@@ -40,8 +40,10 @@ void prepare(const TempFolder& c) {
 
 // A profile for the folder with this restart command (TOML array items).
 void with_restart(const TempFolder& c, const std::string& command) {
-    c.write("machine.toml", "[drives]\nC = \".\"\n[dos]\ncurrent_directory = 'C:\\'\n"
-                            "[restart]\ncommand = [" + command + "]\n");
+    c.write("machine.toml",
+            "[drives]\nC = \".\"\n[dos]\ncurrent_directory = 'C:\\'\n"
+            "[restart]\ncommand = [" +
+                command + "]\n");
 }
 
 class SwitchesTest : public ::testing::Test {
