@@ -7,23 +7,34 @@
 #include <string>
 #include <vector>
 
+#include "app/init_machine.h"
 #include "app/options.h"
 #include "app/run.h"
+#include "app/standard_error.h"
 #include "app/switches.h"
+#include "console/version.h"
 #include "machine/profile.h"
 
 namespace {
 
 constexpr const char* help_text =
-    "Tarno 4.1 - boot configuration manager\n"
+    "Tarno " TARNO_VERSION
+    " - boot configuration manager\n"
     "\n"
     "usage: tarno [--machine PATH] [--no-color] [--ascii] [--help] [--version] [--]\n"
     "       tarno [--machine PATH] --list | --current | --activate SLOT [--no-restart]\n"
     "             | --undo | --once SLOT\n"
+    "       tarno --init FOLDER --drive C=PATH [--drive X=PATH ...]\n"
     "\n"
     "  --machine PATH  the machine profile (TOML); default: $TARNO_MACHINE, or the\n"
     "                  built-in machine with drive C: at the working directory\n"
-    "  --no-color      no colours (also when NO_COLOR is set)\n"
+    "  --init FOLDER   make a new machine: FOLDER/machine.toml, with drive C: at\n"
+    "                  the folder --drive C=PATH names (the emulator's C: drive),\n"
+    "                  and on it C:\\TARNO with twenty slots, slot 1 \"As found\"\n"
+    "                  holding the start-up files in force, and the path\n"
+    "                  catalogue; it replaces nothing, and says how to start it\n"
+    "  --drive X=PATH  with --init: drive X: is the folder PATH\n"
+    "  --no-color      no colours (also when NO_COLOR is not empty)\n"
     "  --ascii         line drawing and ASCII look-alikes instead of UTF-8\n"
     "  -h, --help      show this help\n"
     "  -V, --version   show the version\n"
@@ -45,8 +56,9 @@ constexpr const char* help_text =
     "F2 environment, F3 edit a slot, F4 hardware, F5 help, F6 information,\n"
     "F7 new AUTOEXEC.BAT set, F8 new CONFIG.SYS set, F9 scan for paths, F10 boot:\n"
     "rewrite c:\\config.sys and c:\\autoexec.bat from the slot and restart.\n"
-    "Where the terminal keeps F1..F10 for itself, Alt+1..Alt+9, Alt+0 or Esc then\n"
-    "a digit (within a second) act as F1..F10.\n"
+    "Where the terminal keeps F1..F10 for itself, Alt+1..Alt+9 and Alt+0 act as\n"
+    "F1..F10 everywhere; at the main menu, Esc then a digit (within a second) too.\n"
+    "Elsewhere Esc is read at once; in a typed line it erases the line.\n"
     "\n"
     "Files, DOS text files (CR LF) in the machine's current directory:\n"
     "bootmenu.cfg (slot names), syscfg.001..020 and sysexec.001..020 (the\n"
@@ -56,12 +68,14 @@ constexpr const char* help_text =
     "Environment: TARNO_MACHINE names the profile when --machine is not given;\n"
     "NO_COLOR turns colours off; TERM and the locale choose the terminal's form.\n"
     "\n"
-    "Exit status: 0 normal end (F1, F3's N); 1 the fatal error report or a\n"
-    "drive-number error, with one line on standard error; 2 usage, profile or\n"
-    "terminal error; 70 internal error; 128+n ended by signal n. After F10 tarno\n"
-    "becomes the profile's [restart] command, whose status is then tarno's (127\n"
-    "when it cannot be started; 0 without one); so does --activate, and --once\n"
-    "ends with the command's status.\n";
+    "Exit status: 0 normal end (F1, F3's N), or a machine made; 1 the fatal error\n"
+    "report, a drive-number error, an F10 that could not copy both set files\n"
+    "(then neither start-up file changes and nothing restarts) or a machine\n"
+    "--init could not make, with one line on standard error; 2 usage, profile\n"
+    "or terminal error; 70 internal error; 128+n ended by signal n. After F10\n"
+    "tarno becomes the profile's [restart] command, whose status is then\n"
+    "tarno's (127 when it cannot be started; 0 without one); so does --activate,\n"
+    "and --once ends with the command's status.\n";
 
 // Help and version go to standard output; a status that is not 0 tells when
 // they could not be written (a closed pipe, a full disk).
@@ -77,21 +91,31 @@ int run(int argc, char** argv) {
         options = app::parse_options(std::vector<std::string>(argv + 1, argv + argc),
                                      {std::getenv("TARNO_MACHINE"), std::getenv("NO_COLOR")});
     } catch (const app::UsageError& error) {
-        std::fprintf(stderr, "tarno: %s\n%s\n", error.message.c_str(), app::usage_line);
+        app::tell_on_standard_error(error.message);
+        std::fprintf(stderr, "%s\n", app::usage_line);
         return 2;
     }
     if (options.help) return print_and_check(help_text);
-    if (options.version) return print_and_check("tarno 4.1\n");
+    if (options.version) return print_and_check("tarno " TARNO_VERSION "\n");
     const std::filesystem::path working_directory = std::filesystem::current_path();
+    if (options.init_folder) {
+        const app::InitOutcome outcome =
+            app::init_machine({*options.init_folder, options.drives, working_directory, argv[0]});
+        if (!outcome.made) {
+            std::fprintf(stderr, "tarno: %s\n", outcome.text.c_str());
+            return 1;
+        }
+        return print_and_check(outcome.text.c_str());
+    }
     machine::Profile profile;
     try {
         profile = options.machine_file
                       ? machine::load_profile(*options.machine_file, working_directory)
                       : machine::default_profile(working_directory);
     } catch (const machine::ProfileError& error) {
-        std::fprintf(
-            stderr, "tarno: %s%s\n", error.what(),
-            options.machine_from_environment ? " (the profile named by TARNO_MACHINE)" : "");
+        app::tell_on_standard_error(
+            std::string(error.what()) +
+            (options.machine_from_environment ? " (the profile named by TARNO_MACHINE)" : ""));
         return 2;
     }
     if (options.action != app::Action::screen) return app::run_switch(options, profile);
@@ -105,9 +129,9 @@ int main(int argc, char** argv) {
     try {
         return run(argc, argv);
     } catch (const std::exception& error) {
-        std::fprintf(stderr, "tarno: internal error: %s\n", error.what());
+        tarno::app::tell_on_standard_error(std::string("internal error: ") + error.what());
     } catch (...) {
-        std::fputs("tarno: internal error\n", stderr);
+        tarno::app::tell_on_standard_error("internal error");
     }
     return 70;
 }

@@ -4,8 +4,10 @@
 #include <exception>
 #include <optional>
 #include <stdexcept>
+#include <string>
 
 #include "app/run_session.h"
+#include "app/standard_error.h"
 #include "console/console.h"
 #include "machine/host_program.h"
 #include "machine/machine.h"
@@ -27,7 +29,7 @@ int run_on_terminal(const machine::Profile& profile, const machine::TerminalChoi
     try {
         terminal_holder.emplace(choices);
     } catch (const std::runtime_error& error) {
-        std::fprintf(stderr, "tarno: %s\n", error.what());
+        tell_on_standard_error(error.what());
         return 2;
     }
     machine::Terminal& terminal = *terminal_holder;
@@ -36,16 +38,16 @@ int run_on_terminal(const machine::Profile& profile, const machine::TerminalChoi
         machine::Machine machine(profile, terminal, terminal);
         console::Console console(machine, texts::fixed_blocks());
         end = run_session(console);
-    } catch (const machine::HostSignal& signal) {
+    } catch (const machine::HostSignal& signal) {  // the endings: console/run_end.h
         terminal.restore();
         return 128 + signal.signal_number;
     } catch (const std::exception& error) {
         terminal.restore();
-        std::fprintf(stderr, "tarno: internal error: %s\n", error.what());
+        tell_on_standard_error(std::string("internal error: ") + error.what());
         return 70;
     } catch (...) {
         terminal.restore();
-        std::fputs("tarno: internal error\n", stderr);
+        tell_on_standard_error("internal error");
         return 70;
     }
     terminal.restore();
@@ -56,7 +58,7 @@ int run_on_terminal(const machine::Profile& profile, const machine::TerminalChoi
         case RunEnding::ended:
             return 0;
         case RunEnding::failed:
-            std::fprintf(stderr, "tarno: %s\n", end.failure.c_str());
+            tell_on_standard_error(end.failure);
             return 1;
         case RunEnding::restarted:
             if (profile.restart_command.empty()) return 0;

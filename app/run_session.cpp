@@ -16,6 +16,7 @@ std::string failure_line(const console::RunError& error) {
 
 }  // namespace
 
+// Every ending of console/run_end.h, each to its SessionEnd.
 SessionEnd run_session(console::Console& console) {
     SessionEnd end;
     try {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/slot_choice.h"
+#include "app/standard_error.h"
 #include "console/console.h"
 #include "console/run_end.h"
 #include "machine/dos/dos_error.h"
@@ -63,7 +64,7 @@ void print(const std::string& text) {
 // Output that could not be written (a closed pipe, a full disk) fails the run.
 int flushed(int status) {
     if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
-        std::fputs("tarno: standard output could not be written\n", stderr);
+        tell_on_standard_error("standard output could not be written");
         return status == 0 ? failed : status;
     }
     return status;
@@ -238,24 +239,27 @@ int run_switch(const Options& options, const machine::Profile& profile) {
         run = std::make_unique<SwitchMachine>(profile);
         return act(*run, options, profile);
     } catch (const machine::ProfileError& error) {
-        std::fprintf(stderr, "tarno: %s\n", error.what());
+        tell_on_standard_error(error.what());
         return usage;
     } catch (const UsageError& error) {
-        std::fprintf(stderr, "tarno: %s\n%s\n", error.message.c_str(), usage_line);
+        tell_on_standard_error(error.message);
+        std::fprintf(stderr, "%s\n", usage_line);
         return usage;
     } catch (const SwitchFailure& failure) {
         std::fflush(stdout);
-        std::fprintf(stderr, "tarno: %s\n", failure.message.c_str());
+        tell_on_standard_error(failure.message);
+        return failed;
+    } catch (const console::ProgramFailure& failure) {
+        std::fflush(stdout);
+        tell_on_standard_error(failure.message);
         return failed;
     } catch (const console::RunError& error) {
         std::fflush(stdout);
-        std::fprintf(stderr, "tarno: %s\n", failure_line(error).c_str());
+        tell_on_standard_error(failure_line(error));
         return failed;
     } catch (const machine::DosFailure& failure) {
         std::fflush(stdout);
-        std::fprintf(
-            stderr, "tarno: %s\n",
-            std::string(console::message_of(console::error_code_of(failure.error))).c_str());
+        tell_on_standard_error(console::message_of(console::error_code_of(failure.error)));
         return failed;
     } catch (const machine::HostSignal& signal) {
         std::fflush(stdout);

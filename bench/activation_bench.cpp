@@ -1,5 +1,5 @@
-// F10 as a user sees it, from the key to the end of the process, with a large
-// CONFIG.SYS set, beside cp of both files and one sync -f.
+// F10 as a user sees it, from the key to the end of the process, with two large
+// sets, beside cp of both files and an fsync of each copy.
 
 #include <benchmark/benchmark.h>
 
@@ -24,16 +24,17 @@ void activation_beside_cp(benchmark::State& bench) {
     for (auto _ : bench) {
         testing::TempFolder drive, copies;
         make_machine_folder(drive.path());
-        {
-            std::ofstream set(drive.path() / "syscfg.001", std::ios::binary);
+        for (const char* name : {"syscfg.001", "sysexec.001"}) {
+            std::ofstream set(drive.path() / name, std::ios::binary);
             const std::string line = "DEVICE=C:\\DOS\\HIMEM.SYS /TESTMEM:OFF\r\n";
             for (std::size_t written = 0; written < size; written += line.size()) set << line;
         }
         const std::string cp_line = "cp " + (drive.path() / "syscfg.001").string() + " " +
                                     (copies.path() / "config.sys").string() + " && cp " +
                                     (drive.path() / "sysexec.001").string() + " " +
-                                    (copies.path() / "autoexec.bat").string() + " && sync -f " +
-                                    (copies.path() / "config.sys").string();
+                                    (copies.path() / "autoexec.bat").string() + " && sync " +
+                                    (copies.path() / "config.sys").string() + " " +
+                                    (copies.path() / "autoexec.bat").string();
         const ProcessFigures cp = run_command({"sh", "-c", cp_line}, copies.path() / "cp.out");
 
         PtyProcess tarno(std::vector<std::string>{TARNO_BINARY}, drive.path());

@@ -53,31 +53,41 @@ void write_short_lines(const std::filesystem::path& file, std::size_t size) {
     for (std::size_t written = 0; written < size; written += chunk.size()) out << chunk;
 }
 
-void read_item_beside_wc(benchmark::State& bench) {
+// read_item over the whole file through the console, in seconds.
+double console_read_seconds(testing::HeadlessRun& run, const std::string& name) {
+    const auto start = std::chrono::steady_clock::now();
+    console::Console& console = *run.console;
+    console.open_file(name, 1, console::FileMode::read);
+    while (!console.at_end_of_file(1)) benchmark::DoNotOptimize(console.read_item(1));
+    console.close_file({1});
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// read_item's throughput in MB/s beside the command's on the same file.
+void read_item_beside(benchmark::State& bench, const std::vector<std::string>& command) {
     testing::HeadlessRun run;
     const std::filesystem::path file = run.c_drive.path() / "items.txt";
     write_short_lines(file, static_cast<std::size_t>(sized(100, 1)) << 20);
     const double megabytes = static_cast<double>(std::filesystem::file_size(file)) / (1 << 20);
+    std::vector<std::string> arguments = command;
+    arguments.push_back(file.string());
     for (auto _ : bench) {
-        const ProcessFigures wc =
-            run_command({"wc", "-l", file.string()}, run.c_drive.path() / "wc.out");
-        const auto start = std::chrono::steady_clock::now();
-        console::Console& console = *run.console;
-        console.open_file("items.txt", 1, console::FileMode::read);
-        std::size_t items = 0;
-        while (!console.at_end_of_file(1)) {
-            benchmark::DoNotOptimize(console.read_item(1));
-            ++items;
-        }
-        console.close_file({1});
-        const double seconds =
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        const ProcessFigures tool = run_command(arguments, run.c_drive.path() / "tool.out");
+        const double seconds = console_read_seconds(run, "items.txt");
         bench.SetIterationTime(seconds);
-        report(bench, megabytes / seconds, megabytes / wc.seconds);
-        bench.counters["items"] = static_cast<double>(items);
+        report(bench, megabytes / seconds, megabytes / tool.seconds);
     }
 }
+
+void read_item_beside_wc(benchmark::State& bench) {
+    read_item_beside(bench, {"wc", "-l"});
+}
 BENCHMARK(read_item_beside_wc)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void read_item_beside_awk(benchmark::State& bench) {
+    read_item_beside(bench, {"awk", "-F,", "{ items += NF } END { print items }"});
+}
+BENCHMARK(read_item_beside_awk)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -57,8 +57,9 @@ std::size_t line_count(const fs::path& file) {
 
 // The whole run: title, menu, F9 with one drive, back at the menu, F1. The
 // scan's own time, from the drive count's Enter to the menu, goes to `scan`.
-ProcessFigures run_f9(const fs::path& drive, double& scan) {
+ProcessFigures run_f9(const fs::path& drive, double& scan, long& peak_private_kb) {
     PtyProcess tarno(TARNO_BINARY, drive);
+    tarno.watch_memory();
     if (!tarno.wait_for_output("Continue", patience)) throw std::runtime_error("no title");
     tarno.send("x");
     if (!tarno.wait_for_output(menu_legend, patience)) throw std::runtime_error("no menu");
@@ -68,6 +69,8 @@ ProcessFigures run_f9(const fs::path& drive, double& scan) {
     tarno.send("1\r");
     if (!tarno.wait_for_output(menu_legend, patience)) throw std::runtime_error("no menu after F9");
     scan = std::chrono::duration<double>(std::chrono::steady_clock::now() - enter).count();
+    peak_private_kb =
+        std::max(tarno.peak_private_kb(), tarno::bench::memory_of(tarno.pid()).private_all);
     tarno.send(f1);
     return tarno.wait_for_exit(patience);
 }
@@ -76,12 +79,13 @@ void f9_scan_beside_find(benchmark::State& bench) {
     tarno::testing::TempFolder drive, scratch;
     make_tree(drive.path());
     double find_total = 0, tarno_total = 0, scan_total = 0;
-    long find_peak = 0, tarno_peak = 0;
+    long tarno_peak = 0;
     for (auto _ : bench) {
         const ProcessFigures find = tarno::bench::run_command(
             {"find", drive.path().string(), "-type", "d"}, scratch.path() / "find.out");
         double scan = 0;
-        const ProcessFigures tarno = run_f9(drive.path(), scan);
+        long peak = 0;
+        const ProcessFigures tarno = run_f9(drive.path(), scan, peak);
         if (find.status != 0 || tarno.status != 0) {
             bench.SkipWithError("a run failed");
             return;
@@ -90,8 +94,7 @@ void f9_scan_beside_find(benchmark::State& bench) {
         find_total += find.seconds;
         tarno_total += tarno.seconds;
         scan_total += scan;
-        find_peak = std::max(find_peak, find.peak_memory_kb);
-        tarno_peak = std::max(tarno_peak, tarno.peak_memory_kb);
+        tarno_peak = std::max(tarno_peak, peak);
     }
     // The root line and one line per directory.
     if (line_count(drive.path() / "paths.cfg") != tree_shape().directories() + 1u) {
@@ -101,8 +104,7 @@ void f9_scan_beside_find(benchmark::State& bench) {
     const double runs = static_cast<double>(bench.iterations());
     tarno::bench::report(bench, scan_total / runs, find_total / runs);
     bench.counters["tarno_s"] = tarno_total / runs;
-    bench.counters["find_peak_MB"] = static_cast<double>(find_peak) / 1024;
-    bench.counters["peak_MB"] = static_cast<double>(tarno_peak) / 1024;
+    bench.counters["peak_private_MB"] = static_cast<double>(tarno_peak) / 1024;
 }
 BENCHMARK(f9_scan_beside_find)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 

@@ -4,7 +4,6 @@
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -26,12 +25,10 @@ double seconds_since(Clock::time_point start) {
 
 ProcessFigures wait_figures(pid_t pid, Clock::time_point start) {
     int status = 0;
-    rusage usage{};
-    if (::wait4(pid, &status, 0, &usage) != pid) throw std::runtime_error("wait4 failed");
+    if (::waitpid(pid, &status, 0) != pid) throw std::runtime_error("waitpid failed");
     ProcessFigures figures;
     figures.seconds = seconds_since(start);
     figures.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    figures.peak_memory_kb = usage.ru_maxrss;
     return figures;
 }
 
@@ -86,6 +83,9 @@ void PtyProcess::send(std::string_view bytes) const {
 }
 
 void PtyProcess::send_draining(std::string_view bytes) {
+    // Without blocking: a write waits for nothing but what the terminal holds.
+    const int flags = ::fcntl(terminal_, F_GETFL);
+    ::fcntl(terminal_, F_SETFL, flags | O_NONBLOCK);
     while (!bytes.empty() && !closed_) {
         pollfd ready{terminal_, POLLIN | POLLOUT, 0};
         if (::poll(&ready, 1, 1000) <= 0) continue;
@@ -94,15 +94,18 @@ void PtyProcess::send_draining(std::string_view bytes) {
             output_.clear();
         }
         if (ready.revents & POLLOUT) {
-            const ssize_t written =
-                ::write(terminal_, bytes.data(), std::min<std::size_t>(bytes.size(), 64));
+            const ssize_t written = ::write(terminal_, bytes.data(), bytes.size());
             if (written > 0) bytes.remove_prefix(static_cast<std::size_t>(written));
         }
     }
+    ::fcntl(terminal_, F_SETFL, flags);
 }
 
 bool PtyProcess::read_output(std::chrono::milliseconds wait, std::size_t most) {
     if (closed_) return false;
+    note_memory();
+    // While memory is watched, the process is looked at every few milliseconds.
+    if (watching_) wait = std::min(wait, std::chrono::milliseconds(5));
     pollfd ready{terminal_, POLLIN, 0};
     if (::poll(&ready, 1, static_cast<int>(wait.count())) <= 0) return false;
     std::array<char, 65536> buffer{};
@@ -112,7 +115,15 @@ bool PtyProcess::read_output(std::chrono::milliseconds wait, std::size_t most) {
         return false;
     }
     output_.append(buffer.data(), static_cast<std::size_t>(got));
+    last_output_ = Clock::now();
+    if (keeping_) transcript_.append(buffer.data(), static_cast<std::size_t>(got));
     return true;
+}
+
+void PtyProcess::note_memory() {
+    if (!watching_ || Clock::now() - sampled_ < std::chrono::milliseconds(2)) return;
+    sampled_ = Clock::now();
+    peak_private_kb_ = std::max(peak_private_kb_, memory_of(pid_).private_all);
 }
 
 bool PtyProcess::wait_for_output(std::string_view text, std::chrono::seconds limit) {
@@ -149,8 +160,9 @@ bool PtyProcess::read_some(std::chrono::seconds limit) {
 }
 
 std::string PtyProcess::read_until_quiet(std::chrono::milliseconds quiet) {
-    while (read_output(quiet)) {
-    }
+    Clock::time_point last = Clock::now();
+    while (!closed_ && Clock::now() - last < quiet)
+        if (read_output(quiet)) last = Clock::now();
     return std::exchange(output_, {});
 }
 
@@ -191,6 +203,7 @@ ProcessCounters counters_of(pid_t pid) {
         long value = 0;
         io >> value;
         if (key == "syscw:") counters.write_calls = value;
+        if (key == "syscr:" || key == "syscw:") counters.system_calls += value;
     }
     std::ifstream status(folder + "status");
     for (std::string line; std::getline(status, line);) {
@@ -198,11 +211,34 @@ ProcessCounters counters_of(pid_t pid) {
         std::string key;
         long value = 0;
         fields >> key >> value;
-        if (key == "VmHWM:") counters.peak_memory_kb = value;
         if (key == "voluntary_ctxt_switches:" || key == "nonvoluntary_ctxt_switches:")
             counters.context_switches += value;
     }
     return counters;
+}
+
+MemoryFigures memory_of(pid_t pid) {
+    const std::string folder = "/proc/" + std::to_string(pid) + "/";
+    MemoryFigures memory;
+    std::ifstream rollup(folder + "smaps_rollup");
+    for (std::string line; std::getline(rollup, line);) {
+        std::istringstream fields(line);
+        std::string key;
+        long value = 0;
+        fields >> key >> value;
+        if (key == "Pss:") memory.proportional = value;
+        if (key == "Private_Dirty:") memory.private_dirty = value;
+        if (key == "Private_Clean:" || key == "Private_Dirty:") memory.private_all += value;
+    }
+    std::ifstream status(folder + "status");
+    for (std::string line; std::getline(status, line);) {
+        std::istringstream fields(line);
+        std::string key;
+        long value = 0;
+        fields >> key >> value;
+        if (key == "VmHWM:") memory.peak_resident = value;
+    }
+    return memory;
 }
 
 }  // namespace tarno::bench

@@ -1,8 +1,10 @@
 #pragma once
 // Whole processes for benchmarks: a program on a pseudo terminal that is fed
 // keys and read back, or a plain command with its output in a file; each
-// reports its wall time and peak memory when it ends. The running process's
-// own counters (CPU time, write calls, peak memory) are read from /proc.
+// reports its wall time when it ends. The running process's own counters (CPU
+// time, write calls) and memory (from /proc/PID/status and smaps_rollup) are
+// read while it runs: the figures wait4() gives a child of the bench carry the
+// bench's own pages from before the exec.
 
 #include <sys/types.h>
 
@@ -15,10 +17,18 @@
 namespace tarno::bench {
 
 struct ProcessFigures {
-    int status = -1;          // exit status, or -1 when it did not exit normally
-    double seconds = 0;       // from the start to the end of the process
-    long peak_memory_kb = 0;  // its largest resident set
+    int status = -1;     // exit status, or -1 when it did not exit normally
+    double seconds = 0;  // from the start to the end of the process
 };
+
+// The memory of a running process, in kB.
+struct MemoryFigures {
+    long proportional = 0;   // Pss: its own pages, and its share of the shared ones
+    long private_dirty = 0;  // Private_Dirty: pages only it has written
+    long private_all = 0;    // Private_Clean + Private_Dirty
+    long peak_resident = 0;  // VmHWM
+};
+MemoryFigures memory_of(pid_t pid);
 
 class PtyProcess {
 public:
@@ -36,8 +46,9 @@ public:
     std::chrono::steady_clock::time_point started() const { return start_; }
 
     void send(std::string_view bytes) const;
-    // Sends the bytes while reading (and dropping) the output, so that a
-    // program that draws as it takes them never blocks the sending.
+    // Sends the bytes, as many at once as the terminal takes, while reading
+    // (and dropping) the output, so that a program that draws as it takes them
+    // never blocks the sending.
     void send_draining(std::string_view bytes);
     // Reads the terminal's output until the text appears in what came since the
     // previous match; false when it did not within the limit.
@@ -49,17 +60,34 @@ public:
     // Reads until nothing came for `quiet`; returns all of it.
     std::string read_until_quiet(std::chrono::milliseconds quiet);
     ProcessFigures wait_for_exit(std::chrono::seconds limit);
+    // When the last output came.
+    std::chrono::steady_clock::time_point last_output() const { return last_output_; }
+
+    // From now on, every read of the output (at most every few milliseconds)
+    // notes the process's private memory; the largest so far, in kB.
+    void watch_memory() { watching_ = true; }
+    long peak_private_kb() const { return peak_private_kb_; }
+    // From now on, all output is also kept here.
+    void keep_transcript() { keeping_ = true; }
+    const std::string& transcript() const { return transcript_; }
 
 private:
     // Reads what is there, waiting at most `wait` for the first byte; false
     // once the terminal has closed or nothing came.
     bool read_output(std::chrono::milliseconds wait, std::size_t most = 65536);
+    void note_memory();
 
     pid_t pid_ = -1;
     int terminal_ = -1;
     std::chrono::steady_clock::time_point start_;
     std::string output_;
     bool closed_ = false;
+    std::chrono::steady_clock::time_point last_output_;
+    bool watching_ = false;
+    long peak_private_kb_ = 0;
+    std::chrono::steady_clock::time_point sampled_;
+    bool keeping_ = false;
+    std::string transcript_;
 };
 
 // Runs the command with its standard output in `output_file` and waits for it.
@@ -70,7 +98,7 @@ ProcessFigures run_command(const std::vector<std::string>& arguments,
 struct ProcessCounters {
     double cpu_seconds = 0;     // on a processor, from the scheduler's statistics
     long write_calls = 0;       // write system calls so far
-    long peak_memory_kb = 0;    // VmHWM
+    long system_calls = 0;      // read and write system calls so far
     long context_switches = 0;  // voluntary and involuntary
 };
 ProcessCounters counters_of(pid_t pid);

@@ -1,9 +1,15 @@
 #pragma once
-// The baseline of the bytes-per-change figures: the length of the shortest
-// sequence that takes a terminal from one screen image to the next, by the
-// terminal's own description (terminfo). The cursor is moved only where a run
-// of changed cells breaks (unless rewriting the cells between is shorter),
-// colours are set only where they change, and each glyph goes out in UTF-8.
+// The baseline of the bytes-per-frame figures: the length of the shortest byte
+// sequence that takes a terminal from one screen image to the next with the
+// capabilities its terminfo entry offers, computed by a dynamic programme over
+// each row's cells. The sequence may move the cursor (cup, home, hpa, cuf,
+// cuf1, cub, cub1, cr, line feed, cud, vpa, and the automatic margin), write
+// glyphs in UTF-8, repeat the last one where it is a single byte (rep), erase cells (ech, el; in
+// the current background where the terminal has bce) and set its colours with one combined SGR
+// where the entry's codes are all of the ESC [ ... m form. A blank looks the same whatever its
+// foreground and blink, so such a cell need not be written. The colours are those of a
+// sixteen-colour terminal. Rows are written from the top down, and each row from the left; the
+// terminal's pen at the start is taken as the most favourable one, its cursor as not known.
 
 #include <cstddef>
 #include <string>
@@ -12,6 +18,7 @@
 
 namespace tarno::bench {
 
+// Throws std::runtime_error when the type has no terminfo entry.
 std::size_t shortest_sequence_bytes(const machine::ScreenImage& before,
                                     const machine::ScreenImage& after,
                                     const std::string& terminal_type);

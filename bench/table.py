@@ -5,39 +5,51 @@ repetitions. With --no-targets (a quick run) the targets are not checked."""
 import json
 import sys
 
-MS, KB, MBS = 1e3, 1 / 1024, 1.0
-# name, figure, unit, scale, target text, check(figure, baseline)
+MS, KB, ONE = 1e3, 1 / 1024, 1.0
+# name, figure, baseline, scale, target text, check(figure, baseline, counters)
 ROWS = [
-    ("idle_cpu", "idle CPU, 10 s at the menu (s)", "busy loop", 1, "< 0.1% of baseline",
-     lambda f, b: f < 0.001 * b),
-    ("key_latency", "key latency, median (ms)", "cat echo", MS, "< 1.25x",
-     lambda f, b: f < 1.25 * b),
-    ("writes_per_arrow_move", "write() calls, arrow move", "-", 1, "1", lambda f, b: f <= 1),
-    ("writes_per_menu_build", "write() calls, menu build", "-", 1, "1 per frame",
-     lambda f, b: f <= 2),
-    ("bytes_per_change/arrow_move", "bytes, arrow move", "shortest", 1, "<= 1.3x",
-     lambda f, b: f <= 1.3 * b),
-    ("bytes_per_change/menu_build", "bytes, menu build", "shortest", 1, "<= 1.3x",
-     lambda f, b: f <= 1.3 * b),
-    ("bytes_per_change/help_page", "bytes, help page", "shortest", 1, "<= 1.3x",
-     lambda f, b: f <= 1.3 * b),
-    ("start_up_above_true", "start-up to title (ms)", "true", MS, "< baseline + 10 ms",
-     lambda f, b: f < b + 0.010),
-    ("start_up_beside_dialog", "start-up to title (ms)", "dialog --msgbox", MS, "< 1x",
-     lambda f, b: f < b),
-    ("memory_at_menu", "peak memory at menu (MB)", "dialog --menu", KB, "<= 1x",
-     lambda f, b: f <= b),
-    ("read_item_beside_wc", "read_item throughput (MB/s)", "wc -l", MBS, ">= 0.25x",
-     lambda f, b: f >= 0.25 * b),
-    ("activation_beside_cp", "F10, 50 MB set (ms)", "2 cp + sync -f", MS, "<= 1.5x",
-     lambda f, b: f <= 1.5 * b),
-    ("f9_scan_beside_find", "F9 scan, 100,000 dirs (ms)", "find -type d", MS,
-     "<= 1.5x, peak < 20 MB", lambda f, b, c: f <= 1.5 * b and c["peak_MB"] < 20),
-    ("picker", "F7 picker, longest pause (ms)", "-", MS, "< 10 ms, peak < 20 MB",
-     lambda f, b, c: f < 0.010 and c["peak_MB"] < 20),
-    ("nesting", "peak memory, 100,000 presses (MB)", "1,000 presses", KB, "<= 1.05x",
-     lambda f, b: f <= 1.05 * b),
+    ("idle_cpu", "wake-ups, 10 s idle at the menu", "-", ONE, "0",
+     lambda f, b, c: f == 0),
+    ("key_latency", "key latency, Down, median (ms)", "cat echo", MS, "<= 1.1x",
+     lambda f, b, c: f <= 1.1 * b),
+    ("key_storm", "10,000 Down in one write, to the last frame (ms)", "cat echo", MS,
+     "<= 10x, slot 1 again", lambda f, b, c: f <= 10 * b and c["every_press"] == 1),
+    ("bytes_per_change/arrow_move", "bytes, arrow move", "shortest", ONE, "<= 1.15x",
+     lambda f, b, c: f <= 1.15 * b),
+    ("bytes_per_change/menu_build", "bytes, menu build", "shortest", ONE, "<= 1.15x",
+     lambda f, b, c: f <= 1.15 * b),
+    ("bytes_per_change/help_page", "bytes, help page", "shortest", ONE, "<= 1.15x",
+     lambda f, b, c: f <= 1.15 * b),
+    ("writes_per_arrow_move", "write() calls, arrow move", "-", ONE, "1", lambda f, b, c: f <= 1),
+    ("writes_per_menu_build", "write() calls, menu build", "-", ONE, "1", lambda f, b, c: f <= 1),
+    ("writes_per_help_page", "write() calls, help page", "-", ONE, "1", lambda f, b, c: f <= 1),
+    ("start_up_beside_dialog", "start-up to the title (ms)", "dialog --menu", MS, "<= 0.9x",
+     lambda f, b, c: f <= 0.9 * b),
+    ("proportional_memory_at_menu", "PSS at the menu (kB)", "dialog --menu", ONE, "<= 1x",
+     lambda f, b, c: f <= b),
+    ("private_dirty_memory_at_menu", "Private_Dirty at the menu (kB)", "dialog --menu", ONE,
+     "<= 1x", lambda f, b, c: f <= b),
+    ("menu_build_with_large_menu_file", "menu build, 100 MB menu file (ms)", "20 names", MS,
+     "<= 1.1x", lambda f, b, c: f <= 1.1 * b),
+    ("read_item_beside_wc", "read_item, 100 MB (MB/s)", "wc -l", ONE, ">= 0.15x",
+     lambda f, b, c: f >= 0.15 * b),
+    ("read_item_beside_awk", "read_item, 100 MB (MB/s)", "awk -F,", ONE, ">= 1.5x",
+     lambda f, b, c: f >= 1.5 * b),
+    ("activation_beside_cp", "F10, two 50 MB sets (ms)", "cp, cp, fsync", MS, "<= 1x",
+     lambda f, b, c: f <= b),
+    ("f9_scan_beside_find", "F9, 100,000 dirs (ms)", "find -type d", MS,
+     "<= 1.1x, private < 4 MB", lambda f, b, c: f <= 1.1 * b and c["peak_private_MB"] < 4),
+    ("picker_median_pause", "F7 picker, 1,000,000 paths, median pause (ms)", "-", MS, "< 1 ms",
+     lambda f, b, c: f < 0.001),
+    ("picker_99th_percentile_pause", "F7 picker, 99th percentile pause (ms)", "-", MS,
+     "< 1 ms", lambda f, b, c: f < 0.001),
+    ("picker_memory", "F7 picker, private memory at the end (kB)", "after 1%", ONE,
+     "<= 1.02x", lambda f, b, c: f <= 1.02 * b),
+    ("nesting", "private memory, 100,000 nested events (kB)", "1,000 events", ONE,
+     "<= 1.02x", lambda f, b, c: f <= 1.02 * b),
 ]
+
+EXTRAS = {"peak_private_MB": "{:.2f} MB private", "every_press": None}
 
 
 def medians(report):
@@ -68,9 +80,12 @@ def main():
             continue
         f, b = run["figure"], run["baseline"]
         ratio = f"{f / b:.3g}" if b else "-"
-        extra = f" ({run['peak_MB']:.1f} MB peak)" if "peak_MB" in run else ""
+        extra = "".join(f" ({form.format(run[key])})" for key, form in EXTRAS.items()
+                        if form and key in run)
+        if "every_press" in run and run["every_press"] != 1:
+            extra += " (presses lost)"
         try:
-            met = test(f, b) if test.__code__.co_argcount == 2 else test(f, b, run)
+            met = test(f, b, run)
         except KeyError:
             met = False
         missed += 0 if met else 1

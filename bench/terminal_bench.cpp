@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "bench_support.h"
+#include "machine/vt_emulator.h"
 #include "process_run.h"
 #include "screen_frames.h"
 #include "shortest_sequence.h"
@@ -40,9 +41,11 @@ double seconds_between(Clock::time_point from, Clock::time_point to) {
 struct MenuRun {
     testing::TempFolder drive;
     std::optional<PtyProcess> tarno;
-    MenuRun() {
+    // `transcript`: all the output is kept.
+    explicit MenuRun(bool transcript = false) {
         make_machine_folder(drive.path());
         tarno.emplace(std::vector<std::string>{TARNO_BINARY}, drive.path(), terminal_type);
+        if (transcript) tarno->keep_transcript();
         if (!tarno->wait_for_output(title_prompt, patience)) throw std::runtime_error("no title");
         tarno->read_until_quiet(quiet);
     }
@@ -57,29 +60,18 @@ void idle_cpu(benchmark::State& bench) {
     for (auto _ : bench) {
         MenuRun run;
         run.open_menu();
-        const pid_t busy = ::fork();
-        if (busy == 0) {
-            const Clock::time_point end = Clock::now() + length;
-            while (Clock::now() < end) {
-            }
-            ::_exit(0);
-        }
         const ProcessCounters before = counters_of(run.tarno->pid());
-        const ProcessCounters busy_before = counters_of(busy);
         std::this_thread::sleep_for(length);
         const ProcessCounters after = counters_of(run.tarno->pid());
-        const ProcessCounters busy_after = counters_of(busy);
-        ::waitpid(busy, nullptr, 0);
-        report(bench, after.cpu_seconds - before.cpu_seconds,
-               busy_after.cpu_seconds - busy_before.cpu_seconds);
-        bench.counters["context_switches"] =
-            static_cast<double>(after.context_switches - before.context_switches);
+        // Each wake-up is a switch back onto a processor.
+        report(bench, static_cast<double>(after.context_switches - before.context_switches), 0);
+        bench.counters["cpu_s"] = after.cpu_seconds - before.cpu_seconds;
     }
 }
 BENCHMARK(idle_cpu)->Iterations(1)->Unit(benchmark::kMillisecond);
 
-// One byte through `cat` on a raw pseudo terminal, there and back: the baseline
-// of a key press.
+// Bytes through `cat` on a raw pseudo terminal, there and back: the baseline
+// of key presses.
 class CatEcho {
 public:
     CatEcho() : process_({"sh", "-c", "stty raw -echo && echo ready && exec cat"}, folder_.path()) {
@@ -92,6 +84,13 @@ public:
         process_.send("a");
         if (!process_.read_bytes(1, patience)) throw std::runtime_error("cat did not echo");
         return seconds_between(start, Clock::now());
+    }
+    // All the bytes sent at once, until the last came back.
+    double round_trip(std::string_view bytes) {
+        const Clock::time_point start = Clock::now();
+        process_.send_draining(bytes);
+        process_.read_until_quiet(quiet);
+        return seconds_between(start, process_.last_output());
     }
 
 private:
@@ -132,6 +131,33 @@ void key_latency(benchmark::State& bench) {
 }
 BENCHMARK(key_latency)->Iterations(1)->Unit(benchmark::kMillisecond);
 
+// Whether the screen the terminal shows has slot 1 highlighted (blinking).
+bool slot_one_selected(const std::string& transcript) {
+    testing::VtEmulator screen;
+    screen.feed(transcript);
+    return screen.at(10, 21).blink && !screen.at(11, 21).blink;
+}
+
+// Presses of Down sent at once (a multiple of twenty: back at slot 1), until the
+// last frame came, beside cat echoing the same bytes.
+void key_storm(benchmark::State& bench) {
+    const long presses = sized(10000, 200);
+    std::string storm;
+    for (long i = 0; i < presses; ++i) storm += keys::down;
+    for (auto _ : bench) {
+        MenuRun run(true);
+        run.open_menu();
+        const Clock::time_point start = Clock::now();
+        run.tarno->send_draining(storm);
+        run.tarno->read_until_quiet(milliseconds(500));
+        const double seconds = seconds_between(start, run.tarno->last_output());
+        CatEcho cat;
+        report(bench, seconds, cat.round_trip(storm));
+        bench.counters["every_press"] = slot_one_selected(run.tarno->transcript()) ? 1 : 0;
+    }
+}
+BENCHMARK(key_storm)->Iterations(1)->Unit(benchmark::kMillisecond);
+
 // The write calls and bytes of the frames on the way: the menu build from the
 // title screen, a Down move, the first help page.
 struct FrameOutput {
@@ -170,6 +196,11 @@ void writes_per_menu_build(benchmark::State& bench) {
 }
 BENCHMARK(writes_per_menu_build)->Iterations(1);
 
+void writes_per_help_page(benchmark::State& bench) {
+    for (auto _ : bench) report(bench, static_cast<double>(frame_outputs().help.writes), 0);
+}
+BENCHMARK(writes_per_help_page)->Iterations(1);
+
 void bytes_per_change(benchmark::State& bench, int which) {
     const MenuFrames frames = menu_frames();
     const machine::ScreenImage* steps[][2] = {{&frames.menu, &frames.after_down},
@@ -196,49 +227,57 @@ double seconds_until(const std::vector<std::string>& command, std::string_view t
     return seconds_between(process.started(), Clock::now());
 }
 
-double true_seconds() {
-    testing::TempFolder folder;
-    PtyProcess process({"true"}, folder.path(), terminal_type);
-    return process.wait_for_exit(patience).seconds;
+// dialog's menu of twenty entries.
+std::vector<std::string> dialog_menu() {
+    std::vector<std::string> menu = {"dialog", "--menu", "Pick one", "25", "60", "20"};
+    for (int entry = 1; entry <= 20; ++entry) {
+        menu.push_back(std::to_string(entry));
+        menu.push_back("Configuration number " + std::to_string(entry));
+    }
+    return menu;
 }
-
-void start_up_above_true(benchmark::State& bench) {
-    for (auto _ : bench) report(bench, seconds_until({TARNO_BINARY}, title_prompt), true_seconds());
-}
-BENCHMARK(start_up_above_true)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void start_up_beside_dialog(benchmark::State& bench) {
     for (auto _ : bench) {
         report(bench, seconds_until({TARNO_BINARY}, title_prompt),
-               seconds_until({"dialog", "--msgbox", "Benchmark message", "6", "40"}, "message"));
+               seconds_until(dialog_menu(), "Configuration number 2"));
     }
 }
 BENCHMARK(start_up_beside_dialog)->Iterations(1)->Unit(benchmark::kMillisecond);
 
-void memory_at_menu(benchmark::State& bench) {
+// Tarno at its menu and dialog's menu, side by side.
+MemoryFigures memory_at_menu(bool tarno) {
+    MenuRun run;
+    run.open_menu();
+    testing::TempFolder folder;
+    PtyProcess dialog(dialog_menu(), folder.path(), terminal_type);
+    if (!dialog.wait_for_output("Pick one", patience)) throw std::runtime_error("no dialog");
+    dialog.read_until_quiet(quiet);
+    return memory_of(tarno ? run.tarno->pid() : dialog.pid());
+}
+
+void proportional_memory_at_menu(benchmark::State& bench) {
     for (auto _ : bench) {
-        MenuRun run;
-        run.open_menu();
-        const long tarno = counters_of(run.tarno->pid()).peak_memory_kb;
-        std::vector<std::string> menu = {"dialog", "--menu", "Pick one", "25", "60", "20"};
-        for (int entry = 1; entry <= 20; ++entry) {
-            menu.push_back(std::to_string(entry));
-            menu.push_back("Configuration number " + std::to_string(entry));
-        }
-        testing::TempFolder folder;
-        PtyProcess dialog(menu, folder.path(), terminal_type);
-        if (!dialog.wait_for_output("Pick one", patience)) throw std::runtime_error("no dialog");
-        dialog.read_until_quiet(quiet);
-        report(bench, static_cast<double>(tarno),
-               static_cast<double>(counters_of(dialog.pid()).peak_memory_kb));
+        report(bench, static_cast<double>(memory_at_menu(true).proportional),
+               static_cast<double>(memory_at_menu(false).proportional));
     }
 }
-BENCHMARK(memory_at_menu)->Iterations(1);
+BENCHMARK(proportional_memory_at_menu)->Iterations(1);
 
-// F5 and Down in turn, `pairs` times, then F1: the peak memory of the run.
+void private_dirty_memory_at_menu(benchmark::State& bench) {
+    for (auto _ : bench) {
+        report(bench, static_cast<double>(memory_at_menu(true).private_dirty),
+               static_cast<double>(memory_at_menu(false).private_dirty));
+    }
+}
+BENCHMARK(private_dirty_memory_at_menu)->Iterations(1);
+
+// F5 and Down in turn, `pairs` times, then F1: the largest private memory of
+// the run.
 long nesting_peak_kb(long pairs) {
     MenuRun run;
     run.open_menu();
+    run.tarno->watch_memory();
     std::string presses;
     for (long i = 0; i < pairs; ++i) {
         presses += keys::f5;
@@ -246,10 +285,12 @@ long nesting_peak_kb(long pairs) {
     }
     run.tarno->send_draining(presses);
     run.tarno->send_draining(keys::f1);
+    run.tarno->read_until_quiet(quiet);
+    const long peak = run.tarno->peak_private_kb();
     run.tarno->send_draining("xx");
-    const ProcessFigures end = run.tarno->wait_for_exit(patience);
+    run.tarno->wait_for_exit(patience);
     run.tarno.reset();
-    return end.peak_memory_kb;
+    return peak;
 }
 
 void nesting(benchmark::State& bench) {
@@ -261,35 +302,66 @@ void nesting(benchmark::State& bench) {
 BENCHMARK(nesting)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // F7's picker over a generated catalogue, Space pressed for each path: the
-// longest wait for a path to be shown, and the peak memory.
-void picker(benchmark::State& bench) {
+// wait for each path to be shown, and the private memory after the first
+// hundredth of the paths and at the end.
+struct PickerFigures {
+    double median = 0, percentile_99 = 0;
+    long early_kb = 0, late_kb = 0;
+};
+
+PickerFigures picker_run() {
     const long paths = sized(1000000, 1000);
+    MenuRun run;
+    {
+        std::ofstream catalogue(run.drive.path() / "paths.cfg", std::ios::binary);
+        catalogue << "c:\\\r\n";
+        for (long i = 1; i < paths; ++i)
+            catalogue << "c:\\DIR" << i / 1000 << "\\SUB" << i % 1000 << "\r\n";
+    }
+    run.open_menu();
+    run.tarno->send(keys::f7);
+    if (!run.tarno->wait_for_output("to skip", patience)) throw std::runtime_error("no picker");
+    run.tarno->read_until_quiet(quiet);
+    PickerFigures figures;
+    std::vector<double> pauses;
+    pauses.reserve(static_cast<std::size_t>(paths));
+    for (long i = 0; i + 1 < paths; ++i) {
+        const Clock::time_point start = Clock::now();
+        run.tarno->send(" ");
+        if (!run.tarno->read_some(patience)) throw std::runtime_error("no next path");
+        pauses.push_back(seconds_between(start, Clock::now()));
+        if (i == paths / 100) figures.early_kb = memory_of(run.tarno->pid()).private_all;
+    }
+    figures.late_kb = memory_of(run.tarno->pid()).private_all;
+    std::sort(pauses.begin(), pauses.end());
+    figures.median = pauses[pauses.size() / 2];
+    figures.percentile_99 = pauses[pauses.size() * 99 / 100];
+    return figures;
+}
+
+// One run gives the three rows.
+const PickerFigures& picker_figures() {
+    static const PickerFigures figures = picker_run();
+    return figures;
+}
+
+void picker_median_pause(benchmark::State& bench) {
+    for (auto _ : bench) report(bench, picker_figures().median, 0);
+}
+BENCHMARK(picker_median_pause)->Iterations(1)->Repetitions(1)->Unit(benchmark::kMillisecond);
+
+void picker_99th_percentile_pause(benchmark::State& bench) {
+    for (auto _ : bench) report(bench, picker_figures().percentile_99, 0);
+}
+BENCHMARK(picker_99th_percentile_pause)->Iterations(1)->Repetitions(1);
+
+void picker_memory(benchmark::State& bench) {
     for (auto _ : bench) {
-        MenuRun run;
-        {
-            std::ofstream catalogue(run.drive.path() / "paths.cfg", std::ios::binary);
-            catalogue << "c:\\\r\n";
-            for (long i = 1; i < paths; ++i)
-                catalogue << "c:\\DIR" << i / 1000 << "\\SUB" << i % 1000 << "\r\n";
-        }
-        run.open_menu();
-        run.tarno->send(keys::f7);
-        if (!run.tarno->wait_for_output("to skip", patience)) throw std::runtime_error("no picker");
-        run.tarno->read_until_quiet(quiet);
-        double longest = 0;
-        for (long i = 0; i + 1 < paths; ++i) {
-            const Clock::time_point start = Clock::now();
-            run.tarno->send(" ");
-            if (!run.tarno->read_some(patience)) throw std::runtime_error("no next path");
-            longest = std::max(longest, seconds_between(start, Clock::now()));
-        }
-        report(bench, longest, 0);
-        bench.counters["peak_MB"] =
-            static_cast<double>(counters_of(run.tarno->pid()).peak_memory_kb) / 1024;
+        report(bench, static_cast<double>(picker_figures().late_kb),
+               static_cast<double>(picker_figures().early_kb));
     }
 }
-// One run: its figure is already the longest of a million waits.
-BENCHMARK(picker)->Iterations(1)->Repetitions(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(picker_memory)->Iterations(1)->Repetitions(1);
 
 }  // namespace
 

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <deque>
 #include <initializer_list>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -93,6 +94,8 @@ public:
     std::string read_item(int number);
     bool at_end_of_file(int number);
     void write_text(int number, std::string_view text, bool line_end);
+    // What was written to the file reaches it now, in one write.
+    void flush_file(int number);
     void close_file(std::initializer_list<int> numbers);
     void close_all_files();
     void print_on_printer(std::string_view text);
@@ -103,13 +106,13 @@ public:
 
     // DOS and machine services.
     void run_command(std::string_view line);
-    // Files replaced together. stage_copy writes a copy of `from` beside `to`
-    // and on the disk, `to` still unchanged; put_staged_copies_in_place then
-    // replaces the targets, one after the other in the order staged, each
-    // replaced file kept as its `keep_as` (empty: not kept). Failures throw
-    // RunError; a failure while staging drops every staged copy, so that no
-    // target changes. Copies never put in place are dropped with the console.
-    void stage_copy(std::string_view from, std::string_view to, std::string_view keep_as);
+    // Files that change together (F10's start-up files): each is copied beside
+    // its target, and only once all are, renamed over their targets, so that
+    // all change or none does; with `keep_as`, the file a copy replaces is kept
+    // under that name (the pair an undo puts back), and taken back with it. A
+    // copy that fails ends the run as a failure (end_program_with_failure)
+    // that names the file and the DOS error, with every target as it was.
+    void stage_copy(std::string_view from, std::string_view to, std::string_view keep_as = {});
     void put_staged_copies_in_place();
     std::uint8_t peek_byte(std::uint16_t segment, std::uint16_t offset);
     void poke_byte(std::uint16_t segment, std::uint16_t offset, std::uint8_t value);
@@ -145,43 +148,62 @@ private:
     // for the next.
     static constexpr std::size_t type_ahead_capacity = 15;
 
-    // Keys are taken either for the line editor, while it waits for a key, or
-    // for everything else (checkpoints and the waiting loops). The two differ
-    // in an arrow that the terminal does not tell apart (the cursor block's in
-    // the line editor, the keypad's elsewhere) and in Esc, which erases an
-    // entry but starts an Esc-digit function key elsewhere.
-    //
+    // Who takes the presses from the keyboard device decides what some of them
+    // mean: an arrow that the terminal does not tell apart and the keypad's
+    // digits edit and type in the line editor but raise the arrow events
+    // elsewhere; Esc then a digit stands in for a function key only at the
+    // idle main menu, where a lone Esc means nothing.
+    enum class Reader { program, idle_menu, line_editor };
+
+    // Presses taken from the device that cannot go on yet wait here, in
+    // order; at most this many (about 64 KiB of typed input), past that a
+    // press is dropped, with one bell for the lot.
+    static constexpr std::size_t waiting_limit = 65536;
+    // A press of an armed key event, with the key number it raised when it
+    // was taken.
+    struct EventPress {
+        int key;
+        machine::KeyPress press;
+    };
+
     // A terminal hands over several presses at once (a paste, a slow link);
     // taken together, repeats of one key would melt into one pending event.
-    // So an event press is held back while another event is queued, or while
-    // its own handler runs, and taken again at a later checkpoint: each press
-    // gets its turn. Held presses keep their order; only the line editor lets
-    // typed keys pass them, as no handler runs before its entry ends.
+    // So an event press waits while another event is queued, or while its own
+    // handler runs, and goes on at a later pass: each press gets its turn.
+    // Typed keys that do not fit the type-ahead buffer wait for room. The two
+    // kinds wait apart, each in its order: a full buffer never holds back a
+    // key event, and no handler runs before a line entry ends anyway.
 
-    // Takes what the keyboard device has, without waiting.
-    void collect_keys(bool line_entry = false);
+    // Takes what the keyboard device has, without waiting, after letting go
+    // what waits and may go on now.
+    void collect_keys(Reader reader = Reader::program);
     // Blocks until the device gives a press, then takes it.
-    void block_for_press(bool line_entry = false);
+    void block_for_press(Reader reader = Reader::program);
     // The next press from the device, a press looked at after Esc first;
     // false when none came. A flag and an out-value rather than an optional:
     // nearly every checkpoint finds nothing, and this keeps that look cheap.
     bool device_press(machine::KeyPress& press);
     // The same, blocking until a press comes; the screen is refreshed first.
     machine::KeyPress wait_device_press();
-    // The function key that a stand-in press (Alt+digit, Esc then a digit)
-    // means, else the press.
-    machine::KeyPress with_stand_ins(machine::KeyPress press, bool line_entry);
-    void take(machine::KeyPress press, bool line_entry);
-    // The key number of an armed (or stopped) key event the press raises, or 0.
-    int armed_event_of(machine::KeyPress press, bool line_entry) const;
-    bool must_be_held(machine::KeyPress press, bool line_entry) const;
-    void release_held(bool line_entry);
+    // The function key that a stand-in press (Alt+digit, or at the idle menu
+    // Esc then a digit) means, else the press.
+    machine::KeyPress with_stand_ins(machine::KeyPress press, Reader reader);
+    void take(machine::KeyPress press, Reader reader);
+    // Whether a press of event key `key` must wait for its turn.
+    bool must_wait(int key) const;
+    void release_waiting();
+    // A typed key to the type-ahead buffer, or to the waiting line behind it.
+    void to_type_ahead(machine::KeyPress press);
+    // Keeps a press that waits, or drops it past the limit.
+    bool room_to_wait();
     // A pending key event whose handler the next checkpoint would run.
     bool handler_can_run() const;
-    // Runs the handler of the first pending key event.
-    void run_pending_handler();
-    // Armed event keys become pending, all others go to the type-ahead buffer.
-    void route(machine::KeyPress press, bool line_entry);
+    // The checkpoint as `reader` passes it.
+    void pass_checkpoint(Reader reader);
+    // Runs the handler of the first pending key event. One that runs nested
+    // in a function (not at the idle menu) leaves the colours and the cursor
+    // as it found them, so the function goes on printing as it was.
+    void run_pending_handler(Reader reader);
     // Drops every press not yet in the type-ahead buffer, the device's included.
     void forget_presses();
     // The next key of the type-ahead buffer for the line editor, blocking; no
@@ -191,23 +213,26 @@ private:
     // buffer is emptied before BreakKey leaves.
     std::string edit_entry();
     void finish_report(std::string_view first_line);
+    // Drops the staged copies and ends the run as a failure about `file`.
+    [[noreturn]] void fail_copies(std::string_view file, machine::DosError error);
 
     machine::Machine& machine_;
     std::vector<int> running_handlers_;  // key numbers, innermost last
-    std::deque<machine::KeyPress> held_;
+    std::deque<EventPress> waiting_events_;
+    std::deque<machine::KeyPress> waiting_typed_;
+    bool dropping_ = false;  // the bell for presses past the limit has sounded
     std::optional<machine::KeyPress> looked_ahead_;  // the press that followed an Esc
     int interruption_holds_ = 0;
     Screen screen_;
     std::deque<machine::KeyPress> type_ahead_;
     KeyEvents events_;
     FileTable files_;
-    FixedBlockReader fixed_;
-    struct StagedReplacement {
-        machine::StagedFile file;
+    struct StagedFile {
         std::string target;
-        std::string keep_as;
+        std::unique_ptr<machine::StagedCopy> copy;
     };
-    std::vector<StagedReplacement> staged_;
+    std::vector<StagedFile> staged_;
+    FixedBlockReader fixed_;
 };
 
 }  // namespace tarno::console

@@ -26,6 +26,11 @@ void Console::write_text(int number, std::string_view text, bool line_end) {
     files_.write_text(number, text, line_end);
 }
 
+void Console::flush_file(int number) {
+    checkpoint();
+    files_.flush(number);
+}
+
 void Console::close_file(std::initializer_list<int> numbers) {
     checkpoint();
     for (int number : numbers) files_.close(number);

@@ -30,9 +30,9 @@ machine::KeyPress Console::wait_device_press() {
     return machine_.keyboard().wait_key();
 }
 
-machine::KeyPress Console::with_stand_ins(machine::KeyPress press, bool line_entry) {
+machine::KeyPress Console::with_stand_ins(machine::KeyPress press, Reader reader) {
     if (auto function_key = function_key_for_alt_digit(press)) return *function_key;
-    if (line_entry || !is_escape(press)) return press;
+    if (reader != Reader::idle_menu || !is_escape(press)) return press;
     const std::optional<machine::KeyPress> next =
         machine_.keyboard().wait_key_for(escape_digit_wait);
     if (next) {
@@ -42,72 +42,66 @@ machine::KeyPress Console::with_stand_ins(machine::KeyPress press, bool line_ent
     return press;
 }
 
-int Console::armed_event_of(machine::KeyPress press, bool line_entry) const {
-    const int key = event_key_of(press, line_entry);
-    return key != 0 && !events_.is_off(key) ? key : 0;
-}
-
-bool Console::must_be_held(machine::KeyPress press, bool line_entry) const {
-    const int key = armed_event_of(press, line_entry);
-    if (key == 0) return false;
+bool Console::must_wait(int key) const {
     return events_.any_queued() || std::find(running_handlers_.begin(), running_handlers_.end(),
                                              key) != running_handlers_.end();
 }
 
-void Console::take(machine::KeyPress press, bool line_entry) {
-    const bool keeps_order =
-        !held_.empty() && (!line_entry || armed_event_of(press, line_entry) != 0);
-    if (keeps_order || must_be_held(press, line_entry)) {
-        held_.push_back(press);
+bool Console::room_to_wait() {
+    if (waiting_events_.size() + waiting_typed_.size() < waiting_limit) {
+        dropping_ = false;
+        return true;
+    }
+    if (!dropping_) machine_.display().bell();
+    dropping_ = true;
+    return false;
+}
+
+void Console::to_type_ahead(machine::KeyPress press) {
+    if (waiting_typed_.empty() && type_ahead_.size() < type_ahead_capacity) {
+        type_ahead_.push_back(press);
+    } else if (room_to_wait()) {
+        waiting_typed_.push_back(press);
+    }
+}
+
+void Console::take(machine::KeyPress press, Reader reader) {
+    const int key = event_key_of(press, reader == Reader::line_editor);
+    if (key == 0 || events_.is_off(key)) {
+        to_type_ahead(press);
+    } else if (!waiting_events_.empty() || must_wait(key)) {
+        if (room_to_wait()) waiting_events_.push_back({key, press});
     } else {
-        route(press, line_entry);
+        events_.record_press(key);
     }
 }
 
-void Console::release_held(bool line_entry) {
-    bool event_waits = false;  // a held event press that later ones must not pass
-    for (auto it = held_.begin(); it != held_.end();) {
-        const bool event = armed_event_of(*it, line_entry) != 0;
-        if (!(event && event_waits) && !must_be_held(*it, line_entry)) {
-            route(*it, line_entry);
-            it = held_.erase(it);
-            continue;
-        }
-        if (!line_entry) return;
-        event_waits = event_waits || event;
-        ++it;
+void Console::release_waiting() {
+    while (!waiting_events_.empty() && !must_wait(waiting_events_.front().key)) {
+        const EventPress waited = waiting_events_.front();
+        waiting_events_.pop_front();
+        // Disarmed meanwhile, the key is an ordinary one again.
+        if (!events_.record_press(waited.key)) to_type_ahead(waited.press);
+    }
+    while (!waiting_typed_.empty() && type_ahead_.size() < type_ahead_capacity) {
+        type_ahead_.push_back(waiting_typed_.front());
+        waiting_typed_.pop_front();
     }
 }
 
-void Console::collect_keys(bool line_entry) {
-    if (!held_.empty()) release_held(line_entry);
-    // While the line editor reads, the keys it has not taken yet stay with the
-    // keyboard device, so that a pasted line longer than the type-ahead buffer
-    // arrives whole; elsewhere a press that finds the buffer full is dropped.
-    while ((held_.empty() || line_entry) &&
-           !(line_entry && type_ahead_.size() >= type_ahead_capacity)) {
-        machine::KeyPress press;
-        if (!device_press(press)) return;
-        take(with_stand_ins(press, line_entry), line_entry);
-    }
+void Console::collect_keys(Reader reader) {
+    if (!waiting_events_.empty() || !waiting_typed_.empty()) release_waiting();
+    machine::KeyPress press;
+    while (device_press(press)) take(with_stand_ins(press, reader), reader);
 }
 
-void Console::block_for_press(bool line_entry) {
-    take(with_stand_ins(wait_device_press(), line_entry), line_entry);
-}
-
-void Console::route(machine::KeyPress press, bool line_entry) {
-    const int key = event_key_of(press, line_entry);
-    if (key != 0 && events_.record_press(key)) return;
-    if (type_ahead_.size() >= type_ahead_capacity) {
-        machine_.display().bell();  // full, as a PC keyboard buffer beeps
-        return;
-    }
-    type_ahead_.push_back(press);
+void Console::block_for_press(Reader reader) {
+    take(with_stand_ins(wait_device_press(), reader), reader);
 }
 
 void Console::forget_presses() {
-    held_.clear();
+    waiting_events_.clear();
+    waiting_typed_.clear();
     looked_ahead_.reset();
     while (machine_.keyboard().take_key()) {
     }
@@ -125,13 +119,15 @@ std::string Console::wait_for_key() {
     for (;;) {
         std::string key = poll_key();
         if (!key.empty()) return key;
+        // Presses that waited for their turn go on before the wait blocks.
+        collect_keys();
         if (type_ahead_.empty() && !handler_can_run()) block_for_press();
     }
 }
 
 machine::KeyPress Console::wait_typed_key() {
-    collect_keys(true);
-    while (type_ahead_.empty()) block_for_press(true);
+    collect_keys(Reader::line_editor);
+    while (type_ahead_.empty()) block_for_press(Reader::line_editor);
     const machine::KeyPress press = type_ahead_.front();
     type_ahead_.pop_front();
     return press;
@@ -157,28 +153,37 @@ bool Console::handler_can_run() const {
 }
 
 void Console::checkpoint() {
-    collect_keys();
-    // Held, the presses wait as pending events.
-    if (interruption_holds_ == 0 && events_.any_queued()) run_pending_handler();
+    pass_checkpoint(Reader::program);
 }
 
-void Console::run_pending_handler() {
+void Console::pass_checkpoint(Reader reader) {
+    collect_keys(reader);
+    // Held, the presses wait as pending events.
+    if (handler_can_run()) run_pending_handler(reader);
+}
+
+void Console::run_pending_handler(Reader reader) {
     const int key = events_.take_next();
     // A copy: the handler may attach a new handler to its own key.
     const KeyHandler handler = events_.handler(key);
+    const Screen::Pen pen = screen_.pen();
     struct Running {
         std::vector<int>& keys;
         Running(std::vector<int>& k, int key) : keys(k) { keys.push_back(key); }
         ~Running() { keys.pop_back(); }
     } running(running_handlers_, key);
     if (handler) handler();
+    if (reader != Reader::idle_menu) screen_.restore(pen);
     events_.handler_returned(key);
 }
 
 void Console::idle() {
     for (;;) {
-        checkpoint();
-        if (!handler_can_run()) block_for_press();
+        pass_checkpoint(Reader::idle_menu);
+        // Presses that waited while the handler ran go on before the menu
+        // blocks.
+        collect_keys(Reader::idle_menu);
+        if (!handler_can_run()) block_for_press(Reader::idle_menu);
     }
 }
 

@@ -30,33 +30,45 @@ void Console::run_command(std::string_view line) {
     if (line.size() > longest_command_line) stop_with_error(ErrorCode::illegal_function_call);
     refresh();
     ScreenOutput output(screen_);
-    machine_.interpreter().run("/C " + std::string(line), output);
+    const std::optional<machine::OutputFailure> failure =
+        machine_.interpreter().run("/C " + std::string(line), output);
     if (screen_.row() == machine::screen_rows) screen_.line_end();
+    // A listing cut short is not to be taken for the whole one.
+    if (failure) throw RunError{error_code_of(failure->error), files_.describe(failure->file)};
 }
 
 void Console::stage_copy(std::string_view from, std::string_view to, std::string_view keep_as) {
     checkpoint();
+    refresh();  // what the copy is for is on the screen while it runs
     try {
-        staged_.push_back(
-            {machine_.drives().stage_copy(from, to), std::string(to), std::string(keep_as)});
-    } catch (const machine::DosFailure& failure) {
-        staged_.clear();
-        const bool source = failure.error == machine::DosError::file_not_found;
-        throw RunError{error_code_of(failure.error), files_.describe(source ? from : to)};
+        staged_.push_back({std::string(to), machine_.drives().stage_copy(from, to, keep_as)});
+    } catch (const machine::CopyFailure& failure) {
+        using File = machine::CopyFailure::File;
+        fail_copies(failure.file == File::source ? from
+                    : failure.file == File::kept ? keep_as
+                                                 : to,
+                    failure.error);
     }
 }
 
 void Console::put_staged_copies_in_place() {
     checkpoint();
-    std::vector<StagedReplacement> staged = std::move(staged_);
-    staged_.clear();
-    for (StagedReplacement& replacement : staged) {
+    for (std::size_t done = 0; done < staged_.size(); ++done) {
         try {
-            machine_.drives().put_in_place(replacement.file, replacement.keep_as);
+            staged_[done].copy->put_in_place();
         } catch (const machine::DosFailure& failure) {
-            throw RunError{error_code_of(failure.error), files_.describe(replacement.target)};
+            for (std::size_t back = done; back-- > 0;) staged_[back].copy->take_back();
+            fail_copies(staged_[done].target, failure.error);
         }
     }
+    staged_.clear();
+}
+
+void Console::fail_copies(std::string_view file, machine::DosError error) {
+    const std::string message =
+        std::string(message_of(error_code_of(error))) + ": " + files_.describe(file);
+    staged_.clear();
+    end_program_with_failure(message);
 }
 
 std::uint8_t Console::peek_byte(std::uint16_t segment, std::uint16_t offset) {
@@ -74,7 +86,7 @@ void Console::call_machine_code(std::uint16_t segment, std::uint16_t offset) {
     refresh();
     try {
         machine_.bios().execute(segment, offset);
-    } catch (const machine::MachineReset&) {
+    } catch (const machine::ResetEntryReached&) {
         throw MachineReset{};
     }
 }

@@ -175,6 +175,10 @@ void FileTable::write_text(int number, std::string_view text, bool line_end) {
     if (file.pending.size() >= write_buffer_size) flush(file);
 }
 
+void FileTable::flush(int number) {
+    flush(file_for(number, false));
+}
+
 void FileTable::flush(OpenFile& file) {
     if (file.pending.empty()) return;
     // Taken out first: bytes that could not be written are not tried again.

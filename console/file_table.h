@@ -1,8 +1,8 @@
 #pragma once
 // Numbered text files (1..15): opening in read, write or append mode, reading
 // items, the end test, writing texts with CR LF, closing. Written bytes are
-// buffered and reach the file at the latest when it is closed. Errors throw
-// RunError.
+// buffered and reach the file at the latest when it is closed, or when the
+// program hands them on at once (flush). Errors throw RunError.
 
 #include <array>
 #include <functional>
@@ -32,13 +32,16 @@ public:
     std::string read_item(int number);
     bool at_end(int number);
     void write_text(int number, std::string_view text, bool line_end);
+    // Hands what was written to the file and not yet handed on to it, in one
+    // write: a line typed by the user is in the file before the next is asked.
+    void flush(int number);
     // Closes the number if it is open; a free number is skipped.
     void close(int number);
     // Closes every open file; when some could not be completed, throws the
     // first failure after all are closed.
     void close_all();
     bool is_open(int number) const;
-    // The file's name and where it lies, DOS folder and host folder, for a
+    // A file's name and where it lies, DOS folder and host folder, for a
     // failure's report.
     std::string describe(std::string_view name) const;
 

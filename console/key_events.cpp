@@ -44,7 +44,9 @@ int function_key_of(std::uint8_t scan_code) {
 }  // namespace
 
 int event_key_of(machine::KeyPress press, bool line_entry) {
-    if (press.keypad && !(line_entry && press.ambiguous_arrow)) return arrow_key_of(press.scan);
+    const bool keypad_digit = press.character >= '0' && press.character <= '9';
+    if (press.keypad && !(line_entry && (press.ambiguous_arrow || keypad_digit)))
+        return arrow_key_of(press.scan);
     if (press.character == 0) return function_key_of(press.scan);
     return 0;
 }

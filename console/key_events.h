@@ -18,7 +18,7 @@ using KeyHandler = std::function<void()>;
 // keys count with any shift key; arrows only from the numeric keypad, with or
 // without Num Lock. An arrow the terminal does not tell apart is the keypad's,
 // except for the line editor (`line_entry`), which takes it as the cursor
-// block's.
+// block's; there the keypad's digits (Num Lock on) type their digit too.
 int event_key_of(machine::KeyPress press, bool line_entry = false);
 
 class KeyEvents {

@@ -1,10 +1,21 @@
 #pragma once
-// Every way a run can end that the program layers meet: the fatal error
-// report, the normal end, an end as a failure, the break and the machine's
-// reset. They unwind to app/, which shows what is left to show, restores the
-// terminal and picks the exit status. None derives from std::exception, so
-// that no catch of a standard exception inside a function can swallow the end
-// of the run.
+// Every way a run of the program ends, each under one name. None derives from
+// std::exception, so that no catch of a standard exception inside a function
+// can swallow the end of the run. They unwind to app/, which shows what is
+// left to show, restores the terminal and picks the exit status:
+//
+//   ending          thrown by                         caught in            status
+//   ProgramEnd      end_program                       app/run_session.cpp  0
+//   ProgramFailure  end_program_with_failure          app/run_session.cpp  1
+//   RunError        a failed operation                app/run_session.cpp  1, the report
+//   BreakKey        Ctrl+C, Ctrl+Break in line entry  app/run_session.cpp  1, the report
+//   MachineReset    the restart code (from the        app/run_session.cpp  the restart
+//                   machine's ResetEntryReached)
+//
+// Two endings of the host process come from the machine and pass through as
+// they are (machine/run_end.h): machine::HostSignal, a signal or a lost
+// terminal (app/run.cpp, 128 + the signal), and machine::ScriptEnd, the end of
+// a headless run's scripted keys (the tests).
 
 #include <string>
 

@@ -39,6 +39,19 @@ public:
 
     void set_cursor_shape(machine::CursorShape shape) { image_.cursor.shape = shape; }
 
+    // Where the next character goes and in which colours, to be put back as
+    // it was (the pending column included).
+    struct Pen {
+        int row, column, foreground, background;
+    };
+    Pen pen() const { return {row_, column_, foreground_, background_}; }
+    void restore(const Pen& pen) {
+        row_ = pen.row;
+        column_ = pen.column;
+        foreground_ = pen.foreground;
+        background_ = pen.background;
+    }
+
     int row() const { return row_; }
     int column() const { return column_; }
     int foreground() const { return foreground_; }

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "console/item_line.h"
 #include "shell/menu_file.h"
 
 namespace tarno::editing {
@@ -20,7 +21,9 @@ void write_menu_draft(console::Console& console, int slot, std::string_view new_
     do {
         const std::string name = console.read_item(menu_file_number);
         ++item;
-        console.write_text(draft_file_number, item == slot ? new_name : name, true);
+        // Each item is written so that the next read finds it whole, in its slot.
+        console.write_text(draft_file_number, console::item_line(item == slot ? new_name : name),
+                           true);
     } while (!console.at_end_of_file(menu_file_number));
 }
 

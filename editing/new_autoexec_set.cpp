@@ -32,11 +32,12 @@ std::string path_line(std::string_view path_list) {
 void new_autoexec_set(console::Console& console, int slot) {
     const auto [files, slot_name] = name_new_set(console, slot);
 
-    // Any old content goes; label and PATH line are on disk before the first
-    // line is typed.
+    // The path list is read first: one that cannot be read leaves the old set
+    // as it was. Then any old content goes; label and PATH line are on disk
+    // before the first line is typed.
     console.open_file(path_list_file, path_list_number, console::FileMode::read);
-    console.open_file(files.autoexec, label_file_number, console::FileMode::write);
     const std::string path_list = read_path_list(console);
+    console.open_file(files.autoexec, label_file_number, console::FileMode::write);
     console.write_text(label_file_number, autoexec_label_line(slot_name), true);
     console.write_text(label_file_number, path_line(path_list), true);
     console.close_all_files();

@@ -17,8 +17,9 @@ namespace {
 constexpr std::string_view enter_key = "\r";
 constexpr std::string_view esc_key = "\x1b";
 constexpr int path_row = 12;
-// The width the wipe of the previous path covers at least.
+// The widest path shown whole, and the wipe of the previous one.
 constexpr std::size_t path_field_width = 78;
+constexpr std::string_view cut_mark = "...";
 
 // Prints the parts in turn, the key names in light red and the rest in
 // yellow, then ends the line.
@@ -32,15 +33,18 @@ void print_key_legend(console::Console& console, std::initializer_list<std::stri
     console.print_text("", true);
 }
 
-// Shows a path centred on its row over the previous one. A path too long to
-// centre starts at column 1; the wipe covers what the previous path covered,
-// also when that ran past column 78.
-void show_path(console::Console& console, const std::string& path, std::size_t& shown_length) {
+// Shows a path centred on its row over the previous one. A path too long for
+// the row shows its end, where the directory's own name stands, after "...":
+// printed whole it would run over the rows below and scroll the screen.
+void show_path(console::Console& console, std::string_view path) {
     console.place_cursor(path_row, 1);
-    console.print_text(std::string(std::max(path_field_width, shown_length), ' '), false);
-    console.place_cursor(path_row, std::max(1, console::centred_column(path)));
-    console.print_text(path, false);
-    shown_length = path.size();
+    console.print_text(std::string(path_field_width, ' '), false);
+    std::string shown(path);
+    if (shown.size() > path_field_width)
+        shown = std::string(cut_mark) +
+                std::string(path.substr(path.size() - (path_field_width - cut_mark.size())));
+    console.place_cursor(path_row, console::centred_column(shown));
+    console.print_text(shown, false);
 }
 
 }  // namespace
@@ -55,10 +59,9 @@ void pick_paths(console::Console& console) {
     console.set_colours(bright_white, blue);
     console.open_file(path_catalogue_file, 1, console::FileMode::read);
     console.open_file(path_list_file, 2, console::FileMode::write);
-    std::size_t shown_length = 0;
     while (!console.at_end_of_file(1)) {
         const std::string path = console.read_item(1);
-        show_path(console, path, shown_length);
+        show_path(console, path);
         const std::string key = console.wait_for_key();
         if (key == esc_key) break;
         if (key == enter_key) console.write_text(2, path, false);

@@ -62,6 +62,10 @@ void scan_paths(console::Console& console) {
     if (drive_count == 0) return;
     console.place_cursor(14, 35);
     console.print_text("wait a sec . . .", false);
+    write_path_catalogue(console, drive_count);
+}
+
+void write_path_catalogue(console::Console& console, int drive_count) {
     for (int drive_number = 1; drive_number <= std::min(drive_count, highest_drive_number);
          ++drive_number)
         scan_drive(console, drive_number);

@@ -20,4 +20,9 @@ std::string tree_command(int drive_number);
 
 void scan_paths(console::Console& console);
 
+// The scan itself, once the drive count is known: TREE on drives 1 to the
+// count (at most highest_drive_number), their directory lines into paths.cfg,
+// and tree.000 deleted. Also how a new machine gets its first catalogue.
+void write_path_catalogue(console::Console& console, int drive_count);
+
 }  // namespace tarno::editing

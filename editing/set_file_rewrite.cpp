@@ -53,6 +53,7 @@ void rewrite_set_file(console::Console& console, std::string_view set_file,
         ++line_number;
         // The empty line that ends the entry is written too.
         console.write_text(set_file_number, line, true);
+        console.flush_file(set_file_number);  // kept, whatever ends the run at the next line
         if (line.empty()) break;
     }
     console.close_file({set_file_number});

@@ -73,6 +73,7 @@ void enter_set_lines(console::Console& console, std::string_view heading, int fi
         const std::string line = area.read_next_line();
         if (line.empty()) return;
         console.write_text(file_number, line, true);
+        console.flush_file(file_number);  // kept, whatever ends the run at the next line
     }
 }
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "machine/dos/command_line.h"
+#include "machine/command/command_line.h"
 
 namespace {
 

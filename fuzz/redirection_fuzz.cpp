@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "fuzz/sandbox_drive.h"
-#include "machine/dos/command_interpreter.h"
+#include "machine/command/command_interpreter.h"
 #include "machine/dos/drives.h"
 
 namespace {

@@ -3,6 +3,7 @@
 #include <cctype>
 #include <string_view>
 
+#include "console/bios_data_area.h"
 #include "console/dos_colours.h"
 #include "console/formats.h"
 #include "info/drive_capacity_report.h"
@@ -15,12 +16,7 @@ namespace tarno::info {
 
 namespace {
 
-constexpr std::uint16_t bios_data_segment = 0x0040;
-constexpr std::uint16_t equipment_offset = 0x10;
-constexpr std::uint16_t ports_offset = 0x11;
-constexpr std::uint16_t memory_size_offset = 0x13;
-constexpr std::uint16_t shift_flags_offset = 0x17;
-constexpr std::uint16_t hard_disks_offset = 0x75;
+namespace area = console::bios_data_area;
 
 constexpr int left_column = 4;
 constexpr int right_column = 48;
@@ -99,7 +95,7 @@ void show_video_and_dos(console::Console& console, const HardwareFigures& figure
 void show_keyboard_and_question(console::Console& console) {
     const std::uint16_t answer =
         call_for_ax(console, keyboard_interrupt, extended_shift_status_call);
-    const std::uint8_t shift_flags = console.peek_byte(bios_data_segment, shift_flags_offset);
+    const std::uint8_t shift_flags = console.peek_byte(area::segment, area::shift_flags);
     if (answer != shift_flags) {
         console.tab_to(left_column);
         console.print_text("You have a ", false);
@@ -123,15 +119,15 @@ void show_keyboard_and_question(console::Console& console) {
 
 HardwareFigures read_hardware_figures(console::Console& console) {
     const auto byte_at = [&](std::uint16_t offset) -> int {
-        return console.peek_byte(bios_data_segment, offset);
+        return console.peek_byte(area::segment, offset);
     };
-    const int equipment = byte_at(equipment_offset);
-    const int ports = byte_at(ports_offset);
+    const int equipment = byte_at(area::equipment);
+    const int ports = byte_at(area::equipment_ports);
     HardwareFigures figures;
-    figures.memory_kb = byte_at(memory_size_offset) + 256 * byte_at(memory_size_offset + 1);
+    figures.memory_kb = byte_at(area::memory_size_kb) + 256 * byte_at(area::memory_size_kb + 1);
     figures.floppy_drives = (equipment & 0xC0) / 64 + 1;
     figures.monochrome = (equipment & 0x30) == 0x30;
-    figures.hard_disks = byte_at(hard_disks_offset);
+    figures.hard_disks = byte_at(area::hard_disks);
     figures.parallel_ports = (ports & 0xC0) / 64;
     figures.serial_ports = (ports & 0x0E) / 2;
     figures.game_ports = (ports & 0x10) / 16;

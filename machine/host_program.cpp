@@ -6,6 +6,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <string>
+
+#include "machine/visible_text.h"
 
 namespace tarno::machine {
 
@@ -15,8 +18,10 @@ namespace {
 constexpr int command_not_started = 127;
 
 void report_failure(const std::vector<std::string>& command, const std::string& reason) {
-    std::fprintf(stderr, "tarno: cannot start restart command '%s': %s\n",
-                 command.empty() ? "" : command.front().c_str(), reason.c_str());
+    const std::string line = "tarno: cannot start restart command '" +
+                             visible_text(command.empty() ? "" : command.front()) +
+                             "': " + visible_text(reason) + "\n";
+    std::fputs(line.c_str(), stderr);
 }
 
 }  // namespace

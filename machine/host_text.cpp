@@ -7,8 +7,9 @@
 #include <cstring>
 #include <cwchar>
 #include <cwctype>
+#include <optional>
 
-#include "machine/terminal/cp437.h"
+#include "machine/cp437.h"
 
 namespace tarno::machine {
 
@@ -32,41 +33,27 @@ void append_in_locale(std::string& text, char32_t code_point) {
         text.append(bytes, length);
 }
 
-// The code points of a host text; an invalid byte stands for itself, so that it
-// matches nothing but itself.
-std::u32string host_code_points(std::string_view text) {
-    std::u32string points;
-    const bool utf8 = locale_is_utf8_or_none();
+// A host text (from the command line) in code page 437; nothing when it has a
+// character that the code page lacks, or bytes that are no character.
+std::optional<std::string> cp437_from_host(std::string_view text) {
+    if (locale_is_utf8_or_none()) {
+        Cp437Text converted = cp437_text(text);
+        if (converted.refused_at) return std::nullopt;
+        return std::move(converted.bytes);
+    }
+    std::string bytes;
     std::mbstate_t state{};
     while (!text.empty()) {
         wchar_t point = 0;
-        std::size_t length = 0;
-        if (utf8) {
-            // The locale may be plain ASCII, whose decoder refuses UTF-8.
-            const auto lead = static_cast<unsigned char>(text.front());
-            const std::size_t need = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
-            char32_t value = need == 1 ? lead : lead & (0x3F >> (need - 1));
-            length = need <= text.size() && lead >= 0xC0 ? need : 1;
-            for (std::size_t i = 1; i < length; ++i) {
-                const auto next = static_cast<unsigned char>(text[i]);
-                if ((next & 0xC0) != 0x80) length = 1;
-                value = (value << 6) | (next & 0x3F);
-            }
-            point = static_cast<wchar_t>(length == need ? value : lead);
-        } else {
-            length = std::mbrtowc(&point, text.data(), text.size(), &state);
-            if (length == static_cast<std::size_t>(-1) || length == static_cast<std::size_t>(-2)) {
-                point = static_cast<unsigned char>(text.front());
-                length = 1;
-                state = {};
-            } else if (length == 0) {
-                length = 1;
-            }
-        }
-        points.push_back(static_cast<char32_t>(point));
-        text.remove_prefix(length);
+        const std::size_t length = std::mbrtowc(&point, text.data(), text.size(), &state);
+        if (length == static_cast<std::size_t>(-1) || length == static_cast<std::size_t>(-2))
+            return std::nullopt;
+        const std::optional<std::uint8_t> byte = cp437_character(static_cast<char32_t>(point));
+        if (!byte) return std::nullopt;
+        bytes += static_cast<char>(*byte);
+        text.remove_prefix(length == 0 ? 1 : length);
     }
-    return points;
+    return bytes;
 }
 
 char32_t folded(char32_t point) {
@@ -87,10 +74,11 @@ std::string host_text_from_cp437(std::string_view bytes) {
 }
 
 bool same_text_ignoring_case(std::string_view host_text, std::string_view cp437_bytes) {
-    const std::u32string points = host_code_points(host_text);
-    if (points.size() != cp437_bytes.size()) return false;
-    for (std::size_t i = 0; i < points.size(); ++i) {
-        if (folded(points[i]) != folded(cp437_glyph(static_cast<std::uint8_t>(cp437_bytes[i]))))
+    const std::optional<std::string> bytes = cp437_from_host(host_text);
+    if (!bytes || bytes->size() != cp437_bytes.size()) return false;
+    for (std::size_t i = 0; i < bytes->size(); ++i) {
+        if (folded(cp437_glyph(static_cast<std::uint8_t>((*bytes)[i]))) !=
+            folded(cp437_glyph(static_cast<std::uint8_t>(cp437_bytes[i]))))
             return false;
     }
     return true;

@@ -2,12 +2,12 @@
 // The virtual PC: owns the profile and the devices built from it; the display
 // and keyboard are handed in (terminal or headless).
 
+#include "machine/bios.h"
+#include "machine/command/command_interpreter.h"
 #include "machine/display.h"
-#include "machine/dos/command_interpreter.h"
 #include "machine/dos/drives.h"
 #include "machine/host_calls.h"
 #include "machine/keyboard.h"
-#include "machine/pc/bios.h"
 #include "machine/printer.h"
 #include "machine/profile.h"
 

@@ -15,8 +15,9 @@ public:
     explicit Printer(std::optional<std::filesystem::path> sink, HostCalls& host = real_host());
     // Sends bytes to the printer as they are, appending them to the sink
     // (created when missing). Throws DosFailure: device_timeout when there is
-    // no printer port, out_of_paper when the sink has no room, device_fault for
-    // any other failure.
+    // no printer port or the sink is a named pipe that takes nothing (nobody
+    // reads it, or it is full), out_of_paper when the sink has no room,
+    // device_fault for any other failure.
     void print(std::string_view bytes);
 
 private:

@@ -13,6 +13,7 @@
 #include <initializer_list>
 #include <memory>
 
+#include "machine/cp437.h"
 #include "machine/dos/dos_error.h"
 #include "machine/dos/drives.h"
 #include "machine/file_descriptor.h"
@@ -106,12 +107,48 @@ std::string place_of(const std::string& shown_name, const toml::source_position&
            ": ";
 }
 
+bool is_continuation_byte(char byte) {
+    return (static_cast<unsigned char>(byte) & 0xC0) == 0x80;
+}
+
+// The byte offset in the profile's text of a place that TOML gives as a line
+// and a column of characters.
+std::size_t offset_of(std::string_view text, const toml::source_position& where) {
+    std::size_t at = 0;
+    for (toml::source_index line = 1; line < where.line; ++line) {
+        at = text.find('\n', at);
+        if (at == std::string_view::npos) return text.size();
+        ++at;
+    }
+    for (toml::source_index column = 1; column < where.column && at < text.size(); ++column) {
+        ++at;
+        while (at < text.size() && is_continuation_byte(text[at])) ++at;
+    }
+    return at;
+}
+
+toml::source_position position_at(std::string_view text, std::size_t offset) {
+    toml::source_position where{1, 1};
+    for (std::size_t at = 0; at < offset; ++at) {
+        if (text[at] == '\n') {
+            ++where.line;
+            where.column = 1;
+        } else if (!is_continuation_byte(text[at])) {
+            ++where.column;
+        }
+    }
+    return where;
+}
+
 // Reads one profile file, refusing anything it does not know with a one-line
 // message: "<file>:<line>:<column>: <key>: <what is allowed>".
 class ProfileReader {
 public:
-    ProfileReader(std::string shown_name, fs::path folder, fs::path working_directory)
+    // `source` is the profile's text, which the reader's messages point into.
+    ProfileReader(std::string shown_name, std::string_view source, fs::path folder,
+                  fs::path working_directory)
         : shown_name_(std::move(shown_name)),
+          source_(source),
           folder_(std::move(folder)),
           working_directory_(std::move(working_directory)) {}
 
@@ -157,8 +194,33 @@ private:
             if (dot == std::string_view::npos) break;
             path = path.substr(0, dot);
         }
+        fail_at(where, key, what);
+    }
+
+    [[noreturn]] void fail_at(const toml::source_position& where, std::string_view key,
+                              std::string_view what) const {
         throw ProfileError(place_of(shown_name_, where) + std::string(key) + ": " +
                            std::string(what));
+    }
+
+    // A string value as DOS holds it, in code page 437. A character that the
+    // code page lacks is refused where it stands in the file, or at the
+    // string's start when it is written as an escape.
+    std::string in_code_page_437(const toml::node& value, std::string_view key) const {
+        const Cp437Text converted = cp437_text(value.as_string()->get());
+        if (!converted.refused_at) return converted.bytes;
+        std::string character;
+        append_utf8(character, converted.refused);
+        const toml::source_region& region = value.source();
+        toml::source_position where = region.begin;
+        const std::size_t begin = offset_of(source_, region.begin);
+        const std::size_t end = std::max(begin, offset_of(source_, region.end));
+        const std::size_t found = source_.substr(begin, end - begin).find(character);
+        if (found != std::string_view::npos) where = position_at(source_, begin + found);
+        char code[16];
+        std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(converted.refused));
+        fail_at(where, key,
+                character + " (" + code + ") is not in code page 437, the character set of DOS");
     }
 
     static std::string join(std::string_view prefix, std::string_view key) {
@@ -311,16 +373,25 @@ private:
     void read_dos(const toml::table& dos, DosProfile& profile) const {
         check_keys(dos, "dos", {"version", "current_directory", "environment", "tree"});
         profile.version = version(dos, "dos", "version", profile.version, 2, 2);
-        const std::string environment_what = "must be a list of \"NAME=value\" strings";
-        if (auto environment = texts(dos, "dos", "environment", environment_what)) {
-            for (const std::string& entry : *environment) {
-                const std::size_t equals = entry.find('=');
-                if (equals == 0 || equals == std::string::npos)
-                    fail("dos.environment", environment_what + " (not \"" + entry + "\")");
-            }
-            profile.environment = std::move(*environment);
-        }
+        if (const toml::node* environment = dos.get("environment"))
+            profile.environment = read_environment(*environment);
         if (auto tree = boolean(dos, "dos", "tree")) profile.tree = *tree;
+    }
+
+    std::vector<std::string> read_environment(const toml::node& list) const {
+        constexpr std::string_view key = "dos.environment";
+        const std::string what = "must be a list of \"NAME=value\" strings";
+        if (!list.is_array()) fail(key, what);
+        std::vector<std::string> environment;
+        for (const toml::node& item : *list.as_array()) {
+            if (!item.is_string()) fail(key, what);
+            const std::string& entry = item.as_string()->get();
+            const std::size_t equals = entry.find('=');
+            if (equals == 0 || equals == std::string::npos)
+                fail(key, what + " (not \"" + entry + "\")");
+            environment.push_back(in_code_page_437(item, key));
+        }
+        return environment;
     }
 
     // The current directory as given, or the DOS path of the working directory;
@@ -416,6 +487,7 @@ private:
     }
 
     std::string shown_name_;
+    std::string_view source_;
     const toml::table* root_ = nullptr;
     fs::path folder_;
     fs::path working_directory_;
@@ -436,6 +508,12 @@ std::optional<VersionNumber> parse_version(std::string_view text, int major_digi
     return VersionNumber{std::stoi(std::string(major)), std::stoi(std::string(minor))};
 }
 
+VersionNumber checked_version(const std::string& text, int major_digits, int minor_digits) {
+    const std::optional<VersionNumber> version = parse_version(text, major_digits, minor_digits);
+    if (!version) throw std::invalid_argument("malformed version in the profile: " + text);
+    return *version;
+}
+
 Profile default_profile(const std::filesystem::path& working_directory) {
     Profile profile;
     profile.drives.push_back(DriveProfile{'C', working_directory, std::nullopt});
@@ -448,9 +526,14 @@ Profile default_profile(const std::filesystem::path& working_directory) {
 
 Profile load_profile(const std::filesystem::path& file,
                      const std::filesystem::path& working_directory) {
+    const fs::path absolute_file = (working_directory / file).lexically_normal();
+    return parse_profile(read_whole_file(absolute_file, file.string()), file, working_directory);
+}
+
+Profile parse_profile(std::string_view text, const std::filesystem::path& file,
+                      const std::filesystem::path& working_directory) {
     const std::string shown_name = file.string();
     const fs::path absolute_file = (working_directory / file).lexically_normal();
-    const std::string text = read_whole_file(absolute_file, shown_name);
     toml::table root;
     try {
         root = toml::parse(text, shown_name);
@@ -460,7 +543,7 @@ Profile load_profile(const std::filesystem::path& file,
         std::replace(description.begin(), description.end(), '\n', ' ');  // one line
         throw ProfileError(place_of(shown_name, where) + description);
     }
-    ProfileReader reader(shown_name, absolute_file.parent_path(), working_directory);
+    ProfileReader reader(shown_name, text, absolute_file.parent_path(), working_directory);
     return reader.read(root);
 }
 

@@ -73,6 +73,9 @@ struct VersionNumber {
 // `minor_digits` digits.
 std::optional<VersionNumber> parse_version(std::string_view text, int major_digits,
                                            int minor_digits);
+// parse_version for a version the profile reader has let through; throws
+// std::invalid_argument for one that is malformed all the same.
+VersionNumber checked_version(const std::string& text, int major_digits, int minor_digits);
 
 // A profile that cannot be used; the message names the file, the key and what is
 // allowed.
@@ -87,5 +90,9 @@ Profile default_profile(const std::filesystem::path& working_directory);
 // Reads and checks a profile file. Relative paths are relative to its folder.
 Profile load_profile(const std::filesystem::path& file,
                      const std::filesystem::path& working_directory);
+// Reads and checks a profile's text as if it were in `file`, which need not
+// exist yet (a profile about to be written).
+Profile parse_profile(std::string_view text, const std::filesystem::path& file,
+                      const std::filesystem::path& working_directory);
 
 }  // namespace tarno::machine

@@ -16,9 +16,9 @@ struct ActivationLines {
 ActivationLines activation_lines(const std::string& name);
 
 // Shows the three activation lines, copies both set files and restarts.
-// Both copies are made beside their targets before either target is
-// replaced, so that a failure (RunError) changes neither; the pair they
-// replace is kept as autoexec.prv and config.prv. Does not return.
+// Both start-up files change or neither does: a set file that is missing or a
+// copy that fails ends the run as a failure instead of the restart. The pair
+// they replace is kept as autoexec.prv and config.prv. Does not return.
 [[noreturn]] void activate_selection(console::Console& console, const ProgramState& state,
                                      int slot);
 

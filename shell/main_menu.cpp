@@ -9,6 +9,7 @@
 #include "console/cp437_bytes.h"
 #include "console/dos_colours.h"
 #include "console/formats.h"
+#include "console/version.h"
 #include "shell/dispatch.h"
 #include "shell/double_frame.h"
 #include "shell/menu_file.h"
@@ -24,7 +25,7 @@ namespace glyph = console::cp437;
 constexpr std::string_view header_lines[4] = {
     "Tarno Software Workshop",
     "T A R N O   boot configuration manager",
-    "Tarno version 4.1",
+    "Tarno version " TARNO_VERSION,
     "Pick a configuration and press F10 to boot it",
 };
 constexpr std::string_view selection_prompt = " m a k e  y o u r  s e l e c t i o n : ";

@@ -3,13 +3,12 @@
 namespace tarno::shell {
 
 void read_menu_file(console::Console& console, ProgramState& state) {
-    int item = 1;
+    // Nothing shows a 21st item, so the reading stops at the twentieth: a long
+    // menu file costs no more than one of twenty names. (The rewrite in the
+    // slot dialog still copies every item.)
     console.open_file(menu_file_name, 1, console::FileMode::read);
-    while (!console.at_end_of_file(1)) {
-        std::string name = console.read_item(1);
-        if (item <= slot_count) state.slot_names[item] = std::move(name);
-        ++item;
-    }
+    for (int item = 1; item <= slot_count && !console.at_end_of_file(1); ++item)
+        state.slot_names[item] = console.read_item(1);
     console.close_file({1});
     state.entry_count = slot_count;
 }

@@ -12,7 +12,7 @@ inline constexpr std::string_view menu_file_name = "bootmenu.cfg";
 inline constexpr std::string_view menu_draft_name = "bootmenu.tmp";
 
 // Fills the slot name table from the menu file and sets the entry count to 20.
-// Items past the 20th are read and dropped.
+// Reading stops after the 20th item.
 void read_menu_file(console::Console& console, ProgramState& state);
 
 // A rewrite killed between deleting the menu file and renaming its draft

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "console/dos_colours.h"
+#include "console/version.h"
 #include "shell/double_frame.h"
 
 namespace tarno::shell {
@@ -43,14 +44,14 @@ constexpr std::string_view identification_block[16] = {
 
 constexpr std::string_view maker_name = "Tarno Software Workshop  ";
 constexpr std::string_view product_title = "Tarno";
-constexpr std::string_view version = " 4.1";
+constexpr std::string_view version = " " TARNO_VERSION;
 constexpr std::string_view description =
     "The boot configuration manager: twenty CONFIG.SYS and AUTOEXEC.BAT pairs.";
 constexpr std::string_view notice = "Free to use and to share. Keep a copy of your start-up files.";
 constexpr std::string_view box_line_1 =
     "  F10 rewrites c:\\config.sys and c:\\autoexec.bat and restarts the machine.";
 constexpr std::string_view box_line_2 =
-    "  Alt+1..Alt+0 or Esc then a digit act as F1..F10.  F5 explains every key.";
+    "  Alt+1..Alt+0 act as F1..F10, at the menu Esc then a digit too.  F5: help.";
 
 constexpr std::string_view title_prompt = "Press Any Key to Continue";
 

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <charconv>
 #include <cstdint>
+#include <cstdio>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -56,83 +57,14 @@ std::string temporary_name(unsigned n) {
     return std::string(temporary_prefix) + std::to_string(::getpid()) + "-" + std::to_string(n);
 }
 
-// Where a host gives no hard link between the two folders, the kept file is a copy.
+// Where the host gives no hard link between the two folders, the kept file is
+// a copy.
 bool without_links(int error_number) {
     return error_number == EXDEV || error_number == EPERM || error_number == EMLINK ||
            error_number == ENOTSUP || error_number == EOPNOTSUPP;
 }
 
-void copy_to_kept(const HostFolder& folder, const std::string& target, const KeptFile& keep) {
-    const FileDescriptor old_file(folder.host().open_at(folder.descriptor(), target.c_str(),
-                                                        O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
-    if (!old_file.is_open()) fail(errno);
-    atomic_copy(old_file.get(), keep.folder, keep.name);
-}
-
-// The file `target` of `folder` becomes the kept file too, which it replaces
-// in one rename; a missing target leaves no kept file.
-void keep_old_file(const HostFolder& folder, const std::string& target, const KeptFile& keep) {
-    if (folder.kind(target) == EntryKind::missing) {
-        if (::unlinkat(keep.folder.descriptor(), keep.name.c_str(), 0) != 0 && errno != ENOENT)
-            fail(errno);
-        return;
-    }
-    std::string link;
-    for (unsigned n = 0; link.empty(); ++n) {
-        const std::string name = temporary_name(n);
-        if (::linkat(folder.descriptor(), target.c_str(), keep.folder.descriptor(), name.c_str(),
-                     0) == 0)
-            link = name;
-        else if (without_links(errno))
-            return copy_to_kept(folder, target, keep);
-        else if (errno != EEXIST)
-            fail(errno);
-    }
-    if (::renameat(keep.folder.descriptor(), link.c_str(), keep.folder.descriptor(),
-                   keep.name.c_str()) != 0) {
-        const int error_number = errno;
-        ::unlinkat(keep.folder.descriptor(), link.c_str(), 0);
-        fail(error_number);
-    }
-}
-
 }  // namespace
-
-// A fresh temporary file beside the target, locked while the copy runs and
-// removed on every failure.
-class StagedCopy::Temporary {
-public:
-    Temporary(const HostFolder& folder, mode_t mode) : folder_(folder) {
-        for (unsigned n = 0; !file_.is_open(); ++n) {
-            name_ = temporary_name(n);
-            file_ = FileDescriptor(
-                folder_.host().open_at(folder_.descriptor(), name_.c_str(),
-                                       O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode));
-            if (!file_.is_open() && errno != EEXIST) fail(errno);
-        }
-        ::flock(file_.get(), LOCK_EX);
-    }
-    // Removed before it is closed, so that its lock keeps cleaners off until then.
-    ~Temporary() {
-        if (!name_.empty()) ::unlinkat(folder_.descriptor(), name_.c_str(), 0);
-    }
-    Temporary(const Temporary&) = delete;
-    Temporary& operator=(const Temporary&) = delete;
-
-    int fd() const { return file_.get(); }
-    // Still open and locked while it is renamed, so that no cleaner takes it.
-    void rename_to(const std::string& target) {
-        if (::renameat(folder_.descriptor(), name_.c_str(), folder_.descriptor(), target.c_str()) !=
-            0)
-            fail(errno);
-        name_.clear();
-    }
-
-private:
-    const HostFolder& folder_;
-    std::string name_;
-    FileDescriptor file_;
-};
 
 bool is_copy_temporary(const std::filesystem::path& name) {
     return name.filename().string().starts_with(temporary_prefix);
@@ -161,12 +93,36 @@ void remove_left_over_temporaries(const HostFolder& folder) {
     }
 }
 
-void atomic_copy(int source, const HostFolder& folder, const std::string& target) {
-    StagedCopy(source, folder.duplicate(), target).put_in_place();
+StagedCopy::StagedCopy(int source, const HostFolder& folder, std::string target,
+                       std::optional<KeptFile> keep)
+    : folder_(folder.duplicate()), target_(std::move(target)), keep_(std::move(keep)) {
+    remove_left_over_temporaries(folder_);
+    if (keep_) remove_left_over_temporaries(keep_->folder);
+    stage(source);
 }
 
-StagedCopy::StagedCopy(int source, HostFolder folder, std::string target)
-    : folder_(std::move(folder)), target_(std::move(target)) {
+StagedCopy::StagedCopy(LinkTo, const HostFolder& from, const std::string& name,
+                       const HostFolder& folder, std::string target)
+    : folder_(folder.duplicate()), target_(std::move(target)) {
+    target_existed_ = folder_.kind(target_) != EntryKind::missing;
+    for (unsigned n = 0;; ++n) {
+        temporary_ = temporary_name(n);
+        if (::linkat(from.descriptor(), name.c_str(), folder_.descriptor(), temporary_.c_str(),
+                     0) == 0)
+            return;
+        if (errno == EEXIST) continue;
+        const int error_number = errno;
+        temporary_.clear();
+        if (!without_links(error_number)) fail(error_number);
+        const FileDescriptor file(from.host().open_at(from.descriptor(), name.c_str(),
+                                                      O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+        if (!file.is_open()) fail(errno);
+        stage(file.get());
+        return;
+    }
+}
+
+void StagedCopy::stage(int source) {
     struct stat source_status {};
     if (::fstat(source, &source_status) != 0) fail(errno);
     if (!S_ISREG(source_status.st_mode)) throw DosFailure(DosError::access_denied);
@@ -177,33 +133,99 @@ StagedCopy::StagedCopy(int source, HostFolder folder, std::string target)
         if (!S_ISREG(target_status->st_mode)) throw DosFailure(DosError::access_denied);
         if (::faccessat(folder_.descriptor(), target_.c_str(), W_OK, 0) != 0) fail(errno);
         mode = target_status->st_mode & 0777;
+        target_existed_ = true;
     }
 
-    remove_left_over_temporaries(folder_);
-    temporary_ = std::make_unique<Temporary>(folder_, mode);
-    if (target_status) {
-        // Keep the owner (only root may give a file away) and the mode, which
-        // the umask must not narrow.
-        if (::geteuid() == 0 &&
-            ::fchown(temporary_->fd(), target_status->st_uid, target_status->st_gid) != 0)
+    // A fresh temporary file, locked while the copy runs, so that no cleaner
+    // takes it.
+    for (unsigned n = 0; !file_.is_open(); ++n) {
+        temporary_ = temporary_name(n);
+        file_ = FileDescriptor(
+            folder_.host().open_at(folder_.descriptor(), temporary_.c_str(),
+                                   O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode));
+        if (!file_.is_open() && errno != EEXIST) {
+            temporary_.clear();
             fail(errno);
-        if (::fchmod(temporary_->fd(), mode) != 0) fail(errno);
+        }
     }
-    copy_bytes(source, temporary_->fd(), folder_.host());
-    const struct timespec times[2] = {{0, UTIME_NOW}, source_status.st_mtim};
-    ::futimens(temporary_->fd(), times);
-    if (folder_.host().sync(temporary_->fd()) != 0) fail(errno);
+    ::flock(file_.get(), LOCK_EX);
+    try {
+        if (target_status) {
+            // Keep the owner (only root may give a file away) and the mode,
+            // which the umask must not narrow.
+            if (::geteuid() == 0 &&
+                ::fchown(file_.get(), target_status->st_uid, target_status->st_gid) != 0)
+                fail(errno);
+            if (::fchmod(file_.get(), mode) != 0) fail(errno);
+        }
+        copy_bytes(source, file_.get(), folder_.host());
+        const struct timespec times[2] = {{0, UTIME_NOW}, source_status.st_mtim};
+        ::futimens(file_.get(), times);
+        if (folder_.host().sync(file_.get()) != 0) fail(errno);
+    } catch (const DosFailure&) {
+        ::unlinkat(folder_.descriptor(), temporary_.c_str(), 0);
+        throw;
+    }
 }
 
-StagedCopy::~StagedCopy() = default;
+// Removed before the file is closed, so that its lock keeps cleaners off until
+// then.
+StagedCopy::~StagedCopy() {
+    if (state_ == State::staged || state_ == State::exchanged)
+        ::unlinkat(folder_.descriptor(), temporary_.c_str(), 0);
+}
 
-void StagedCopy::put_in_place(const KeptFile* keep) {
-    if (keep) keep_old_file(folder_, target_, *keep);
-    temporary_->rename_to(target_);
-    temporary_.reset();
+// The old target is staged as the kept file's new content and put in place
+// the same way, so that it can be taken back with the target.
+void StagedCopy::keep_old_target() {
+    if (!target_existed_) {
+        if (::unlinkat(keep_->folder.descriptor(), keep_->name.c_str(), 0) != 0 && errno != ENOENT)
+            fail(errno);
+        return;
+    }
+    kept_.reset(new StagedCopy(LinkTo{}, folder_, target_, keep_->folder, keep_->name));
+    kept_->put_in_place();
+}
+
+void StagedCopy::put_in_place() {
+    if (keep_) keep_old_target();
+    const int folder = folder_.descriptor();
+    // Exchanged with the target, the old content stays under the temporary
+    // name until this copy goes, and can be put back.
+    if (::renameat2(folder, temporary_.c_str(), folder, target_.c_str(), RENAME_EXCHANGE) == 0) {
+        state_ = State::exchanged;
+    } else if (errno != ENOENT && errno != EINVAL && errno != ENOSYS) {
+        const int error_number = errno;
+        if (kept_) kept_->take_back();
+        fail(error_number);
+    } else if (::renameat(folder, temporary_.c_str(), folder, target_.c_str()) != 0) {
+        // No target yet, or a file system that cannot exchange.
+        const int error_number = errno;
+        if (kept_) kept_->take_back();
+        fail(error_number);
+    } else {
+        state_ = State::renamed;
+    }
     // Only for durability across a power loss; the rename itself has happened.
-    ::fsync(folder_.descriptor());
-    if (keep) ::fsync(keep->folder.descriptor());
+    ::fsync(folder);
+}
+
+bool StagedCopy::take_back() {
+    const int folder = folder_.descriptor();
+    if (state_ == State::exchanged) {
+        if (::renameat2(folder, temporary_.c_str(), folder, target_.c_str(), RENAME_EXCHANGE) != 0)
+            return false;
+    } else if (state_ == State::renamed && !target_existed_) {
+        if (::renameat(folder, target_.c_str(), folder, temporary_.c_str()) != 0) return false;
+    } else {
+        return state_ == State::staged;
+    }
+    state_ = State::staged;
+    return !kept_ || kept_->take_back();
+}
+
+void atomic_copy(int source, const HostFolder& folder, const std::string& target) {
+    StagedCopy(source, folder, target).put_in_place();
 }
 
 }  // namespace tarno::machine

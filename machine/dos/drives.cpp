@@ -189,37 +189,52 @@ std::unique_ptr<DosFile> Drives::open(std::string_view dos_path, FileAccess acce
 }
 
 void Drives::copy(std::string_view from, std::string_view to) {
-    StagedFile staged = stage_copy(from, to);
-    put_in_place(staged);
+    stage_copy(from, to)->put_in_place();
 }
 
-StagedFile Drives::stage_copy(std::string_view from, std::string_view to) {
-    const Located source = locate(from);
-    if (source.kind == EntryKind::missing) fail(DosError::file_not_found);
-    refuse_links(source.kind);
-    const FileDescriptor input(
-        source.folder.host().open_at(source.folder.descriptor(), source.name.c_str(),
-                                     O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-    if (!input.is_open()) fail_with_errno();
-    const Located target = locate(to);
-    if (target.kind != EntryKind::missing && target.kind != EntryKind::file)
-        fail(DosError::access_denied);
-    return StagedFile(
-        std::make_unique<StagedCopy>(input.get(), target.folder.duplicate(), target.name));
-}
-
-void Drives::put_in_place(StagedFile& staged, std::string_view keep_as) {
-    if (!staged.copy_) fail(DosError::file_not_found);
-    if (keep_as.empty()) {
-        staged.copy_->put_in_place();
-    } else {
-        const Located kept = locate(keep_as);
-        if (kept.kind != EntryKind::missing && kept.kind != EntryKind::file)
+std::unique_ptr<StagedCopy> Drives::stage_copy(std::string_view from, std::string_view to,
+                                               std::string_view keep_as) {
+    using File = CopyFailure::File;
+    // Runs a step; its DosFailure is about `file`.
+    const auto about = [](File file, auto&& step) {
+        try {
+            return step();
+        } catch (const CopyFailure&) {
+            throw;
+        } catch (const DosFailure& failure) {
+            throw CopyFailure(failure.error, file);
+        }
+    };
+    const FileDescriptor input = about(File::source, [&] {
+        const Located source = locate(from);
+        if (source.kind == EntryKind::missing) fail(DosError::file_not_found);
+        refuse_links(source.kind);
+        FileDescriptor file(
+            source.folder.host().open_at(source.folder.descriptor(), source.name.c_str(),
+                                         O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+        if (!file.is_open()) fail_with_errno();
+        return file;
+    });
+    const Located target = about(File::target, [&] {
+        Located located = locate(to);
+        if (located.kind != EntryKind::missing && located.kind != EntryKind::file)
             fail(DosError::access_denied);
-        const KeptFile keep{kept.folder, kept.name};
-        staged.copy_->put_in_place(&keep);
+        return located;
+    });
+    std::optional<KeptFile> keep;
+    if (!keep_as.empty()) {
+        keep = about(File::kept, [&] {
+            Located kept = locate(keep_as);
+            if ((kept.kind != EntryKind::missing && kept.kind != EntryKind::file) ||
+                kept.drive != target.drive)
+                fail(DosError::access_denied);
+            return KeptFile{std::move(kept.folder), std::move(kept.name)};
+        });
     }
-    staged.copy_.reset();
+    return about(File::target, [&] {
+        return std::make_unique<StagedCopy>(input.get(), target.folder, target.name,
+                                            std::move(keep));
+    });
 }
 
 void Drives::exchange(std::string_view first, std::string_view second) {
@@ -230,12 +245,12 @@ void Drives::exchange(std::string_view first, std::string_view second) {
     if (b.drive != a.drive) fail(DosError::access_denied);
     if (b.kind == EntryKind::missing) {
         if (!rename_without_replacing(a.folder, a.name, b.folder, b.name)) fail_with_errno();
-        return;
+    } else {
+        if (b.kind != EntryKind::file) fail(DosError::access_denied);
+        if (::renameat2(a.folder.descriptor(), a.name.c_str(), b.folder.descriptor(),
+                        b.name.c_str(), RENAME_EXCHANGE) != 0)
+            fail_with_errno();
     }
-    if (b.kind != EntryKind::file) fail(DosError::access_denied);
-    if (::renameat2(a.folder.descriptor(), a.name.c_str(), b.folder.descriptor(), b.name.c_str(),
-                    RENAME_EXCHANGE) != 0)
-        fail_with_errno();
     ::fsync(a.folder.descriptor());
     ::fsync(b.folder.descriptor());
 }
@@ -302,6 +317,26 @@ void Drives::rename(std::string_view from, std::string_view to) {
     }
     if (!rename_without_replacing(source.folder, source.name, target.folder, destination))
         fail_with_errno();
+}
+
+void Drives::make_directory(std::string_view dos_path) {
+    const Located located = locate(dos_path);
+    if (located.kind != EntryKind::missing) fail(DosError::access_denied);
+    if (::mkdirat(located.folder.descriptor(), located.name.c_str(), 0777) != 0) {
+        if (errno == EEXIST) fail(DosError::access_denied);
+        fail_with_errno();
+    }
+}
+
+void Drives::remove_directory(std::string_view dos_path) {
+    const Located located = locate(dos_path);
+    if (located.kind != EntryKind::directory) fail(DosError::path_not_found);
+    if (located.name == "." || same_file(dos_path, current_directory()))
+        fail(DosError::access_denied);
+    if (::unlinkat(located.folder.descriptor(), located.name.c_str(), AT_REMOVEDIR) != 0) {
+        if (errno == ENOTEMPTY || errno == EEXIST) fail(DosError::access_denied);
+        fail_with_errno();
+    }
 }
 
 void Drives::remove_left_over_copies() {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "machine/dos/atomic_copy.h"
+#include "machine/dos/dos_error.h"
 #include "machine/dos/dos_file.h"
 #include "machine/dos/host_folder.h"
 #include "machine/profile.h"
@@ -16,6 +17,13 @@
 namespace tarno::machine {
 
 struct DosPath;
+
+// A failure of Drives::stage_copy, and which of its files it was about.
+struct CopyFailure : DosFailure {
+    enum class File { source, target, kept };
+    CopyFailure(DosError error, File of) : DosFailure(error), file(of) {}
+    File file;
+};
 
 // A regular file that a DOS path or pattern names.
 struct MatchedFile {
@@ -27,20 +35,6 @@ struct MatchedFile {
 struct DirectoryEntry {
     std::string name;  // as stored, always a DOS name
     bool is_directory = false;
-};
-
-// A copy written beside its target and on the disk, the target not yet
-// replaced (Drives::stage_copy); dropped before Drives::put_in_place, the
-// copy is removed.
-class StagedFile {
-public:
-    StagedFile(StagedFile&&) noexcept = default;
-    StagedFile& operator=(StagedFile&&) noexcept = default;
-
-private:
-    friend class Drives;
-    explicit StagedFile(std::unique_ptr<StagedCopy> copy) : copy_(std::move(copy)) {}
-    std::unique_ptr<StagedCopy> copy_;
 };
 
 // Every operation reaches its file through descriptors, from the drive's folder
@@ -59,7 +53,9 @@ public:
 
     // Opens a file named by a DOS path (relative to the current directory).
     // Write creates or empties the file; append creates it when missing and
-    // positions at its end. Throws DosFailure.
+    // positions at its end. A file with more than one hard link is not written
+    // in place (access_denied): the write would reach its other names, maybe
+    // outside the drive; copy, which renames, may replace it. Throws DosFailure.
     std::unique_ptr<DosFile> open(std::string_view dos_path, FileAccess access);
 
     // Copies a file over another (or to a new one) atomically: the target is at
@@ -67,21 +63,16 @@ public:
     // for a missing source, access_denied for a source or target that is no
     // regular file.
     void copy(std::string_view from, std::string_view to);
-    // The two halves of copy, for files replaced together: all are staged
-    // first, then put in place one after the other, so that a failure while
-    // staging changes no target. stage_copy throws as copy does. put_in_place
-    // renames the copy over its target; with `keep_as`, the file it replaces
-    // is kept under that DOS path, which it replaces (without a copy: a hard
-    // link made just before the rename), and without a file to replace, an
-    // older kept file is deleted. Throws DosFailure; the target is then
-    // unchanged. Each staged file is put in place once.
-    StagedFile stage_copy(std::string_view from, std::string_view to);
-    void put_in_place(StagedFile& staged, std::string_view keep_as = {});
-
-    // Swaps two files atomically: each takes the other's content, at no
+    // The first half of copy: the copy is made beside the target and put in
+    // place later, so that files that belong together change together. With
+    // `keep_as`, the file it replaces is kept under that DOS path of the same
+    // drive (StagedCopy::put_in_place). Throws CopyFailure.
+    std::unique_ptr<StagedCopy> stage_copy(std::string_view from, std::string_view to,
+                                           std::string_view keep_as = {});
+    // Swaps two files atomically: each takes the other's content, and at no
     // moment is either missing or torn. When only the first exists, it is
     // renamed to the second. Throws DosFailure: file_not_found when the first
-    // is missing, access_denied for no regular file.
+    // is missing, access_denied for no regular file or another drive.
     void exchange(std::string_view first, std::string_view second);
 
     // The host path of a DOS path, inside its drive's folder as mapped at
@@ -125,6 +116,13 @@ public:
     // never replaced; a name that differs only in case is the same file, and
     // takes the new spelling. Throws DosFailure.
     void rename(std::string_view from, std::string_view to);
+    // Makes a directory, as DOS's MKDIR does; its parent must exist. Throws
+    // DosFailure: access_denied when a file or directory has the name.
+    void make_directory(std::string_view dos_path);
+    // Removes an empty directory, as DOS's RMDIR does. Throws DosFailure:
+    // path_not_found when there is no such directory, access_denied when it is
+    // not empty, is a drive's root or is the current directory.
+    void remove_directory(std::string_view dos_path);
 
     // Removes from every drive's root folder the temporary files that copies
     // killed before they ended left there.

@@ -21,7 +21,7 @@ int open_flags(FileAccess access) {
         case FileAccess::read:
             return O_RDONLY;
         case FileAccess::write:
-            return O_RDWR | O_CREAT | O_TRUNC;
+            return O_RDWR | O_CREAT;  // emptied once it is known to be ours to write
         case FileAccess::append:
             return O_RDWR | O_CREAT;
     }
@@ -32,7 +32,9 @@ int open_flags(FileAccess access) {
 
 // Non-blocking only for the open itself, so that a named pipe cannot hang it;
 // anything but a regular file is then refused. A link, also one put in place
-// after the folder was listed, is refused by O_NOFOLLOW (ELOOP).
+// after the folder was listed, is refused by O_NOFOLLOW (ELOOP). A file with
+// another hard link is not written in place: the other name may lie outside
+// the drive.
 HostFile::HostFile(const HostFolder& folder, const std::string& name, FileAccess access)
     : host_(folder.host()),
       descriptor_(host_.open_at(folder.descriptor(), name.c_str(),
@@ -41,9 +43,12 @@ HostFile::HostFile(const HostFolder& folder, const std::string& name, FileAccess
     struct stat status {};
     const bool regular = ::fstat(descriptor_.get(), &status) == 0 && S_ISREG(status.st_mode);
     const int flags = ::fcntl(descriptor_.get(), F_GETFL);
-    if (!regular || flags < 0 || ::fcntl(descriptor_.get(), F_SETFL, flags & ~O_NONBLOCK) != 0) {
+    const bool shared = access != FileAccess::read && status.st_nlink > 1;
+    if (!regular || shared || flags < 0 ||
+        ::fcntl(descriptor_.get(), F_SETFL, flags & ~O_NONBLOCK) != 0) {
         throw DosFailure(DosError::access_denied);
     }
+    if (access == FileAccess::write) truncate(0);
     if (access == FileAccess::append) seek(size());
 }
 

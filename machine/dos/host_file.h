@@ -12,7 +12,9 @@ namespace tarno::machine {
 class HostFile : public DosFile {
 public:
     // Opens the entry `name` of the folder, never through a link, and only a
-    // regular file. Throws DosFailure with the DOS error of the host's refusal.
+    // regular file; for writing, only one without another hard link
+    // (access_denied). Throws DosFailure with the DOS error of the host's
+    // refusal.
     HostFile(const HostFolder& folder, const std::string& name, FileAccess access);
 
     std::size_t read(std::span<std::uint8_t> buffer) override;

@@ -1,11 +1,9 @@
-// The interpreter of the machine code the program calls: only the instructions
-// of a warm restart, and a far return.
+#include "machine/pc/machine_code.h"
 
 #include <cstdio>
 #include <stdexcept>
 #include <string>
 
-#include "machine/pc/bios.h"
 #include "machine/run_end.h"
 
 namespace tarno::machine {
@@ -37,14 +35,15 @@ std::string byte_text(std::uint8_t byte) {
 
 }  // namespace
 
-void Bios::execute(std::uint16_t segment, std::uint16_t offset) {
+void run_machine_code(MemoryImage& memory, std::uint16_t segment, std::uint16_t offset,
+                      std::uint16_t data_segment) {
     std::uint16_t cs = segment;
     std::uint16_t ip = offset;
     std::uint16_t ax = 0;
-    std::uint16_t ds = program_data_segment();
-    const auto fetch = [&] { return peek(cs, ip++); };
+    std::uint16_t ds = data_segment;
+    const auto fetch = [&] { return memory.peek(cs, ip++); };
     const auto fetch_word = [&] {
-        const std::uint16_t word = peek_word(cs, ip);
+        const std::uint16_t word = memory.peek_word(cs, ip);
         ip = static_cast<std::uint16_t>(ip + 2);
         return word;
     };
@@ -65,13 +64,14 @@ void Bios::execute(std::uint16_t segment, std::uint16_t offset) {
                 const std::uint8_t operand = fetch();
                 if (operand != 0x06) unknown_instruction("C7 " + byte_text(operand), cs, at);
                 const std::uint16_t target = fetch_word();
-                poke_word(ds, target, fetch_word());
+                memory.poke_word(ds, target, fetch_word());
                 break;
             }
             case 0xEA: {  // JMP ptr16:16
                 const std::uint16_t to_offset = fetch_word();
                 const std::uint16_t to_segment = fetch_word();
-                if ((to_segment * 16u + to_offset) % 0x100000 == reset_entry) throw MachineReset{};
+                if ((to_segment * 16u + to_offset) % 0x100000 == reset_entry)
+                    throw ResetEntryReached{};
                 cs = to_segment;
                 ip = to_offset;
                 break;

@@ -5,7 +5,7 @@
 #include <type_traits>
 #include <utility>
 
-#include "machine/terminal/cp437.h"
+#include "machine/cp437.h"
 #include "machine/terminal/line_glyphs.h"
 
 namespace tarno::machine {
@@ -21,6 +21,8 @@ bool is_blank(const Cell& cell) {
     return cell == blank;
 }
 
+constexpr std::string_view designate_ascii = "\x1b(B";
+
 // The first column from `column` on where the rows differ; past the end if none.
 int next_change(const Cell* image_row, const Cell* shown_row, int column) {
     int at = column - 1;
@@ -30,6 +32,17 @@ int next_change(const Cell* image_row, const Cell* shown_row, int column) {
         at += cells_at_once;
     while (at < screen_columns && image_row[at] == shown_row[at]) ++at;
     return at + 1;
+}
+
+// What a blank shows of a pen: not its blink, and unless it is reversed,
+// neither its foreground nor bold.
+template <class Pen>
+Pen blank_look(Pen pen) {
+    pen.blink = false;
+    if (pen.reverse) return pen;
+    if (pen.foreground != -1) pen.foreground = 0;
+    pen.bold = false;
+    return pen;
 }
 
 }  // namespace
@@ -56,6 +69,19 @@ FrameEncoder::FrameEncoder(TerminalDescription terminal, TerminalForm form)
     for (int attribute = 0; attribute < 256; ++attribute)
         pens_[static_cast<std::size_t>(attribute)] =
             pen_of_attribute(static_cast<std::uint8_t>(attribute));
+    for (std::size_t byte = 0; byte < 256; ++byte) blanks_[byte] = glyphs_[byte].bytes == " ";
+    for (std::size_t attribute = 0; attribute < 256; ++attribute) {
+        std::size_t same = 0;
+        while (blank_look(pens_[same]) != blank_look(pens_[attribute])) ++same;
+        blank_attributes_[attribute] = static_cast<std::uint8_t>(same);
+    }
+    // rep writes a character and repeats it: what follows the character
+    // repeats it.
+    for (int more = 1; more < screen_columns && !terminal_.repeat_character.empty(); ++more) {
+        const std::string repeated = with_parameters(terminal_.repeat_character, 'x', more + 1);
+        if (!repeated.starts_with('x')) break;
+        repeats_[static_cast<std::size_t>(more)] = repeated.substr(1);
+    }
     for (int colour = 0; colour < 16; ++colour) {
         foregrounds_[static_cast<std::size_t>(colour)] =
             with_parameters(terminal_.foreground, colour);
@@ -107,8 +133,65 @@ FrameEncoder::Pen FrameEncoder::pen_of(const Cell& cell) const {
     return pen;
 }
 
+bool FrameEncoder::draws(const Pen& pen, const Cell& cell) const {
+    const Pen own = pen_of(cell);
+    return own == pen || (blanks_[cell.character] && blank_look(own) == blank_look(pen));
+}
+
+Cell FrameEncoder::look_of(const Cell& cell) const {
+    return blanks_[cell.character] ? Cell{' ', blank_attributes_[cell.attribute]} : cell;
+}
+
+FrameEncoder::Pen FrameEncoder::pen_for(const Cell& cell) const {
+    return state_.pen_known && draws(state_.pen, cell) ? state_.pen : pen_of(cell);
+}
+
+bool FrameEncoder::take_row(const ScreenImage& image, int row) {
+    const Cell* given = &image.at(row, 1);
+    Cell* kept = &image_.at(row, 1);
+    if (std::memcmp(given, kept, sizeof(Cell) * screen_columns) == 0) return false;
+    std::copy(given, given + screen_columns, kept);
+    Cell* look = &look_.at(row, 1);
+    for (int c = 0; c < screen_columns; ++c) look[c] = look_of(given[c]);
+    return true;
+}
+
+void FrameEncoder::append_merged(std::string& out, const std::string& sequences) const {
+    std::string parameters;
+    bool open = false;
+    const auto close = [&] {
+        if (!open) return;
+        out += "\x1b[";
+        out += parameters;
+        out += 'm';
+        parameters.clear();
+        open = false;
+    };
+    for (std::size_t i = 0; i < sequences.size();) {
+        if (sequences.compare(i, 2, "\x1b[") == 0) {
+            const std::size_t end = sequences.find_first_not_of("0123456789;", i + 2);
+            if (end != std::string::npos && sequences[end] == 'm') {
+                if (open) parameters += ';';
+                parameters.append(sequences, i + 2, end - i - 2);
+                open = true;
+                i = end + 1;
+                continue;
+            }
+        }
+        close();
+        out += sequences[i++];
+    }
+    close();
+}
+
 void FrameEncoder::append_reset(std::string& out) {
-    out += terminal_.reset_attributes;
+    // With Unicode glyphs nothing but the reset itself switches the character
+    // set, so once a reset has gone out its designation of ASCII is left off.
+    const std::string& reset = terminal_.reset_attributes;
+    if (form_.glyphs == GlyphSet::unicode && state_.pen_known && reset.starts_with(designate_ascii))
+        out.append(reset, designate_ascii.size());
+    else
+        out += reset;
     // Most terminals leave the line-drawing set with the reset; where the reset
     // does not say so, it is left by its own sequence.
     const std::string& exit_set = terminal_.exit_line_drawing;
@@ -119,8 +202,10 @@ void FrameEncoder::append_reset(std::string& out) {
     state_.pen_known = true;
 }
 
-void FrameEncoder::append_pen(std::string& out, const Pen& pen) {
+void FrameEncoder::append_pen(std::string& frame, const Pen& pen) {
     if (state_.pen_known && state_.pen == pen) return;
+    // Gathered first: the codes go out as one sequence where they can.
+    std::string out;
     const Pen& now = state_.pen;
     const bool to_default_colours = (pen.foreground == -1 && now.foreground != -1) ||
                                     (pen.background == -1 && now.background != -1);
@@ -146,6 +231,7 @@ void FrameEncoder::append_pen(std::string& out, const Pen& pen) {
     if (pen.line_drawing != set.line_drawing)
         out += pen.line_drawing ? terminal_.enter_line_drawing : terminal_.exit_line_drawing;
     set = pen;
+    append_merged(frame, out);
 }
 
 void FrameEncoder::move_to(std::string& out, const ScreenImage& image, int row, int column) {
@@ -184,7 +270,7 @@ bool FrameEncoder::bridge_to(std::string& out, const ScreenImage& image, int row
     std::size_t size = 0;
     for (int c = state_.column; c < column; ++c) {
         const Cell& cell = image.at(row, c);
-        if (!(pen_of(cell) == state_.pen)) return false;
+        if (!draws(state_.pen, cell)) return false;
         size += glyphs_[cell.character].bytes.size();
     }
     if (size >= move_size) return false;
@@ -206,7 +292,7 @@ void FrameEncoder::clear(std::string& out) {
     shown_ = ScreenImage{};
 }
 
-std::string FrameEncoder::frame(const ScreenImage& image) {
+std::string FrameEncoder::frame(const ScreenImage& given) {
     std::string out;
     out.reserve(1024);  // most frames fit; a whole screen grows it a few times
     // Without a way to clear, every cell is written the first time.
@@ -220,19 +306,31 @@ std::string FrameEncoder::frame(const ScreenImage& image) {
         }
     }
     ScreenImage& shown = *shown_;
+    const ScreenImage& look = look_;
+    look_.cursor = given.cursor;
     for (int row = 1; row <= screen_rows; ++row) {
-        const Cell* first = &image.at(row, 1);
+        take_row(given, row);
+        const Cell* first = &look.at(row, 1);
         const Cell* shown_first = &shown.at(row, 1);
         // Most frames change a row or two: the others are passed over whole.
         if (!whole && std::memcmp(first, shown_first, sizeof(Cell) * screen_columns) == 0) continue;
-        // From this column on the row holds only blanks in the default colours.
+        // From this column on the row holds only blanks of one look, which an
+        // erase to the line's end can give: in the default colours, or where
+        // the terminal erases in the background set, in any plain background.
+        const Cell tail = first[screen_columns - 1];
+        const Pen tail_pen = pen_of(tail);
+        const bool erasable =
+            is_blank(tail) || (terminal_.back_colour_erase && blanks_[tail.character] &&
+                               !tail_pen.underline && !tail_pen.reverse);
         int blank_tail = screen_columns + 1;
-        while (blank_tail > 1 && is_blank(first[blank_tail - 2])) --blank_tail;
+        while (erasable && blank_tail > 1 && first[blank_tail - 2] == tail) --blank_tail;
         for (int column = whole ? 1 : next_change(first, shown_first, 1); column <= screen_columns;
              column = whole ? column + 1 : next_change(first, shown_first, column + 1)) {
             if (column >= blank_tail && erase_is_shorter(first, shown_first, column)) {
-                move_to(out, image, row, column);
-                append_pen(out, Pen{});
+                move_to(out, look, row, column);
+                append_pen(out, terminal_.back_colour_erase
+                                    ? pen_for(image_.at(row, screen_columns))
+                                    : Pen{});
                 out += terminal_.clear_to_line_end;
                 std::copy(first + column - 1, first + screen_columns, &shown.at(row, column));
                 break;
@@ -241,37 +339,52 @@ std::string FrameEncoder::frame(const ScreenImage& image) {
             // Left as it is rather than scroll the screen away.
             if (scrolls && (terminal_.automargin_off.empty() || terminal_.automargin_on.empty()))
                 continue;
-            move_to(out, image, row, column);
+            move_to(out, look, row, column);
             if (scrolls) out += terminal_.automargin_off;
-            column = append_run(out, image, row, column, whole, blank_tail);
+            column = append_run(out, look, row, column, whole, blank_tail);
             if (scrolls) out += terminal_.automargin_on;
         }
     }
-    append_cursor(out, image);
+    append_cursor(out, look);
     return out;
 }
 
 int FrameEncoder::append_run(std::string& out, const ScreenImage& image, int row, int column,
                              bool whole, int blank_tail) {
     ScreenImage& shown = *shown_;
-    const Pen pen = pen_of(image.at(row, column));
+    // The pen set where it draws the cell, else the one the cell was given.
+    const Pen pen = pen_for(image_.at(row, column));
     append_pen(out, pen);
-    // The run goes on while cells change in the same pen; it stops where the
-    // row's blank tail begins (which may be erased) and before a cell that could
-    // scroll the screen.
+    // The run goes on while cells change and the pen draws them; it stops where
+    // the row's blank tail begins (which may be erased) and before a cell that
+    // could scroll the screen.
     const int stop = column < blank_tail ? blank_tail : screen_columns + 1;
-    // Glyphs are gathered first and added to the frame at once.
-    char run[screen_columns * 4];
-    std::size_t length = 0;
     int next = column;
     do {
-        const Cell& cell = image.at(row, next);
-        for (const char byte : glyphs_[cell.character].bytes) run[length++] = byte;
-        shown.at(row, next) = cell;
+        shown.at(row, next) = image.at(row, next);
         ++next;
     } while (next < stop && !scrolls_at(row, next) &&
              (whole || image.at(row, next) != shown.at(row, next)) &&
-             pen_of(image.at(row, next)) == pen);
+             draws(pen, image.at(row, next)));
+    // Glyphs are gathered first and added to the frame at once; a glyph that
+    // comes many times over is repeated where that is shorter.
+    char run[screen_columns * 4];
+    std::size_t length = 0;
+    for (int c = column; c < next;) {
+        const std::uint8_t character = image.at(row, c).character;
+        int same = 1;
+        while (c + same < next && image.at(row, c + same).character == character) ++same;
+        const std::string& glyph = glyphs_[character].bytes;
+        const std::string& repeat = repeats_[static_cast<std::size_t>(same - 1)];
+        // rep takes its character as one byte: terminals repeat no other.
+        const bool repeated = same > 1 && glyph.size() == 1 && !repeat.empty() &&
+                              1 + repeat.size() < static_cast<std::size_t>(same);
+        for (int n = repeated ? 1 : same; n > 0; --n)
+            for (const char byte : glyph) run[length++] = byte;
+        if (repeated)
+            for (const char byte : repeat) run[length++] = byte;
+        c += same;
+    }
     out.append(run, length);
     // Past the last column the cursor waits to wrap, or has wrapped: not known.
     state_.column = next <= screen_columns ? next : 0;

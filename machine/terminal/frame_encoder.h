@@ -1,10 +1,13 @@
 #pragma once
 // The bytes that take a terminal from what it shows to a new screen image: only
-// the cells that changed; the cursor moved only where a run of changes breaks,
-// or the cells between rewritten where that is shorter; attributes set only
-// where they change; a row's tail of blanks erased at once. It keeps what the
-// terminal shows, where its cursor stands and which attributes are set, so each
-// frame is one string, written at once.
+// the cells that changed (a blank shows only its background, so one whose
+// foreground or blink changed has not); the cursor moved only where a run of
+// changes breaks, by the shortest move, or the cells between rewritten where
+// that is shorter; attributes set only where they change, in one sequence; a
+// single-byte glyph written many times over repeated (rep); a row's tail of blanks erased
+// at once, in the background set where the terminal erases so (bce). It keeps
+// what the terminal shows, where its cursor stands and which attributes are
+// set, so each frame is one string, written at once.
 
 #include <array>
 #include <cstdint>
@@ -66,7 +69,18 @@ private:
 
     Pen pen_of_attribute(std::uint8_t attribute) const;
     Pen pen_of(const Cell& cell) const;
+    // Whether writing the cell in the pen shows it: its own pen, or for a blank
+    // any pen with the same background.
+    bool draws(const Pen& pen, const Cell& cell) const;
+    // The pen to write the cell (as given) in: the one set where it draws it.
+    Pen pen_for(const Cell& cell) const;
+    // The cell as it looks: a blank gets one attribute per background.
+    Cell look_of(const Cell& cell) const;
+    // Brings the row's look up to date from the image; false when it is unchanged.
+    bool take_row(const ScreenImage& image, int row);
     void append_pen(std::string& out, const Pen& pen);
+    // Adds the sequences, with each run of ESC [ ... m sequences merged into one.
+    void append_merged(std::string& out, const std::string& sequences) const;
     void append_reset(std::string& out);
     // Writes the changed cells from the column on that share its pen, with the
     // cursor there; says the last column written.
@@ -92,11 +106,19 @@ private:
     TerminalForm form_;
     CursorMoves moves_;
     std::array<Glyph, 256> glyphs_;
-    std::array<Pen, 256> pens_;                // by attribute, without the character set
+    std::array<Pen, 256> pens_;  // by attribute, without the character set
+    // By attribute: the attribute that stands for all whose blanks look the same;
+    // by character: whether it is a blank.
+    std::array<std::uint8_t, 256> blank_attributes_;
+    std::array<bool, 256> blanks_;
+    // After a glyph, what repeats it that many times more (rep); empty: none.
+    std::array<std::string, screen_columns> repeats_;
     std::array<std::string, 16> foregrounds_;  // setaf, by terminal colour
     std::array<std::string, 16> backgrounds_;  // setab
     State state_;
-    std::optional<ScreenImage> shown_;  // none: not known
+    std::optional<ScreenImage> shown_;  // as it looks; none: not known
+    ScreenImage image_;                 // the last image, as given
+    ScreenImage look_;                  // and as it looks
     CursorShape cursor_shown_ = CursorShape::hidden;
     bool cursor_known_ = false;  // whether the cursor's visibility is known
     bool cursor_shape_set_ = false;

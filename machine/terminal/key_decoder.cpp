@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "machine/terminal/cp437.h"
+#include "machine/cp437.h"
 
 namespace tarno::machine {
 
@@ -440,9 +440,8 @@ void KeyDecoder::utf8(unsigned char byte) {
 }
 
 void KeyDecoder::emit_character(char32_t code_point) {
-    // Only the upper half: a typed arrow glyph must not become a control key.
-    const std::optional<std::uint8_t> character = cp437_byte(code_point);
-    if (character && *character >= 0x80) emit(character_key(*character));
+    if (const std::optional<std::uint8_t> character = cp437_character(code_point))
+        emit(character_key(*character));
 }
 
 void KeyDecoder::emit(std::optional<KeyPress> press) {

@@ -12,7 +12,8 @@ namespace tarno::machine {
 
 Terminal::Terminal(const TerminalChoices& choices)
     : signals_(device_.original_settings()),
-      screen_(choices),
+      output_(signals_),
+      screen_(choices, output_),
       input_(
           signals_, screen_.form().input, [this] { screen_.resized(); }, [this] { suspend(); }) {
     signals_.set_restore_bytes(screen_.restore_sequence());
@@ -99,8 +100,8 @@ void Terminal::restore() {
         // the exit to DOS the prompt comes on row 24 as DOS puts it.
         winsize size{};
         const int rows = ::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 ? size.ws_row : 25;
-        TerminalDevice::write(std::string(static_cast<std::size_t>(rows), '\n') + "\x1b[H\x1b[J");
-        TerminalDevice::write(final_screen_text(*screen_.last_image(), screen_.form()));
+        output_.write(std::string(static_cast<std::size_t>(rows), '\n') + "\x1b[H\x1b[J");
+        output_.write(final_screen_text(*screen_.last_image(), screen_.form()));
     }
     device_.restore_settings();
     signals_.release();

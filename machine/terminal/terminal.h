@@ -10,6 +10,7 @@
 #include "machine/keyboard.h"
 #include "machine/terminal/terminal_device.h"
 #include "machine/terminal/terminal_input.h"
+#include "machine/terminal/terminal_output.h"
 #include "machine/terminal/terminal_screen.h"
 #include "machine/terminal/terminal_signals.h"
 
@@ -53,6 +54,7 @@ private:
 
     TerminalDevice device_;  // first: the settings of the start are kept before anything changes
     TerminalSignals signals_;
+    TerminalOutput output_;
     TerminalScreen screen_;
     TerminalInput input_;
     bool restored_ = false;

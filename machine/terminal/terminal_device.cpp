@@ -2,10 +2,7 @@
 
 #include <unistd.h>
 
-#include <cstdio>
 #include <stdexcept>
-
-#include "machine/write_all.h"
 
 namespace tarno::machine {
 
@@ -41,12 +38,6 @@ void TerminalDevice::restore_settings() const {
     // Left unread, typed keys would go to the shell (a Ctrl+C among them too).
     tcflush(STDIN_FILENO, TCIFLUSH);
     use_original_settings();
-}
-
-void TerminalDevice::write(std::string_view bytes) {
-    std::fflush(stdout);
-    // A terminal that takes no more bytes is gone; there is no one to tell.
-    (void)write_all(STDOUT_FILENO, bytes);
 }
 
 }  // namespace tarno::machine

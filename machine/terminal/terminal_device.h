@@ -1,10 +1,8 @@
 #pragma once
 // The tty under the program: makes sure standard input and output are one,
-// keeps the settings it had at start, and writes bytes to it directly.
+// and keeps the settings it had at start.
 
 #include <termios.h>
-
-#include <string_view>
 
 namespace tarno::machine {
 
@@ -26,9 +24,6 @@ public:
     // The same, and the input nobody read is discarded first.
     void restore_settings() const;
     const termios& original_settings() const { return original_; }
-
-    // Writes all bytes to standard output, past interruptions.
-    static void write(std::string_view bytes);
 
 private:
     termios original_{};

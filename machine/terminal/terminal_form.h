@@ -15,7 +15,7 @@ enum class InputEncoding { utf8, latin1 };
 
 // What the user asked for on the command line or in the environment.
 struct TerminalChoices {
-    bool no_colour = false;  // --no-color, or NO_COLOR set
+    bool no_colour = false;  // --no-color, or NO_COLOR set and not empty
     bool ascii = false;      // --ascii
 };
 

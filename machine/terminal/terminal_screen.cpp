@@ -7,12 +7,9 @@
 #include <algorithm>
 #include <clocale>
 #include <cstdlib>
-#include <stdexcept>
 #include <string_view>
 #include <utility>
 #include <vector>
-
-#include "machine/terminal/terminal_device.h"
 
 namespace tarno::machine {
 
@@ -32,12 +29,7 @@ ColourDepth colour_depth(const TerminalDescription& terminal) {
 TerminalDescription described_terminal() {
     const char* type = std::getenv("TERM");
     const std::string type_name = type ? type : "";
-    TerminalDescription terminal = describe_terminal(type_name);
-    if (terminal.move_cursor.empty()) {
-        throw std::runtime_error("the terminal type \"" + type_name +
-                                 "\" cannot place the cursor (see TERM)");
-    }
-    return terminal;
+    return describe_terminal(type_name);
 }
 
 TerminalForm form_for(const TerminalDescription& terminal, const TerminalChoices& choices) {
@@ -69,11 +61,12 @@ std::vector<std::string> wrapped(std::string_view text, int width) {
 
 }  // namespace
 
-TerminalScreen::TerminalScreen(const TerminalChoices& choices)
-    : TerminalScreen(described_terminal(), choices) {}
+TerminalScreen::TerminalScreen(const TerminalChoices& choices, const TerminalOutput& output)
+    : TerminalScreen(described_terminal(), choices, output) {}
 
-TerminalScreen::TerminalScreen(TerminalDescription terminal, const TerminalChoices& choices)
-    : form_(form_for(terminal, choices)), encoder_(std::move(terminal), form_) {
+TerminalScreen::TerminalScreen(TerminalDescription terminal, const TerminalChoices& choices,
+                               const TerminalOutput& output)
+    : output_(output), form_(form_for(terminal, choices)), encoder_(std::move(terminal), form_) {
     take_over();
     read_size();
 }
@@ -88,7 +81,7 @@ void TerminalScreen::take_over() const {
     if (form_.glyphs == GlyphSet::line_drawing) bytes += terminal.enable_line_drawing;
     bytes += terminal.keypad_application;
     bytes += terminal.hide_cursor;
-    TerminalDevice::write(bytes);
+    output_.write(bytes);
 }
 
 std::string TerminalScreen::give_back(bool reset_shape) const {
@@ -108,7 +101,7 @@ void TerminalScreen::show(const ScreenImage& image) {
         show_notice();
     } else {
         notice_shown_ = false;
-        TerminalDevice::write(encoder_.frame(image));
+        output_.write(encoder_.frame(image));
     }
 }
 
@@ -126,7 +119,7 @@ void TerminalScreen::resized() {
 }
 
 void TerminalScreen::suspend() {
-    if (!ended_) TerminalDevice::write(give_back(encoder_.cursor_shape_set()));
+    if (!ended_) output_.write(give_back(encoder_.cursor_shape_set()));
 }
 
 void TerminalScreen::resume() {
@@ -136,7 +129,7 @@ void TerminalScreen::resume() {
 }
 
 void TerminalScreen::bell() {
-    if (!ended_) TerminalDevice::write(encoder_.terminal().ring_bell);
+    if (!ended_) output_.write(encoder_.terminal().ring_bell);
 }
 
 void TerminalScreen::end() {
@@ -168,14 +161,21 @@ bool TerminalScreen::too_small() const {
 void TerminalScreen::show_notice() {
     if (notice_shown_) return;
     notice_shown_ = true;
-    const std::string text =
+    // Remedies that need no other program; each short enough for one row of
+    // 80 columns, so that no command is split.
+    const std::string paragraphs[] = {
         "Tarno needs a terminal of at least 80x25; this one is " + std::to_string(columns_) + "x" +
-        std::to_string(rows_) +
-        ". Most terminals can be enlarged with their window, or before Tarno starts with: "
-        "resize -s 25 80. Keys are ignored until then.";
-    const std::vector<std::string> lines = wrapped(text, columns_);
+            std::to_string(rows_) + ".",
+        "Enlarge the window, or set 80x25 in the terminal's own settings.",
+        "Before Tarno starts, xterm, VTE, konsole and others take: printf '\\e[8;25;80t'",
+        "Under tmux: set -g status off, or a taller window (its status line takes a row).",
+        "Keys are ignored until then."};
+    std::vector<std::string> lines;
+    for (const std::string& paragraph : paragraphs) {
+        for (std::string& line : wrapped(paragraph, columns_)) lines.push_back(std::move(line));
+    }
     const int top = std::max(0, (rows_ - static_cast<int>(lines.size())) / 2);
-    TerminalDevice::write(encoder_.plain_lines(lines, top + 1));
+    output_.write(encoder_.plain_lines(lines, top + 1));
 }
 
 }  // namespace tarno::machine

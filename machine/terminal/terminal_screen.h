@@ -11,6 +11,7 @@
 #include "machine/screen_image.h"
 #include "machine/terminal/frame_encoder.h"
 #include "machine/terminal/terminal_form.h"
+#include "machine/terminal/terminal_output.h"
 
 namespace tarno::machine {
 
@@ -20,7 +21,8 @@ public:
     // alternate screen, the cursor hidden, the keypad in application mode (so
     // it is told apart where the terminal can). Throws std::runtime_error when
     // the terminal type is unknown or cannot place the cursor.
-    explicit TerminalScreen(const TerminalChoices& choices);
+    // Everything goes to the terminal through `output`.
+    TerminalScreen(const TerminalChoices& choices, const TerminalOutput& output);
     ~TerminalScreen();
     TerminalScreen(const TerminalScreen&) = delete;
     TerminalScreen& operator=(const TerminalScreen&) = delete;
@@ -48,13 +50,15 @@ public:
     const std::optional<ScreenImage>& last_image() const { return latest_; }
 
 private:
-    TerminalScreen(TerminalDescription terminal, const TerminalChoices& choices);
+    TerminalScreen(TerminalDescription terminal, const TerminalChoices& choices,
+                   const TerminalOutput& output);
     void take_over() const;
     // The shape is reset when one was set, or always.
     std::string give_back(bool reset_shape) const;
     void read_size();
     void show_notice();
 
+    const TerminalOutput& output_;
     TerminalForm form_;
     FrameEncoder encoder_;
     int rows_ = 0;

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <csignal>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 namespace tarno::machine {
@@ -117,8 +118,11 @@ TerminalSignals::TerminalSignals(const termios& original_settings) {
     struct sigaction action {};
     action.sa_handler = on_signal;
     sigfillset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
+    // An ending signal interrupts a call that blocks, rather than letting it
+    // go on waiting; a resize or a stop lets it go on.
+    action.sa_flags = 0;
     for (int number : ending_signals()) sigaction(number, &action, &handler_state.previous[number]);
+    action.sa_flags = SA_RESTART;
     sigaction(SIGWINCH, &action, &handler_state.previous[SIGWINCH]);
     // A shell without job control has the stop ignored; it stays so.
     if (handler_state.previous_stop.sa_handler != SIG_IGN) sigaction(SIGTSTP, &action, nullptr);
@@ -180,7 +184,12 @@ void TerminalSignals::reading_input() {
 }
 
 TerminalSignals::Notes TerminalSignals::take_notes() {
-    Notes notes;
+    collect_notes();
+    return std::exchange(collected_, Notes{});
+}
+
+void TerminalSignals::collect_notes() {
+    Notes& notes = collected_;
     char bytes[64];
     for (;;) {
         const ssize_t count = read(read_end_.get(), bytes, sizeof bytes);
@@ -191,7 +200,6 @@ TerminalSignals::Notes TerminalSignals::take_notes() {
             notes.stop = notes.stop || bytes[i] == 's';
         }
     }
-    return notes;
 }
 
 void TerminalSignals::stop_process() {

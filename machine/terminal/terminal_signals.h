@@ -43,6 +43,9 @@ public:
         bool stop = false;
     };
     Notes take_notes();
+    // Empties the pipe, keeping what it told for take_notes: for a wait that
+    // looks at the pipe but is not the one that acts on it.
+    void collect_notes();
     // Stops the process as the stop asked for, by the signal's earlier
     // disposition; returns when it is continued.
     void stop_process();
@@ -76,6 +79,7 @@ public:
     void release();
 
 private:
+    Notes collected_;
     FileDescriptor read_end_;
     FileDescriptor write_end_;       // the handler writes to it
     FileDescriptor restore_output_;  // the terminal again, non-blocking

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <stdexcept>
+#include <string>
 #include <string_view>
 
 namespace tarno::machine {
@@ -35,51 +36,88 @@ std::string string_capability(const char* name) {
     return without_padding(value);
 }
 
+// The string capabilities the screen uses. A required one names what the
+// terminal cannot do without it; the screen does without any other.
+struct StringCapability {
+    const char* name;
+    std::string TerminalDescription::*field;
+    const char* required_for;
+};
+
+constexpr const char* optional = nullptr;
+
+constexpr StringCapability string_capabilities[] = {
+    {"cup", &TerminalDescription::move_cursor, "place the cursor"},
+    {"hpa", &TerminalDescription::move_to_column, optional},
+    {"cuf", &TerminalDescription::move_right, optional},
+    {"cr", &TerminalDescription::to_line_start, optional},
+    {"clear", &TerminalDescription::clear_whole_screen, optional},
+    {"el", &TerminalDescription::clear_to_line_end, optional},
+    {"rep", &TerminalDescription::repeat_character, optional},
+    {"sgr0", &TerminalDescription::reset_attributes, optional},
+    {"op", &TerminalDescription::default_colours, optional},
+    {"setaf", &TerminalDescription::foreground, optional},
+    {"setab", &TerminalDescription::background, optional},
+    {"bold", &TerminalDescription::bold, optional},
+    {"blink", &TerminalDescription::blink, optional},
+    {"smul", &TerminalDescription::underline, optional},
+    {"rev", &TerminalDescription::reverse, optional},
+    {"smacs", &TerminalDescription::enter_line_drawing, optional},
+    {"rmacs", &TerminalDescription::exit_line_drawing, optional},
+    {"enacs", &TerminalDescription::enable_line_drawing, optional},
+    {"acsc", &TerminalDescription::line_drawing_pairs, optional},
+    {"civis", &TerminalDescription::hide_cursor, optional},
+    {"cnorm", &TerminalDescription::show_cursor, optional},
+    {"Ss", &TerminalDescription::cursor_shape, optional},
+    {"Se", &TerminalDescription::cursor_shape_reset, optional},
+    {"smcup", &TerminalDescription::enter_alternate_screen, optional},
+    {"rmcup", &TerminalDescription::exit_alternate_screen, optional},
+    {"smkx", &TerminalDescription::keypad_application, optional},
+    {"rmkx", &TerminalDescription::keypad_normal, optional},
+    {"rmam", &TerminalDescription::automargin_off, optional},
+    {"smam", &TerminalDescription::automargin_on, optional},
+    {"bel", &TerminalDescription::ring_bell, optional},
+};
+
+// Why setupterm refused the type, from its status.
+std::string setup_failure(const std::string& type, int status) {
+    const std::string named = "unknown terminal type \"" + type + "\"";
+    switch (status) {
+        case 1:
+            return "the terminal type \"" + type + "\" is a hardcopy terminal (see TERM)";
+        case 0:
+            return named + ": terminfo has no entry for it, or too little (see TERM)";
+        case -1:
+            return named + ": no terminfo database was found (see TERMINFO)";
+        default:
+            return named + ": setupterm answered " + std::to_string(status) + " (see TERM)";
+    }
+}
+
 }  // namespace
 
 TerminalDescription describe_terminal(const std::string& type) {
+    if (type.empty()) throw std::runtime_error("unknown terminal type \"\" (TERM is not set)");
     int status = 0;
-    if (type.empty() || setupterm(type.c_str(), STDOUT_FILENO, &status) != OK) {
-        throw std::runtime_error("unknown terminal type \"" + type + "\" (see TERM)");
-    }
+    if (setupterm(type.c_str(), STDOUT_FILENO, &status) != OK)
+        throw std::runtime_error(setup_failure(type, status));
     TerminalDescription terminal;
     terminal.type = type;
-    terminal.move_cursor = string_capability("cup");
-    terminal.move_to_column = string_capability("hpa");
-    terminal.move_right = string_capability("cuf");
-    terminal.to_line_start = string_capability("cr");
-    terminal.clear_whole_screen = string_capability("clear");
-    terminal.clear_to_line_end = string_capability("el");
-    terminal.reset_attributes = string_capability("sgr0");
-    terminal.default_colours = string_capability("op");
-    terminal.foreground = string_capability("setaf");
-    terminal.background = string_capability("setab");
-    terminal.bold = string_capability("bold");
-    terminal.blink = string_capability("blink");
-    terminal.underline = string_capability("smul");
-    terminal.reverse = string_capability("rev");
-    terminal.enter_line_drawing = string_capability("smacs");
-    terminal.exit_line_drawing = string_capability("rmacs");
-    terminal.enable_line_drawing = string_capability("enacs");
-    terminal.line_drawing_pairs = string_capability("acsc");
-    terminal.hide_cursor = string_capability("civis");
-    terminal.show_cursor = string_capability("cnorm");
-    terminal.cursor_shape = string_capability("Ss");
-    terminal.cursor_shape_reset = string_capability("Se");
-    terminal.enter_alternate_screen = string_capability("smcup");
-    terminal.exit_alternate_screen = string_capability("rmcup");
-    terminal.keypad_application = string_capability("smkx");
-    terminal.keypad_normal = string_capability("rmkx");
-    terminal.automargin_off = string_capability("rmam");
-    terminal.automargin_on = string_capability("smam");
-    terminal.ring_bell = string_capability("bel");
+    for (const StringCapability& capability : string_capabilities)
+        terminal.*capability.field = string_capability(capability.name);
     const int colours = tigetnum("colors");
     if (colours > 0 && !terminal.foreground.empty() && !terminal.background.empty())
         terminal.colours = colours;
     terminal.automargin = tigetflag("am") > 0;
     terminal.wrap_pending = tigetflag("xenl") > 0;
     terminal.always_utf8 = tigetnum("U8") == 1;
+    terminal.back_colour_erase = tigetflag("bce") > 0;
     del_curterm(cur_term);
+    for (const StringCapability& capability : string_capabilities) {
+        if (capability.required_for && (terminal.*capability.field).empty())
+            throw std::runtime_error("the terminal type \"" + type + "\" cannot " +
+                                     capability.required_for + " (see TERM)");
+    }
     return terminal;
 }
 

@@ -15,6 +15,7 @@ struct TerminalDescription {
     std::string to_line_start;           // cr
     std::string clear_whole_screen;      // clear, which also homes the cursor
     std::string clear_to_line_end;       // el
+    std::string repeat_character;        // rep: a character, then how many times in all
     std::string reset_attributes;        // sgr0
     std::string default_colours;         // op
     std::string foreground;              // setaf
@@ -42,9 +43,11 @@ struct TerminalDescription {
     bool automargin = false;             // am: writing the last column wraps
     bool wrap_pending = false;           // xenl: ... only at the next character
     bool always_utf8 = false;            // U8: UTF-8 whatever the locale
+    bool back_colour_erase = false;      // bce: erased cells take the background set
 };
 
-// Throws std::runtime_error when the type has no terminfo entry.
+// Throws std::runtime_error, saying why, when the type has no usable terminfo
+// entry or lacks a capability the screen cannot do without (cup).
 TerminalDescription describe_terminal(const std::string& type);
 
 // The capability with its parameters filled in.

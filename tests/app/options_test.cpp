@@ -42,7 +42,7 @@ TEST(Options, AcceptedForms) {
     }
 }
 
-// NO_COLOR counts when it is set at all, even empty; TARNO_MACHINE only with a
+// NO_COLOR counts when it is set and not empty; TARNO_MACHINE only with a
 // path, and then the file is known to come from it.
 TEST(Options, TerminalFormsAndWhereTheProfileCameFrom) {
     const struct {
@@ -52,7 +52,8 @@ TEST(Options, TerminalFormsAndWhereTheProfileCameFrom) {
     } cases[] = {
         {{}, {}, false, false, false},
         {{"--no-color"}, {}, true, false, false},
-        {{}, {nullptr, ""}, true, false, false},
+        {{}, {nullptr, ""}, false, false, false},
+        {{"--no-color"}, {nullptr, ""}, true, false, false},
         {{}, {nullptr, "1"}, true, false, false},
         {{"--ascii"}, {}, false, true, false},
         {{"--ascii", "--no-color"}, {}, true, true, false},
@@ -114,6 +115,24 @@ TEST(Options, RefusedForms) {
         {{"--no-restart"}, "--no-restart goes with --activate"},
         {{"--once", "Games", "--no-restart"}, "--no-restart goes with --activate"},
         {{"--activated"}, "unknown argument: --activated"},
+        {{"--init"}, "--init needs a FOLDER"},
+        {{"--init", "m"}, "--init needs --drive C=PATH: the folder the emulator uses as drive C:"},
+        {{"--init", "m", "--drive", "D=d"},
+         "--init needs --drive C=PATH: the folder the emulator uses as drive C:"},
+        {{"--init=", "--drive", "C=c"}, "--init needs a FOLDER, and the one given is empty"},
+        {{"--drive", "C=c"}, "--drive goes with --init FOLDER"},
+        {{"--init", "m", "--drive"}, "--drive needs C=PATH"},
+        {{"--init", "m", "--drive", "c"},
+         "--drive needs a letter, = and a PATH, such as C=~/dos/c (not \"c\")"},
+        {{"--init", "m", "--drive", "C="},
+         "--drive needs a letter, = and a PATH, such as C=~/dos/c (not \"C=\")"},
+        {{"--init", "m", "--drive", "1=c"},
+         "--drive needs a letter, = and a PATH, such as C=~/dos/c (not \"1=c\")"},
+        {{"--init", "m", "--drive", "C=c", "--drive=c=d"}, "--drive C: is given twice"},
+        {{"--init", "m", "--drive", "C=c", "--machine", "a.toml"},
+         "--init makes a machine: it takes no --machine"},
+        {{"--init", "m", "--drive", "C=c", "--list"},
+         "--init makes a machine: it switches no configuration"},
     };
     for (const auto& c : cases) {
         try {
@@ -123,6 +142,21 @@ TEST(Options, RefusedForms) {
             EXPECT_EQ(error.message, c.message);
         }
     }
+}
+
+// --init FOLDER with its drives, in either form; letters in capitals.
+TEST(Options, InitWithItsDrives) {
+    const Options options = parse_options(
+        {"--init", "dos", "--drive", "c=dos/c", "--drive=E=/srv/e", "--drive", "D==odd"},
+        {"env.toml"});
+    EXPECT_EQ(options.init_folder, "dos");
+    ASSERT_EQ(options.drives.size(), 3u);
+    EXPECT_EQ(options.drives[0].letter, 'C');
+    EXPECT_EQ(options.drives[0].path, "dos/c");
+    EXPECT_EQ(options.drives[1].letter, 'E');
+    EXPECT_EQ(options.drives[1].path, "/srv/e");
+    EXPECT_EQ(options.drives[2].path, "=odd");
+    EXPECT_EQ(parse_options({"--init=m", "--drive=C=c"}, {}).init_folder, "m");
 }
 
 }  // namespace

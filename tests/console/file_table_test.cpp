@@ -10,6 +10,7 @@
 #include <string>
 
 #include "console/errors.h"
+#include "support/case_names.h"
 #include "support/headless_run.h"
 #include "support/run_error.h"
 
@@ -69,6 +70,10 @@ struct AppendCase {
     std::string after;
 };
 
+void PrintTo(const AppendCase& c, std::ostream* out) {
+    *out << c.what;
+}
+
 class AppendTest : public FileTableTest, public ::testing::WithParamInterface<AppendCase> {};
 
 TEST_P(AppendTest, ContinuesTheText) {
@@ -92,7 +97,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, AppendTest,
                                                       "zz",
                                                       "oldnew\r\n"},
                                            AppendCase{"byte 26 before the last 128 bytes kept",
-                                                      far_mark, far_mark + "new\r\n"}));
+                                                      far_mark, far_mark + "new\r\n"}),
+                         testing::NamedBy<&AppendCase::what>{});
 
 TEST_F(FileTableTest, CloseSkipsFreeNumbersAndFreesOpenOnes) {
     files.close(2);
@@ -181,6 +187,10 @@ struct ErrorCase {
     ErrorCode expected;
 };
 
+void PrintTo(const ErrorCase& c, std::ostream* out) {
+    *out << c.what;
+}
+
 class FileErrorTest : public FileTableTest, public ::testing::WithParamInterface<ErrorCase> {};
 
 TEST_P(FileErrorTest, Stops) {
@@ -245,7 +255,8 @@ INSTANTIATE_TEST_SUITE_P(
                       f.read_item(1);
                       f.read_item(1);
                   },
-                  E::input_past_end_of_file}));
+                  E::input_past_end_of_file}),
+    testing::NamedBy<&ErrorCase::what>{});
 
 TEST_F(FileTableTest, AProtectedFileIsPermissionDenied) {
     if (::geteuid() == 0) GTEST_SKIP() << "root reads every file";

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "console/run_end.h"
+#include "support/case_names.h"
 
 namespace tarno::console {
 namespace {
@@ -85,6 +86,10 @@ const Case cases[] = {
     {"very long line", long_line + "," + long_line + "\r\n", {long_line, long_line}},
 };
 
+void PrintTo(const Case& c, std::ostream* out) {
+    *out << c.what;
+}
+
 class ItemReaderCase : public ::testing::TestWithParam<Case> {};
 
 TEST_P(ItemReaderCase, GivesTheItems) {
@@ -95,7 +100,8 @@ TEST_P(ItemReaderCase, GivesTheItems) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Rules, ItemReaderCase, ::testing::ValuesIn(cases));
+INSTANTIATE_TEST_SUITE_P(Rules, ItemReaderCase, ::testing::ValuesIn(cases),
+                         testing::NamedBy<&Case::what>{});
 
 // Items of every length up to a few scanned blocks, one after another, so that
 // their ends fall at every offset of a block and of the buffer, and on either

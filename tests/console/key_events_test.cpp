@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "key_script.h"
+#include "machine/run_end.h"
 #include "support/headless_run.h"
 
 namespace tarno {
@@ -56,7 +57,7 @@ TEST(KeyEvents, AmbiguousArrowsAreTheKeypadsOutsideALineEntry) {
         {machine::ambiguous_arrow_key(scan::ctrl_right), 13, 0},
         {machine::ambiguous_arrow_key(scan::up), 11, 0},
         {keypad_left, 12, 12},
-        {machine::KeyPress{'2', scan::down, true}, 14, 14},  // the keypad's 2, Num Lock on
+        {machine::KeyPress{'2', scan::down, true}, 14, 0},  // the keypad's 2 types its digit
         {machine::KeyPress{'5', 0x4C, true}, 0, 0},
         {function_key(3), 3, 3},
     };
@@ -300,19 +301,42 @@ TEST_F(KeyEventsRun, PollKeyReportsOrDropsKeysOfTheBuffer) {
     EXPECT_EQ(log, (std::vector<std::string>{"F1", "F1"}));
 }
 
-// Alt+1..Alt+0 and, outside a line entry, Esc then a digit within a second
-// stand in for F1..F10.
+// Alt+1..Alt+0 stand in for F1..F10 wherever keys are read; Esc then a digit
+// within a second only at the idle main menu.
 TEST_F(KeyEventsRun, AltDigitAndEscDigitActAsFunctionKeys) {
     for (int key = 1; key <= 10; ++key) {
         arm(key, [this, key] { log.push_back("F" + std::to_string(key)); });
     }
     press_now(extended_key(scan::alt_1));
     press_now(extended_key(scan::alt_0));
-    run.keyboard.press(esc);
-    run.keyboard.press(machine::character_key('3'));
     run.keyboard.press(machine::character_key('x'));
     EXPECT_EQ(console().wait_for_key(), "x");
-    EXPECT_EQ(log, (std::vector<std::string>{"F1", "F10", "F3"}));
+    testing::press_keys(run.keyboard, {extended_key(scan::alt_1 + 4), enter});
+    EXPECT_EQ(console().read_line(""), "");
+    console().checkpoint();
+    EXPECT_EQ(log, (std::vector<std::string>{"F1", "F10", "F5"}));
+    run.keyboard.press(esc);
+    run.keyboard.press(machine::character_key('3'));
+    EXPECT_THROW(console().idle(), machine::ScriptEnd);
+    EXPECT_EQ(log, (std::vector<std::string>{"F1", "F10", "F5", "F3"}));
+}
+
+// Wherever the program itself reads a key, Esc is that key at once: no look
+// at what follows it.
+TEST_F(KeyEventsRun, EscOutsideTheIdleMenuIsReadAtOnce) {
+    arm(2, [this] { log.push_back("F2"); });
+    run.keyboard.press(esc);
+    run.keyboard.press(machine::character_key('2'));
+    EXPECT_EQ(console().wait_for_key(), "\x1B");
+    EXPECT_EQ(run.keyboard.waiting(), 1u);  // the 2 was not looked at
+    EXPECT_EQ(console().wait_for_key(), "2");
+    // Pressed while a function is busy, too.
+    press_now(esc);
+    press_now(machine::character_key('2'));
+    console().checkpoint();
+    EXPECT_EQ(console().poll_key(), "\x1B");
+    EXPECT_EQ(console().poll_key(), "2");
+    EXPECT_TRUE(log.empty());
 }
 
 TEST_F(KeyEventsRun, EscThenADigitTooLateOrInALineEntryStaysEscAndTheDigit) {
@@ -332,17 +356,25 @@ TEST_F(KeyEventsRun, EscThenADigitTooLateOrInALineEntryStaysEscAndTheDigit) {
     EXPECT_TRUE(log.empty());
 }
 
-// The keypad's 8, 4, 6 and 2 with Num Lock raise the arrow events when they
-// are armed, even in a line entry (handled after it), and type digits when not.
-TEST_F(KeyEventsRun, KeypadDigitsRaiseArrowEventsOnlyWhenArmed) {
+// The keypad's 8, 4, 6 and 2 with Num Lock type their digits in a line entry,
+// and raise the arrow events at every other wait when they are armed.
+TEST_F(KeyEventsRun, KeypadDigitsTypeInALineEntryAndRaiseArrowEventsElsewhere) {
     const machine::KeyPress keypad_2{'2', scan::down, true};
+    const machine::KeyPress keypad_8{'8', scan::up, true};
+    const machine::KeyPress keypad_0{'0', scan::insert, true};
     testing::press_keys(run.keyboard, {"a", keypad_2, enter});
     EXPECT_EQ(console().read_line(""), "a2");
+    arm(11, [this] { log.push_back("up"); });
     arm(14, [this] { log.push_back("down"); });
-    testing::press_keys(run.keyboard, {"a", keypad_2, enter});
-    EXPECT_EQ(console().read_line(""), "a");
+    testing::press_keys(run.keyboard, {"FILES=", keypad_2, keypad_0, keypad_8, enter});
+    EXPECT_EQ(console().read_line(""), "FILES=208");
     console().checkpoint();
-    EXPECT_EQ(log, std::vector<std::string>{"down"});
+    EXPECT_TRUE(log.empty());
+    run.keyboard.press(keypad_2);
+    run.keyboard.press(keypad_8);
+    run.keyboard.press(machine::character_key('x'));
+    EXPECT_EQ(console().wait_for_key(), "x");
+    EXPECT_EQ(log, (std::vector<std::string>{"down", "up"}));
 }
 
 // While the line editor waits, an arrow the terminal does not tell apart edits;
@@ -361,13 +393,75 @@ TEST_F(KeyEventsRun, AmbiguousArrowsEditInALineEntryAndRaiseEventsElsewhere) {
     EXPECT_EQ(log, std::vector<std::string>{"arrow"});
 }
 
-TEST_F(KeyEventsRun, TheTypeAheadBufferHoldsFifteenKeys) {
+// The buffer holds fifteen keys; what does not fit waits, in order, and an
+// event press behind the waiting keys still raises its event at once.
+TEST_F(KeyEventsRun, KeysBeyondTheTypeAheadBufferWaitInOrder) {
+    arm(5, [this] { log.push_back("F5"); });
     for (int i = 0; i < 17; ++i)
         press_now(machine::character_key(static_cast<std::uint8_t>('a' + i)));
+    press_now(function_key(5));
     console().checkpoint();
+    EXPECT_EQ(log, std::vector<std::string>{"F5"});
     EXPECT_EQ(console().type_ahead_size(), 15u);
-    EXPECT_EQ(run.display.bells(), 2);
-    EXPECT_EQ(console().poll_key(), "a");
+    EXPECT_EQ(run.display.bells(), 0);
+    std::string keys;
+    while (console().type_ahead_size() > 0) keys += console().poll_key();
+    EXPECT_EQ(keys, "abcdefghijklmnopq");
+}
+
+// Only a flood past what any paste needs is cut, with one bell for the lot;
+// what came first is kept.
+TEST_F(KeyEventsRun, PressesPastTheWaitingLimitAreDroppedWithOneBell) {
+    constexpr int flood = 70'000;
+    for (int i = 0; i < flood; ++i)
+        press_now(machine::character_key(static_cast<std::uint8_t>('a' + i % 26)));
+    console().checkpoint();
+    EXPECT_EQ(run.display.bells(), 1);
+    int kept = 0;
+    bool in_order = true;
+    while (console().type_ahead_size() > 0) {
+        in_order = in_order && console().poll_key() == std::string(1, char('a' + kept % 26));
+        ++kept;
+    }
+    EXPECT_TRUE(in_order);
+    EXPECT_GE(kept, 65'536);
+    EXPECT_LT(kept, flood);
+}
+
+// Presses that came together and were held for their turn run before the wait
+// blocks for a new one.
+TEST_F(KeyEventsRun, WaitsRunHeldPressesBeforeTheyBlock) {
+    int runs = 0;
+    arm(14, [&] { ++runs; });
+    press_now(keypad_down);
+    press_now(keypad_down);
+    EXPECT_THROW(console().idle(), machine::ScriptEnd);
+    EXPECT_EQ(runs, 2);
+    press_now(keypad_down);
+    press_now(keypad_down);
+    EXPECT_THROW(console().wait_for_key(), machine::ScriptEnd);
+    EXPECT_EQ(runs, 4);
+}
+
+// A handler that runs nested in a function leaves the function's colours and
+// cursor as it found them; what it drew stays.
+TEST_F(KeyEventsRun, ANestedHandlerLeavesTheColoursAndTheCursorAsItFoundThem) {
+    arm(14, [this] {
+        console().set_colours(1, 1);
+        console().place_cursor(12, 5);
+        console().print_text("entry", true);
+    });
+    console().set_colours(14, 1);
+    console().place_cursor(5, 80);
+    console().print_text("a", false);  // the cursor is in the pending column now
+    press_now(keypad_down);
+    console().print_text("b", false);
+    EXPECT_EQ(run.text(12, 5, 5), "entry");
+    EXPECT_EQ(run.text(5, 80, 1), "a");
+    EXPECT_EQ(run.text(6, 1, 1), "b");
+    EXPECT_EQ(run.cell(6, 1).attribute, machine::make_attribute(14, 1, false));
+    EXPECT_EQ(console().cursor_row(), 6);
+    EXPECT_EQ(console().cursor_column(), 2);
 }
 
 TEST_F(KeyEventsRun, ALineTypedAtOnceIntoAnEntryArrivesWhole) {

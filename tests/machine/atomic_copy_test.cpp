@@ -52,6 +52,68 @@ pid_t pid_of_an_ended_process() {
     return pid;
 }
 
+// Staged copies change their targets only when put in place, and a copy put
+// in place can be taken back: the old content, or no file where there was none.
+TEST(StagedCopy, ChangesTheTargetOnlyWhenPutInPlaceAndCanBeTakenBack) {
+    DosMachine dos;
+    dos.write(dos.c / "NEW.TXT", "new");
+    dos.write(dos.c / "OLD.TXT", "old");
+    for (const char* target : {"c:\\OLD.TXT", "c:\\MISSING.TXT"}) {
+        SCOPED_TRACE(target);
+        const fs::path host = dos.drives.resolve(target);
+        {
+            const auto staged = dos.drives.stage_copy("c:\\NEW.TXT", target);
+            EXPECT_EQ(temporaries_in(dos.c), 1);
+            EXPECT_NE(dos.read(host), "new");
+            staged->put_in_place();
+            EXPECT_EQ(dos.read(host), "new");
+            EXPECT_TRUE(staged->take_back());
+            EXPECT_EQ(fs::exists(host), target[3] == 'O');
+            if (fs::exists(host)) {
+                EXPECT_EQ(dos.read(host), "old");
+            }
+        }
+        EXPECT_EQ(temporaries_in(dos.c), 0);
+    }
+    {
+        const auto staged = dos.drives.stage_copy("c:\\NEW.TXT", "c:\\OLD.TXT");
+        staged->put_in_place();
+    }
+    EXPECT_EQ(dos.read(dos.c / "OLD.TXT"), "new");
+    EXPECT_EQ(temporaries_in(dos.c), 0);
+}
+
+// A failure tells which of its files it was about: the source, the target or
+// where the replaced file is to be kept.
+TEST(StagedCopy, AFailureNamesItsFile) {
+    DosMachine dos;
+    dos.write(dos.c / "NEW.TXT", "new");
+    fs::create_directory(dos.c / "DIR");
+    using File = machine::CopyFailure::File;
+    const struct {
+        const char *from, *to, *keep_as;
+        machine::DosError error;
+        File file;
+    } cases[] = {
+        {"c:\\NONE.TXT", "c:\\A.TXT", "", machine::DosError::file_not_found, File::source},
+        {"c:\\NEW.TXT", "c:\\NODIR\\A.TXT", "", machine::DosError::path_not_found, File::target},
+        {"c:\\NEW.TXT", "c:\\DIR", "", machine::DosError::access_denied, File::target},
+        {"c:\\NEW.TXT", "c:\\A.TXT", "c:\\DIR", machine::DosError::access_denied, File::kept},
+        {"c:\\NEW.TXT", "c:\\A.TXT", "c:\\NODIR\\A.PRV", machine::DosError::path_not_found,
+         File::kept},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.to) + " " + c.keep_as);
+        try {
+            dos.drives.stage_copy(c.from, c.to, c.keep_as);
+            ADD_FAILURE() << "staged";
+        } catch (const machine::CopyFailure& failure) {
+            EXPECT_EQ(failure.error, c.error);
+            EXPECT_EQ(failure.file, c.file);
+        }
+    }
+}
+
 TEST(AtomicCopy, TargetIsAlwaysTheOldOrTheNewFileWhenTheCopyIsKilled) {
     const unsigned seed = std::random_device{}();
     SCOPED_TRACE("seed " + std::to_string(seed));

@@ -1,4 +1,4 @@
-#include "machine/pc/bios.h"
+#include "machine/bios.h"
 
 #include <gtest/gtest.h>
 
@@ -268,7 +268,7 @@ void place(Bios& bios, const std::array<std::uint8_t, n>& code) {
 TEST_F(BiosTest, RestartCodeSetsTheWarmBootFlagAndResets) {
     start();
     place(*bios, restart_code);
-    EXPECT_THROW(bios->execute(bios->program_data_segment(), 0), MachineReset);
+    EXPECT_THROW(bios->execute(bios->program_data_segment(), 0), ResetEntryReached);
     EXPECT_EQ(peek_word(0x40, 0x72), 0x1234);
 }
 

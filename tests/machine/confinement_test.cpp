@@ -13,7 +13,7 @@
 #include <string>
 #include <thread>
 
-#include "machine/dos/command_interpreter.h"
+#include "machine/command/command_interpreter.h"
 #include "machine/dos/drives.h"
 #include "support/headless_run.h"
 

@@ -1,8 +1,10 @@
-#include "machine/terminal/cp437.h"
+#include "machine/cp437.h"
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <set>
+#include <string>
 
 namespace tarno::machine {
 namespace {
@@ -54,6 +56,43 @@ TEST(Cp437, EncodesUtf8) {
         std::string text = "x";
         append_utf8(text, code_point);
         EXPECT_EQ(text, "x" + utf8);
+    }
+}
+
+// Texts take ASCII as it is and other characters from the upper half, as
+// typed keys do; the first one without a byte stops the conversion.
+TEST(Cp437, TextsFromUtf8) {
+    struct Case {
+        std::string utf8;
+        std::string bytes;
+        std::optional<std::size_t> refused_at;
+        char32_t refused;
+    };
+    const Case cases[] = {
+        {"NAME=M\xC3\xBCller", "NAME=M\x81ller", std::nullopt, 0},
+        {"tab\t~\x7F", "tab\t~\x7F", std::nullopt, 0},
+        {"\xE2\x95\x94\xC2\xA0\xCE\xB1", "\xC9\xFF\xE0", std::nullopt, 0},
+        {"", "", std::nullopt, 0},
+        {"ab\xE2\x82\xAC", "ab", 2, U'\u20AC'},
+        // The pictures of control bytes are no characters of a text.
+        {"x\xE2\x86\x92", "x", 1, U'\u2192'},
+        {"\xE2\x98\xBA", "", 0, U'\u263A'},
+        // Broken UTF-8: a lone continuation byte, a cut-off sequence, an
+        // overlong form, a surrogate.
+        {"a\x80", "a", 1, U'\uFFFD'},
+        {"a\xC3", "a", 1, U'\uFFFD'},
+        {"\xC0\xAF", "", 0, U'\uFFFD'},
+        {"\xED\xA0\x80", "", 0, U'\uFFFD'},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.utf8);
+        const Cp437Text text = cp437_text(c.utf8);
+        EXPECT_EQ(text.refused_at, c.refused_at);
+        if (c.refused_at) {
+            EXPECT_EQ(text.refused, c.refused);
+        } else {
+            EXPECT_EQ(text.bytes, c.bytes);
+        }
     }
 }
 

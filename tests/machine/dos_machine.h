@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "machine/dos/command_interpreter.h"
+#include "machine/command/command_interpreter.h"
 #include "machine/dos/drives.h"
 #include "support/headless_run.h"
 

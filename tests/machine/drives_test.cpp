@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "machine/dos/dos_error.h"
+#include "support/case_names.h"
 #include "support/headless_run.h"
 #include "unwritable.h"
 
@@ -59,6 +60,10 @@ struct Resolution {
     const char* host;  // relative to drive C:'s folder
 };
 
+void PrintTo(const Resolution& c, std::ostream* out) {
+    *out << '"' << c.dos_path << '"';
+}
+
 class ResolutionTest : public DrivesTest, public ::testing::WithParamInterface<Resolution> {};
 
 TEST_P(ResolutionTest, FindsTheHostPath) {
@@ -80,7 +85,8 @@ INSTANTIATE_TEST_SUITE_P(
                       Resolution{"\\..\\..", ""}, Resolution{"C:\\", ""},
                       Resolution{"NewFile.Txt", "TARNO/NewFile.Txt"},
                       Resolution{"ends.", "TARNO/ends"},
-                      Resolution{"c:\\dos\\Himem.Sys", "DOS/Himem.Sys"}));
+                      Resolution{"c:\\dos\\Himem.Sys", "DOS/Himem.Sys"}),
+    testing::NumberedBy<&Resolution::dos_path>{});
 
 // Host names that differ only in case are one DOS name. The first of them in
 // byte order is the drive's entry, whichever spelling a path uses; the others
@@ -129,6 +135,10 @@ struct Refusal {
     DosError error;
 };
 
+void PrintTo(const Refusal& c, std::ostream* out) {
+    *out << '"' << c.dos_path << '"';
+}
+
 class RefusalTest : public DrivesTest, public ::testing::WithParamInterface<Refusal> {};
 
 TEST_P(RefusalTest, Refuses) {
@@ -152,8 +162,8 @@ INSTANTIATE_TEST_SUITE_P(
                       Refusal{"c:x:y", bad}, Refusal{"1:\\x", bad}, Refusal{"a\tb", bad},
                       Refusal{"nul", bad}, Refusal{"NUL:", bad}, Refusal{"con.txt", bad},
                       Refusal{"C:\\DOS\\prn", bad}, Refusal{"aux.x", bad}, Refusal{"com1", bad},
-                      Refusal{"LPT1.TXT", bad}, Refusal{"clock$", bad},
-                      Refusal{"nodir\\a*b", bad}));
+                      Refusal{"LPT1.TXT", bad}, Refusal{"clock$", bad}, Refusal{"nodir\\a*b", bad}),
+    testing::NumberedBy<&Refusal::dos_path>{});
 
 // DOS has no links: a path through a link is refused, and a link is no file,
 // wherever it leads; so no path can be led out of its drive.
@@ -192,6 +202,23 @@ TEST_F(DrivesTest, SymbolicLinksAreRefused) {
     EXPECT_FALSE(fs::exists(c.path() / "TARNO" / "copied.txt"));
 }
 
+// A file with a second hard link, outside the drive: read as it is, never
+// written in place, as a write would change the file outside; replaced by
+// COPY, which renames a new file over the name and leaves the other one.
+TEST_F(DrivesTest, AHardLinkedFileIsNeverWrittenInPlace) {
+    outside.write("secret.txt", "secret");
+    fs::create_hard_link(outside.path() / "secret.txt", c.path() / "TARNO" / "linked.txt");
+    Drives drives = make();
+    for (const FileAccess access : {FileAccess::write, FileAccess::append})
+        EXPECT_EQ(error_of([&] { drives.open("linked.txt", access); }), DosError::access_denied);
+    std::uint8_t bytes[16];
+    EXPECT_EQ(drives.open("linked.txt", FileAccess::read)->read(bytes), 6u);
+    EXPECT_EQ(outside.read("secret.txt"), "secret");
+    drives.copy("bootmenu.cfg", "linked.txt");
+    EXPECT_EQ(c.read("TARNO/linked.txt"), "A\r\n");
+    EXPECT_EQ(outside.read("secret.txt"), "secret");
+}
+
 TEST_F(DrivesTest, ANewFileTakesTheNameAsSpelled) {
     Drives drives = make();
     drives.open("NewFile.Txt", FileAccess::write);
@@ -214,6 +241,10 @@ struct Match {
     std::vector<std::string> names;  // as stored, in order
     std::vector<std::string> dos_paths;
 };
+
+void PrintTo(const Match& c, std::ostream* out) {
+    *out << '"' << c.dos_path << '"';
+}
 
 class MatchTest : public DrivesTest, public ::testing::WithParamInterface<Match> {};
 
@@ -247,7 +278,8 @@ INSTANTIATE_TEST_SUITE_P(
                       Match{"d:*.*", {}, {}}, Match{"*.zzz", {}, {}},
                       // Without wildcards: the file itself, as written.
                       Match{"bootmenu.cfg", {"BootMenu.CFG"}, {"bootmenu.cfg"}},
-                      Match{"missing.txt", {}, {}}, Match{"c:\\dos", {}, {}}));
+                      Match{"missing.txt", {}, {}}, Match{"c:\\dos", {}, {}}),
+    testing::NumberedBy<&Match::dos_path>{});
 
 TEST_F(DrivesTest, MatchingRefusesDirectoriesAndNamesThatLeadNowhere) {
     Drives drives = make();
@@ -323,6 +355,38 @@ TEST_F(DrivesTest, RenameRefusals) {
     EXPECT_EQ(error_of([&] { drives.rename("syscfg.001", "bad name"); }), DosError::bad_file_name);
     EXPECT_EQ(c.read("TARNO/syscfg.001"), "files=30\r\n");
     EXPECT_EQ(c.read("TARNO/BootMenu.CFG"), "A\r\n");
+}
+
+TEST_F(DrivesTest, MakesAndRemovesDirectories) {
+    Drives drives = make();
+    drives.make_directory("c:\\new");
+    drives.make_directory("C:\\NEW\\Inner");
+    EXPECT_TRUE(fs::is_directory(c.path() / "new" / "Inner"));
+    EXPECT_EQ(error_of([&] { drives.remove_directory("c:\\new"); }), DosError::access_denied);
+    drives.remove_directory("c:\\new\\inner");
+    drives.remove_directory("c:\\NEW");
+    EXPECT_FALSE(fs::exists(c.path() / "new"));
+}
+
+TEST_F(DrivesTest, DirectoryRefusals) {
+    Drives drives = make();
+    const struct {
+        std::function<void()> action;
+        DosError error;
+    } cases[] = {
+        {[&] { drives.make_directory("c:\\dos"); }, DosError::access_denied},
+        {[&] { drives.make_directory("c:\\config.sys"); }, DosError::access_denied},
+        {[&] { drives.make_directory("c:\\none\\new"); }, DosError::path_not_found},
+        {[&] { drives.make_directory("bad name"); }, DosError::bad_file_name},
+        {[&] { drives.remove_directory("c:\\none"); }, DosError::path_not_found},
+        {[&] { drives.remove_directory("c:\\config.sys"); }, DosError::path_not_found},
+        {[&] { drives.remove_directory("c:\\"); }, DosError::access_denied},
+        {[&] { drives.remove_directory("d:\\"); }, DosError::access_denied},
+        {[&] { drives.remove_directory("c:\\tarno"); }, DosError::access_denied},
+    };
+    for (std::size_t i = 0; i < std::size(cases); ++i)
+        EXPECT_EQ(error_of(cases[i].action), cases[i].error) << "case " << i + 1;
+    EXPECT_EQ(c.read("CONFIG.SYS"), "*Work\r\n");
 }
 
 TEST_F(DrivesTest, TheCurrentDirectoryMustExistOnAMappedDrive) {

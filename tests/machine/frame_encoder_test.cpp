@@ -66,11 +66,23 @@ std::string cell_text(const EmulatedCell& cell) {
            (cell.underline ? " underline" : "") + (cell.reverse ? " reverse" : "");
 }
 
+// What a cell shows: a blank shows neither blink nor, unless reversed, its
+// foreground or bold.
+EmulatedCell look(EmulatedCell cell) {
+    if (cell.glyph != U' ' || cell.line_drawing) return cell;
+    cell.blink = false;
+    if (!cell.reverse) {
+        cell.foreground = 0;
+        cell.bold = false;
+    }
+    return cell;
+}
+
 // The first cell the two terminals show differently, or nothing.
 std::string first_difference(const VtEmulator& shown, const VtEmulator& expected) {
     for (int row = 1; row <= VtEmulator::rows; ++row) {
         for (int column = 1; column <= VtEmulator::columns; ++column) {
-            if (shown.at(row, column) == expected.at(row, column)) continue;
+            if (look(shown.at(row, column)) == look(expected.at(row, column))) continue;
             return "row " + std::to_string(row) + " column " + std::to_string(column) + ": " +
                    cell_text(shown.at(row, column)) + " where a redraw shows " +
                    cell_text(expected.at(row, column));
@@ -85,6 +97,10 @@ struct FormCase {
     TerminalForm form;
     bool pending_wrap;  // the terminal's; false: scrolls when the last cell is written
 };
+
+void PrintTo(const FormCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 const FormCase form_cases[] = {
     {"xterm_256color_unicode", "xterm-256color", unicode_sixteen, true},
@@ -221,6 +237,50 @@ TEST(FrameEncoder, AChangeCostsItsCellsAndOneMovePerRun) {
     EXPECT_EQ(encoder.frame(image), "\x1b[12;30HQ R");
     image.at(12, 30) = {'Q', make_attribute(14, 1, false)};
     EXPECT_EQ(encoder.frame(image), "\x1b[30G\x1b[93mQ");  // on the same row: the column only
+}
+
+// Frames in the fewest bytes the terminal allows: a byte many times over is
+// repeated, a blank tail erased in its background, colours set in one sequence,
+// and a blank whose foreground or blink alone changed left as it is.
+TEST(FrameEncoder, RepeatsEraseAndOneRenditionShortenAFrame) {
+    const TerminalDescription xterm = describe_terminal("xterm-256color");
+    const std::uint8_t menu = make_attribute(11, 1, false);
+    struct Case {
+        const char* name;
+        void (*change)(ScreenImage&);
+        const char* frame;
+    } cases[] = {
+        {"a line of dashes",
+         [](ScreenImage& image) {
+             for (int c = 2; c <= 79; ++c) image.at(3, c) = {'-', make_attribute(11, 1, false)};
+         },
+         "\x1b[3;2H-\x1b[77b"},
+        {"a row's blue tail",
+         [](ScreenImage& image) {
+             image.at(5, 1) = {'A', make_attribute(11, 1, false)};
+             for (int c = 2; c <= 80; ++c) image.at(5, c) = {' ', make_attribute(14, 1, true)};
+         },
+         "\x1b[5;1HA\x1b[K"},
+        {"blink and colours at once",
+         [](ScreenImage& image) {
+             image.at(7, 9) = {'B', make_attribute(15, 2, true)};
+         },
+         "\x1b[7;9H\x1b[5;97;42mB"},
+        {"blanks in another foreground",
+         [](ScreenImage& image) {
+             for (int c = 1; c <= 80; ++c) image.at(9, c) = {' ', make_attribute(14, 1, true)};
+         },
+         ""},
+    };
+    for (const Case& c : cases) {
+        FrameEncoder encoder(xterm, unicode_sixteen);
+        ScreenImage image;
+        for (Cell& cell : image.cells) cell = {' ', menu};
+        for (int column = 1; column <= 80; ++column) image.at(5, column) = {'x', menu};
+        encoder.frame(image);
+        c.change(image);
+        EXPECT_EQ(encoder.frame(image), c.frame) << c.name;
+    }
 }
 
 // A terminal that wraps at once when its last column is written would scroll

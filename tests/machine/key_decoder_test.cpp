@@ -5,6 +5,8 @@
 #include <random>
 #include <vector>
 
+#include "support/case_names.h"
+
 namespace tarno::machine {
 namespace {
 
@@ -184,24 +186,33 @@ const Case cases[] = {
      {key('b', 0x30)}},
     {"truncated utf-8", {"\xe2\x95x"}, false, {key('x', 0x2D)}},
     {"overlong utf-8", {"\xe0\x80\xafy"}, false, {key('y', 0x15)}},
+    // An overlong form of a character the code page has must not type it.
+    {"overlong e acute in three bytes", {"\xe0\x83\xa9y"}, false, {key('y', 0x15)}},
+    {"overlong e acute in four bytes", {"\xf0\x80\x83\xa9y"}, false, {key('y', 0x15)}},
+    {"overlong box corner in four bytes", {"\xf0\x82\x95\x94y"}, false, {key('y', 0x15)}},
+    {"overlong lead bytes c0 and c1", {"\xc0\xaf\xc1\xa9y"}, false, {key('y', 0x15)}},
     {"surrogate in utf-8", {"\xed\xa0\x80y"}, false, {key('y', 0x15)}},
+    {"last surrogate in utf-8", {"\xed\xbf\xbfy"}, false, {key('y', 0x15)}},
+    {"past the last code point", {"\xf4\x90\x80\x80y"}, false, {key('y', 0x15)}},
+    {"lead byte past f4", {"\xf5\x80\x80\x80y"}, false, {key('y', 0x15)}},
+    {"truncated by a lead byte", {"\xc3\xc3\xa9"}, false, {key(0x82, 0)}},
+    {"truncated by an escape sequence", {"\xf0\x9f\x98\x1b[A"}, false, {arrow(scan::up)}},
+    {"truncated by a control byte", {"\xe2\x95\r"}, false, {enter_key}},
 };
 
-class KeyDecoderCase : public testing::TestWithParam<Case> {};
+void PrintTo(const Case& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class KeyDecoderCase : public ::testing::TestWithParam<Case> {};
 
 TEST_P(KeyDecoderCase, Decodes) {
     const Case& c = GetParam();
     EXPECT_EQ(describe(decode(c.chunks, c.timeout)), describe(c.expected));
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, KeyDecoderCase, testing::ValuesIn(cases),
-                         [](const testing::TestParamInfo<Case>& info) {
-                             std::string name;
-                             for (char c : std::string(info.param.name)) {
-                                 name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-                             }
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Table, KeyDecoderCase, ::testing::ValuesIn(cases),
+                         testing::NamedBy<&Case::name>{});
 
 TEST(KeyDecoder, TellsWhenASequenceIsUnfinished) {
     KeyDecoder decoder;

@@ -1,6 +1,12 @@
 #include "machine/printer.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
 
 #include "machine/dos/dos_error.h"
 #include "support/headless_run.h"
@@ -27,6 +33,26 @@ TEST(PrinterTest, AMachineWithoutAParallelPortTimesOut) {
         FAIL() << "printed without a port";
     } catch (const DosFailure& failure) {
         EXPECT_EQ(failure.error, DosError::device_timeout);
+    }
+}
+
+// A named pipe without a reader, or one whose reader takes nothing more: the
+// printer does not answer, and the program does not wait for it.
+TEST(PrinterTest, ANamedPipeThatTakesNothingTimesOut) {
+    testing::TempFolder folder;
+    const std::filesystem::path pipe = folder.path() / "lpt1.txt";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    Printer printer(pipe);
+    for (const bool reader : {false, true}) {
+        SCOPED_TRACE(reader);
+        const int reading = reader ? ::open(pipe.c_str(), O_RDONLY | O_NONBLOCK) : -1;
+        try {
+            for (int line = 0; line < 100000; ++line) printer.print(std::string(78, 'x') + "\r\n");
+            FAIL() << "printed without a reader";
+        } catch (const DosFailure& failure) {
+            EXPECT_EQ(failure.error, DosError::device_timeout);
+        }
+        if (reading >= 0) ::close(reading);
     }
 }
 

@@ -205,6 +205,17 @@ INSTANTIATE_TEST_SUITE_P(
         BadProfile{"environment_entry",
                    with_drive_c("[dos]\nenvironment = ['PATH']\n"),
                    {"dos.environment: must be a list of \"NAME=value\" strings (not \"PATH\")"}},
+        // DOS has code page 437: a character outside it is refused where it
+        // stands, or at its string when it is written as an escape.
+        BadProfile{"environment_beyond_code_page",
+                   with_drive_c("[dos]\nenvironment = ['A=1', 'NAME=M\xE2\x82\xACller']\n"),
+                   {":4:30: dos.environment: ", "U+20AC", "code page 437"}},
+        BadProfile{"environment_escape_beyond_code_page",
+                   with_drive_c("[dos]\nenvironment = [\"NAME=\\u20AC\"]\n"),
+                   {":4:16: dos.environment: ", "U+20AC"}},
+        BadProfile{"environment_control_picture",
+                   with_drive_c("[dos]\nenvironment = [\"\"\"\nA=\xE2\x86\x92\"\"\"]\n"),
+                   {":5:3: dos.environment: ", "U+2192"}},
         BadProfile{
             "tree", with_drive_c("[dos]\ntree = \"yes\"\n"), {"dos.tree: must be true or false"}},
         BadProfile{"printer_folder",
@@ -230,6 +241,19 @@ TEST_F(ProfileTest, AStringContinuedOnTheNextLineKeepsItsLetters) {
     const Profile profile =
         load(with_drive_c("[restart]\ncommand = [\"\"\"caf\\\n   \xC3\xA9.sh\"\"\"]\n"));
     EXPECT_EQ(profile.restart_command, std::vector<std::string>{"caf\xC3\xA9.sh"});
+}
+
+// Environment strings reach DOS in code page 437, whichever way TOML spells
+// the characters.
+TEST_F(ProfileTest, TheEnvironmentIsInCodePage437) {
+    const Profile profile =
+        load(with_drive_c("[dos]\nenvironment = ['NAME=M\xC3\xBCller', \"S=Stra\\u00DFe \\u00BD\", "
+                          "'BOX=\xE2\x95\x94\xE2\x95\x90', 'A=plain\tascii']\n"));
+    EXPECT_EQ(profile.dos.environment,
+              (std::vector<std::string>{"NAME=M\x81ller",
+                                        "S=Stra\xE1"
+                                        "e \xAB",
+                                        "BOX=\xC9\xCD", "A=plain\tascii"}));
 }
 
 TEST_F(ProfileTest, MissingFileCannotBeRead) {

@@ -104,6 +104,7 @@ void VtEmulator::put(char32_t glyph) {
         column_ = 0;
         line_feed();
     }
+    last_glyph_ = glyph;
     EmulatedCell cell = pen_;
     cell.glyph = glyph;
     cell.line_drawing =
@@ -139,6 +140,16 @@ void VtEmulator::control_sequence(std::string_view parameters, char final_byte) 
         case 'C':
             column_ = std::min(column_ + first_or(numbers, 0, 1), columns - 1);
             wrap_next_ = false;
+            return;
+        case 'b':  // the last glyph again, that many times
+            for (int n = first_or(numbers, 0, 1); n > 0; --n) put(last_glyph_);
+            return;
+        case 'X':  // erase that many cells from the cursor, which stays
+            for (int c = column_; c < std::min(columns, column_ + first_or(numbers, 0, 1)); ++c) {
+                EmulatedCell blank;
+                blank.background = pen_.background;  // back colour erase
+                cells_[static_cast<std::size_t>(row_ * columns + c)] = blank;
+            }
             return;
         case 'K':
             for (int c = column_; c < columns; ++c) {

@@ -1,7 +1,7 @@
 #pragma once
 // A small emulator of the VT100/xterm sequences the screen's frames use, to
 // read back what a terminal would show after a stream of bytes: cursor moves,
-// erases, SGR attributes and colours, the line-drawing set, automatic margins.
+// erases, repeats, SGR attributes and colours, the line-drawing set, automatic margins.
 
 #include <array>
 #include <cstdint>
@@ -56,6 +56,7 @@ private:
     bool g0_line_drawing_ = false, g1_line_drawing_ = false, shifted_ = false;
     bool scrolled_ = false;
     int unknown_ = 0;
+    char32_t last_glyph_ = U' ';  // what REP repeats
     // Parser state of an unfinished sequence or UTF-8 character.
     std::string_view pending_;
     char32_t utf8_value_ = 0;

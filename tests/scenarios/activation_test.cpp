@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <filesystem>
+#include <fstream>
 #include <stdexcept>
 #include <string>
 
@@ -13,7 +15,9 @@
 #include "console/run_end.h"
 #include "machine/run_end.h"
 #include "shell/dispatch.h"
+#include "support/faulty_host.h"
 #include "support/headless_run.h"
+#include "support/small_file_system.h"
 
 namespace tarno {
 namespace {
@@ -71,8 +75,8 @@ TEST_F(ActivationTest, ThreeCentredLinesInTheirColours) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         state.slot_names[7] = c.name;
-        run.c_drive.write("syscfg.007", "*\r\n");
-        run.c_drive.write("sysexec.007", ":\r\n");
+        run.c_drive.write("sysexec.007", ":      " + c.name + "\r\n");
+        run.c_drive.write("syscfg.007", "*      " + c.name + "\r\n");
         activate(7);
         if (c.name.size() < 50) {
             EXPECT_EQ(run.text(12, c.first_column, 24 + static_cast<int>(c.name.size())),
@@ -93,9 +97,29 @@ TEST_F(ActivationTest, ThreeCentredLinesInTheirColours) {
     }
 }
 
+// The temporary files of copies in a folder.
+int temporaries_in(const std::filesystem::path& folder) {
+    int count = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        count += entry.path().filename().string().starts_with(".tarno-copy-");
+    return count;
+}
+
+// What a failed switch ends with: the message for standard error.
+std::string failure_of(console::Console& console, const shell::ProgramState& state, int slot) {
+    try {
+        shell::activate_selection(console, state, slot);
+    } catch (const console::ProgramFailure& failure) {
+        return failure.message;
+    } catch (const console::MachineReset&) {
+        ADD_FAILURE() << "restarted";
+    }
+    return {};
+}
+
 // Both copies are made before either file is replaced: a set file missing
-// changes neither start-up file, and the run ends with the fatal error report
-// naming it instead of restarting with a mixed pair.
+// changes neither start-up file, and the run fails naming it instead of
+// restarting with a mixed pair.
 TEST_F(ActivationTest, AMissingSetFileChangesNeitherStartUpFile) {
     const struct {
         const char* present;  // the one set file of slot 5 there is, if any
@@ -108,17 +132,12 @@ TEST_F(ActivationTest, AMissingSetFileChangesNeitherStartUpFile) {
         fresh.c_drive.write("CONFIG.SYS", "kept\r\n");
         fresh.c_drive.write("AUTOEXEC.BAT", "kept too\r\n");
         if (c.present) fresh.c_drive.write(c.present, "new\r\n");
-        try {
-            shell::activate_selection(*fresh.console, state, 5);
-            ADD_FAILURE() << "restarted";
-        } catch (const console::RunError& error) {
-            EXPECT_EQ(error.code, console::ErrorCode::file_not_found);
-            EXPECT_TRUE(error.about.starts_with(std::string(c.missing) + " ")) << error.about;
-        }
+        const std::string failure = failure_of(*fresh.console, state, 5);
+        EXPECT_TRUE(failure.starts_with("File not found: " + std::string(c.missing) + " "))
+            << failure;
         EXPECT_EQ(fresh.c_drive.read("CONFIG.SYS"), "kept\r\n");
         EXPECT_EQ(fresh.c_drive.read("AUTOEXEC.BAT"), "kept too\r\n");
-        for (const auto& entry : std::filesystem::directory_iterator(fresh.c_drive.path()))
-            EXPECT_FALSE(entry.path().filename().string().starts_with(".tarno-copy-"));
+        EXPECT_EQ(temporaries_in(fresh.c_drive.path()), 0);
     }
 }
 
@@ -150,6 +169,81 @@ TEST_F(ActivationTest, KeepsTheReplacedPairWithoutCopyingIt) {
     EXPECT_EQ(run.c_drive.read("TARNO/autoexec.prv"), "old autoexec\r\n");
     EXPECT_EQ(inode("TARNO/config.prv"), old_config);
     EXPECT_EQ(inode("TARNO/autoexec.prv"), old_autoexec);
+}
+
+// A slot without set files: nothing changes, the run fails naming the file.
+TEST_F(ActivationTest, AnEmptySlotChangesNothingAndFails) {
+    run.c_drive.write("CONFIG.SYS", "kept\r\n");
+    run.console->set_colours(1, 1);
+    EXPECT_TRUE(failure_of(*run.console, state, 5).starts_with("File not found: sysexec.005"));
+    EXPECT_EQ(run.c_drive.read("CONFIG.SYS"), "kept\r\n");
+    EXPECT_FALSE(run.c_drive.exists("autoexec.bat"));
+    EXPECT_EQ(temporaries_in(run.c_drive.path()), 0);
+    EXPECT_EQ(line_on(12).second, "Configuring system for");
+}
+
+const std::string old_config = "*      Old\r\n";
+const std::string old_autoexec = ":      Old\r\n";
+
+void prepare_switch(const std::filesystem::path& c, std::size_t config_size) {
+    std::ofstream(c / "CONFIG.SYS", std::ios::binary) << old_config;
+    std::ofstream(c / "AUTOEXEC.BAT", std::ios::binary) << old_autoexec;
+    std::ofstream(c / "sysexec.001", std::ios::binary) << ":      New\r\n";
+    std::ofstream(c / "syscfg.001", std::ios::binary)
+        << "*      New\r\n" + std::string(config_size, 'c') + "\r\n";
+}
+
+void expect_unchanged(const testing::TempFolder& c) {
+    EXPECT_EQ(c.read("CONFIG.SYS"), old_config);
+    EXPECT_EQ(c.read("AUTOEXEC.BAT"), old_autoexec);
+    EXPECT_EQ(temporaries_in(c.path()), 0);
+}
+
+// The second copy fails after the first was made: neither start-up file
+// changes.
+TEST(ActivationFaults, ACopyThatFailsLeavesBothStartUpFiles) {
+    struct Case {
+        int error;
+        const char* message;
+    };
+    for (const Case& c :
+         {Case{EIO, "Device I/O error: c:\\config.sys"}, Case{ENOSPC, "Disk full: c:\\config.sys"},
+          Case{EACCES, "Permission denied: c:\\config.sys"}}) {
+        SCOPED_TRACE(c.message);
+        testing::FaultyHost host;
+        testing::HeadlessRun run(host);
+        prepare_switch(run.c_drive.path(), 100);
+        if (c.error == EACCES) {
+            host.fail_opens(EACCES, ".tarno-copy", 2);
+        } else {
+            host.fail_writes(c.error, ".tarno-copy", 2);
+        }
+        shell::ProgramState state;
+        EXPECT_TRUE(failure_of(*run.console, state, 1).starts_with(c.message));
+        expect_unchanged(run.c_drive);
+    }
+}
+
+// On a file system that is full, with room for the first copy only, or for
+// none: both start-up files stay as they were.
+TEST(ActivationFaults, AFullDiskLeavesBothStartUpFiles) {
+    for (const std::size_t room : {std::size_t{0}, std::size_t{16384}}) {
+        SCOPED_TRACE(room);
+        testing::SmallFileSystem disk(1 << 20);
+        if (!disk.available()) GTEST_SKIP() << "needs root to mount a small file system";
+        prepare_switch(disk.path(), 200000);
+        disk.fill(room);
+        testing::HeadlessRun run(machine::default_profile(disk.path()));
+        shell::ProgramState state;
+        const std::string failure = failure_of(*run.console, state, 1);
+        EXPECT_TRUE(failure.starts_with(room == 0 ? "Disk full: c:\\autoexec.bat"
+                                                  : "Disk full: c:\\config.sys"))
+            << failure;
+        std::ifstream config(disk.path() / "CONFIG.SYS"), autoexec(disk.path() / "AUTOEXEC.BAT");
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(config), {}), old_config);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(autoexec), {}), old_autoexec);
+        EXPECT_EQ(temporaries_in(disk.path()), 0);
+    }
 }
 
 // F10 pressed while a function still holds files 1 to 3 open: the files are

@@ -69,6 +69,18 @@ TEST_F(EnvironmentTest, TitleAndSpecialLabel) {
     expect_colour(25, 28, 25, white_on_blue);
 }
 
+// The profile is UTF-8; DOS has the variable in code page 437, where ü is
+// byte 81h.
+TEST_F(EnvironmentTest, AProfileVariableBeyondAsciiReachesDosInCodePage437) {
+    run.c_drive.write("machine.toml", "[dos]\nenvironment = ['NAME=M\xC3\xBCller']\n");
+    machine::Profile profile =
+        machine::load_profile(run.c_drive.path() / "machine.toml", run.c_drive.path());
+    run.console.reset();
+    run.start(std::move(profile));
+    EXPECT_THROW(info::show_environment(*run.console), machine::ScriptEnd);
+    EXPECT_EQ(run.text(22, 10, 12), "NAME=M\x81ller ");
+}
+
 TEST_F(EnvironmentTest, RecognisedNamesAtTheirRows) {
     struct Case {
         std::string item;

@@ -123,8 +123,8 @@ TEST(HostFaults, EachFailureEndsInItsReportWithTheFilesWhole) {
     }
 }
 
-// F10's copies that fail leave both start-up files as they were, whole, and the
-// run ends as a failure in place of the restart.
+// F10's copies are commands, whose failures nobody examines: the restart comes
+// all the same, and each start-up file is still whole, the old one.
 TEST(HostFaults, F10CopiesThatFailLeaveTheStartUpFilesAsTheyWere) {
     const std::function<void(testing::FaultyHost&)> faults[] = {
         [](auto& host) { host.fail_writes(ENOSPC, ".tarno-copy-"); },
@@ -142,8 +142,8 @@ TEST(HostFaults, F10CopiesThatFailLeaveTheStartUpFilesAsTheyWere) {
         run.c_drive.write("AUTOEXEC.BAT", "old autoexec\r\n");
         run.keyboard.press(machine::character_key(' '));
         run.keyboard.press(machine::function_key(10));
-        run.keyboard.press(machine::character_key(' '));  // after the fatal error report
         fault(host);
+        // No restart into the old configuration as if it were the new one.
         EXPECT_EQ(app::run_session(*run.console).ending, app::RunEnding::failed);
         EXPECT_EQ(run.c_drive.read("CONFIG.SYS"), "old config\r\n");
         EXPECT_EQ(run.c_drive.read("AUTOEXEC.BAT"), "old autoexec\r\n");

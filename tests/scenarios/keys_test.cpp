@@ -1,5 +1,6 @@
 // Keys over the whole program: arrows in a line entry while the menu's events
-// are armed, the keypad's digits, the stand-ins for F1, and how a run ends.
+// are armed, the keypad's digits, presses that come together, the stand-ins
+// for F1, Esc where the program reads it, and how a run ends.
 
 #include <gtest/gtest.h>
 
@@ -18,6 +19,9 @@ namespace {
 using machine::ambiguous_arrow_key;
 using machine::character_key;
 namespace scan = machine::scan;
+
+constexpr machine::KeyPress keypad_2{'2', scan::down, true};
+constexpr machine::KeyPress keypad_down = machine::extended_key(scan::down, true);
 
 std::string menu_file() {
     std::string file;
@@ -86,7 +90,6 @@ TEST_F(KeysScenario, ArrowsEditALineEntryAndDrawNoMenuEntryOverIt) {
 // The keypad's 2 with Num Lock (ESC O r in application keypad mode) at the
 // menu is its Down arrow; in a line entry with the events off it types 2.
 TEST_F(KeysScenario, KeypadTwoMovesTheSelectionAndTypesTwoWhenUnarmed) {
-    const machine::KeyPress keypad_2{'2', scan::down, true};
     run.keyboard.press(keypad_2);
     run_menu(app::menu_functions());
     EXPECT_EQ(state.current_selection, 2);
@@ -95,6 +98,88 @@ TEST_F(KeysScenario, KeypadTwoMovesTheSelectionAndTypesTwoWhenUnarmed) {
     entry.keyboard.press(keypad_2);
     entry.keyboard.press(machine::enter_key);
     EXPECT_EQ(entry.console->read_line(""), "2");
+}
+
+// Typed into a set line while the arrows are armed, the keypad's digits are
+// digits.
+TEST_F(KeysScenario, KeypadDigitsTypedIntoAnF8LineReachTheSetFile) {
+    run.keyboard.press(machine::function_key(8));
+    type("n\r");
+    type("FILES=");
+    run.keyboard.press(keypad_2);
+    run.keyboard.press(machine::KeyPress{'0', scan::insert, true});
+    type("\r\r");
+    run_menu(app::menu_functions());
+    EXPECT_EQ(run.c_drive.read("syscfg.001"), "*      Slot 1\r\nFILES=20\r\n");
+    EXPECT_EQ(state.current_selection, 1);
+}
+
+// Downs that reach the program in one read all move the selection, the last
+// one too, before the idle menu waits again.
+TEST_F(KeysScenario, DownsThatComeTogetherAllMoveTheSelection) {
+    const struct {
+        int downs;
+        int selection;
+    } cases[] = {{2, 3}, {10'000, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.downs);
+        testing::HeadlessRun storm;
+        storm.c_drive.write("bootmenu.cfg", menu_file());
+        shell::ProgramState storm_state;
+        storm.keyboard.press(keypad_down);  // the first wakes the idle menu
+        for (int i = 1; i < c.downs; ++i) storm.keyboard.type_ahead(keypad_down);
+        EXPECT_THROW(shell::run_dispatch_loop(
+                         *storm.console, storm_state, [] {}, app::menu_functions()),
+                     machine::ScriptEnd);
+        EXPECT_EQ(storm_state.current_selection, c.selection);
+        const int row = c.selection <= 10 ? c.selection + 9 : c.selection - 1;
+        const int column = c.selection <= 10 ? 7 : 47;
+        EXPECT_TRUE(machine::blinks(storm.cell(row, column).attribute));
+        EXPECT_EQ(storm.keyboard.waiting(), 0u);
+    }
+}
+
+// Five lines pasted at an F8 prompt: far more than the type-ahead buffer holds,
+// and all of them reach the set file.
+TEST_F(KeysScenario, LinesPastedIntoF8ReachTheSetFileWhole) {
+    std::string pasted;
+    for (int n = 1; n <= 5; ++n)
+        pasted += "DEVICE=C:\\DRIVERS\\DRIVER" + std::to_string(n) +
+                  ".SYS /OPTION:" + std::to_string(n * 11) + "\r";
+    run.keyboard.press(machine::function_key(8));
+    type("n\r");
+    // The paste arrives at the first prompt in one piece.
+    run.keyboard.press(character_key(static_cast<std::uint8_t>(pasted[0])));
+    for (char c : pasted.substr(1))
+        run.keyboard.type_ahead(character_key(static_cast<std::uint8_t>(c)));
+    type("\r");
+    run_menu(app::menu_functions());
+    std::string expected = "*      Slot 1\r\n" + pasted;
+    for (std::size_t at = expected.find('\r', 15); at != std::string::npos;
+         at = expected.find('\r', at + 2))
+        expected.insert(at + 1, "\n");
+    EXPECT_EQ(run.c_drive.read("syscfg.001"), expected);
+    EXPECT_EQ(run.display.bells(), 0);
+}
+
+// Whether the F2 stand-in of the picker test ran.
+bool environment_shown = false;
+
+// Esc in F7's picker leaves it at once, and a 2 typed right after it is a 2,
+// not F2.
+TEST_F(KeysScenario, EscInThePickerLeavesItAndADigitAfterItStaysADigit) {
+    run.c_drive.write("paths.cfg", "c:\\\r\nc:\\DOS\r\n");
+    shell::FunctionTable functions = app::menu_functions();
+    environment_shown = false;
+    functions[2] = [](console::Console&, shell::ProgramState&) { environment_shown = true; };
+    run.keyboard.press(machine::function_key(7));
+    run.keyboard.press(character_key(' '));
+    run.keyboard.press(machine::escape_key);
+    run.keyboard.press(character_key('2'));
+    run_menu(functions);
+    EXPECT_FALSE(environment_shown);
+    // The picker's list ended with the Esc; the 2 answered the name question.
+    EXPECT_EQ(run.text(14, 24, 33), "Do you want to change it?  y/[n]2");
 }
 
 TEST_F(KeysScenario, AltOneAndEscThenOneEndLikeF1) {

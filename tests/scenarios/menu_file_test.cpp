@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "console/item_reader.h"
 #include "console/run_end.h"
 #include "support/headless_run.h"
 
@@ -73,6 +74,14 @@ TEST_F(MenuFileTest, ACommaShiftsTheLaterNames) {
 
 TEST_F(MenuFileTest, MoreThanTwentyItemsAreDropped) {
     read(lines(letters(26)));
+    EXPECT_EQ(names(), letters());
+    EXPECT_EQ(state.entry_count, 20);
+}
+
+// Reading stops after the twentieth item: what follows is never read, so even
+// an item too long for any text does not stop the build.
+TEST_F(MenuFileTest, NothingPastTheTwentiethItemIsRead) {
+    read(lines(letters()) + std::string(console::ItemReader::longest_item + 1, 'x'));
     EXPECT_EQ(names(), letters());
     EXPECT_EQ(state.entry_count, 20);
 }

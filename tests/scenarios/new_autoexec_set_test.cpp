@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "app/function_table.h"
+#include "console/item_reader.h"
 #include "console/key_numbers.h"
 #include "shell/dispatch.h"
 #include "support/editing_run.h"
@@ -84,7 +85,7 @@ TEST_F(NewAutoexecSetTest, ANewNameWithACommaGoesIntoTheLabelLineUpToTheComma) {
     EXPECT_EQ(run.c_drive.read("sysexec.006"),
               ":      Games\r\nPATH = ;c:\\DOS;\r\nSET BLASTER=A220 I5\r\n");
     std::string menu = testing::numbered_menu(20);
-    menu.replace(menu.find("Slot 6"), 6, "Games, fast");
+    menu.replace(menu.find("Slot 6"), 6, "\"Games, fast\"");  // one name in the menu
     EXPECT_EQ(run.c_drive.read("bootmenu.cfg"), menu);
     EXPECT_EQ(run.cell(5, 10).attribute, make_attribute(15, 0, false));
 }
@@ -94,6 +95,17 @@ TEST_F(NewAutoexecSetTest, MissingCatalogueStopsBeforeAnythingIsWritten) {
     const auto before = run.files();
     EXPECT_EQ(testing::run_error_of([&] { run_f7(); }), console::ErrorCode::file_not_found);
     EXPECT_EQ(run.files(), before);
+}
+
+// A path list too long to read: the old set file stays as it was.
+TEST_F(NewAutoexecSetTest, APathListThatCannotBeReadLeavesTheOldSet) {
+    std::string list;
+    while (list.size() <= console::ItemReader::longest_item) list += "c:\\DOS;";
+    run.c_drive.write("tempbat", list);
+    run.answer({"n"});
+    EXPECT_EQ(testing::run_error_of([&] { editing::new_autoexec_set(*run.console, 6); }),
+              console::ErrorCode::out_of_string_space);
+    EXPECT_EQ(run.c_drive.read("sysexec.006"), ":      Slot 6\r\nOLD\r\n");
 }
 
 TEST_F(NewAutoexecSetTest, TheSlotIsTheOneSelectedWhenF7Started) {

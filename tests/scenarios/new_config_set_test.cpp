@@ -53,7 +53,7 @@ TEST_F(NewConfigSetTest, ANewNameWithACommaInTheMenuAndTheLabelLine) {
     run.answer({"y", "  Net, with drivers", "LASTDRIVE=Z", "  SHELL=A.COM \"x, y\"", ""});
     new_set();
     std::string menu = testing::numbered_menu(20);
-    menu.replace(menu.find("Slot 6"), 6, "  Net, with drivers");
+    menu.replace(menu.find("Slot 6"), 6, "\"Net, with drivers\"");  // one name in the menu
     EXPECT_EQ(run.c_drive.read("bootmenu.cfg"), menu);
     EXPECT_EQ(run.c_drive.read("syscfg.006"),
               "*      Net\r\nLASTDRIVE=Z\r\n  SHELL=A.COM \"x, y\"\r\n");

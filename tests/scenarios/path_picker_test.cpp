@@ -94,28 +94,50 @@ TEST_F(PathPickerTest, LegendInItsColours) {
 TEST_F(PathPickerTest, PathCentredOnRow12AndAShorterOneLeavesNoRemains) {
     struct Case {
         std::string longer;
-        int column;  // where it starts
+        std::string shown;  // row 12
     };
     const Case cases[] = {
-        {"c:\\WINDOWS\\SYSTEM\\DRIVERS", 28},  // 25 characters: 40 - 12.5
-        {std::string(78, 'L'), 1},
-        {std::string(79, 'L'), 1},  // too long to centre: from column 1
-        {std::string(100, 'L'), 1},
+        {"c:\\WINDOWS\\SYSTEM\\DRIVERS",  // 25 characters: from column 40 - 12.5
+         std::string(27, ' ') + "c:\\WINDOWS\\SYSTEM\\DRIVERS" + std::string(28, ' ')},
+        {std::string(78, 'L'), std::string(78, 'L') + "  "},
+        // Longer than 78: its last 75 characters after "...".
+        {std::string(79, 'L'), "..." + std::string(75, 'L') + "  "},
+        {"c:\\" + std::string(97, 'L') + "\\END", "..." + std::string(71, 'L') + "\\END  "},
     };
     const std::string blank_row(80, ' ');
     for (const Case& c : cases) {
         SCOPED_TRACE(c.longer.size());
         catalogue({c.longer});
-        pick({space});
-        const std::string shown = std::string(c.column - 1, ' ') + c.longer + std::string(160, ' ');
-        EXPECT_EQ(run.row_text(12), shown.substr(0, 80));
-        EXPECT_EQ(run.row_text(13), shown.substr(80, 80));
+        EXPECT_EQ(pick({enter}), c.longer + ";");  // the whole path
+        EXPECT_EQ(run.row_text(12), c.shown);
+        EXPECT_EQ(run.row_text(13), blank_row);
 
         catalogue({c.longer, "c:\\DOS"});
         pick({space, esc});
         EXPECT_EQ(run.row_text(12), std::string(36, ' ') + "c:\\DOS" + std::string(38, ' '));
         EXPECT_EQ(run.row_text(13), blank_row);
     }
+}
+
+// A path of a 300-level tree neither scrolls the screen nor leaves pieces
+// over the legend, for itself or for the paths after it.
+TEST_F(PathPickerTest, AVeryLongPathKeepsTheScreenInPlace) {
+    std::string deep = "c:";
+    for (int level = 100; level < 400; ++level) deep += "\\L" + std::to_string(level);
+    ASSERT_EQ(deep.size(), 1502u);
+    catalogue({deep, "c:\\DOS", deep});
+    pick({enter, enter, space});
+    testing::HeadlessRun alone;
+    alone.c_drive.write("paths.cfg", "c:\\DOS\r\n");
+    alone.keyboard.press(space);
+    editing::pick_paths(*alone.console);
+    for (int row = 1; row <= 25; ++row) {
+        if (row == 12) continue;
+        for (int column = 1; column <= 80; ++column)
+            ASSERT_EQ(run.cell(row, column), alone.cell(row, column)) << row << "," << column;
+    }
+    EXPECT_EQ(run.row_text(12), "..." + deep.substr(deep.size() - 75) + "  ");
+    EXPECT_EQ(run.c_drive.read("tempbat"), deep + ";c:\\DOS;;");
 }
 
 }  // namespace

@@ -5,9 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "support/headless_run.h"
+#include "support/run_error.h"
+#include "support/small_file_system.h"
 
 namespace tarno {
 namespace {
@@ -125,6 +128,48 @@ TEST_F(PathScanTest, NotANumberIsAskedAgain) {
     scan("1");
     EXPECT_EQ(run.text(14, 1, 15), "Redo from start");
     EXPECT_EQ(run.c_drive.read("paths.cfg"), "c:\\\r\nc:\\DOS\r\nc:\\DOS\\UTIL\r\n");
+}
+
+// The demo machine's catalogue is the one the scan writes on its drive, so
+// that F7 there offers what is really on it.
+TEST(DemoCatalogue, IsWhatTheScanWritesOnTheDemoDrive) {
+    const fs::path demo = fs::path(TARNO_TEST_DATA) / ".." / "demo";
+    testing::TempFolder copy;
+    fs::copy(demo, copy.path(), fs::copy_options::recursive);
+    testing::HeadlessRun run(machine::load_profile(copy.path() / "machine.toml", copy.path()));
+    editing::write_path_catalogue(*run.console, 1);
+    const auto read = [](const fs::path& file) {
+        std::ifstream in(file, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    EXPECT_EQ(read(copy.path() / "c" / "TARNO" / "paths.cfg"),
+              read(demo / "c" / "TARNO" / "paths.cfg"));
+    EXPECT_FALSE(fs::exists(copy.path() / "c" / "TARNO" / "tree.000"));
+}
+
+}  // namespace
+}  // namespace tarno
+
+namespace tarno {
+namespace {
+
+// A listing that could not be written whole on a full disk: the scan ends in
+// the fatal error report, and the old catalogue stays.
+TEST(PathScanFaults, AListingCutShortByAFullDiskEndsTheRun) {
+    testing::SmallFileSystem disk(1 << 20);
+    if (!disk.available()) GTEST_SKIP() << "needs root to mount a small file system";
+    for (int n = 0; n < 50; ++n) fs::create_directory(disk.path() / ("DIR" + std::to_string(n)));
+    std::string catalogue;
+    for (int n = 0; n < 5000; ++n) catalogue += "c:\\OLD" + std::to_string(n) + "\r\n";
+    std::ofstream(disk.path() / "paths.cfg", std::ios::binary) << catalogue;
+    disk.fill();
+    testing::HeadlessRun run(machine::default_profile(disk.path()));
+    run.keyboard.type("1");
+    run.keyboard.press(machine::enter_key);
+    EXPECT_EQ(testing::run_error_of([&] { editing::scan_paths(*run.console); }),
+              console::ErrorCode::disk_full);
+    std::ifstream kept(disk.path() / "paths.cfg", std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), catalogue);
 }
 
 }  // namespace

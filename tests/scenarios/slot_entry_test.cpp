@@ -8,6 +8,7 @@
 #include "app/run_session.h"
 #include "console/run_end.h"
 #include "machine/run_end.h"
+#include "shell/menu_file.h"
 #include "support/editing_run.h"
 #include "support/run_error.h"
 
@@ -153,19 +154,29 @@ TEST_F(SlotEntryTest, ANewNameReplacesItsLineOnly) {
     EXPECT_EQ(run.cell(17, 24).attribute, make_attribute(15, 1, false));
 }
 
+// templine holds the name exactly as typed; the menu file holds it as the
+// line that reads back as the one name.
 TEST_F(SlotEntryTest, NamesAreWrittenExactlyAsTyped) {
-    const std::string cp437 = "Spiele \x8E\x99\x9A \xC9\xCD\xBB";
-    const std::string cases[] = {
-        "",    "A, B and C",          "  leading and trailing  ", "\"quoted, with a comma\"",
-        cp437, std::string(255, 'x'),
+    struct Case {
+        std::string typed;
+        std::string menu_line;
     };
-    for (const std::string& name : cases) {
-        SCOPED_TRACE(name);
+    const std::string cp437 = "Spiele \x8E\x99\x9A \xC9\xCD\xBB";
+    const Case cases[] = {
+        {"", ""},
+        {"A, B and C", "\"A, B and C\""},
+        {"  leading and trailing  ", "\"leading and trailing  \""},
+        {"\"quoted, with a comma\"", "\"'quoted, with a comma'\""},
+        {cp437, cp437},
+        {std::string(255, 'x'), std::string(255, 'x')},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
         run.c_drive.write("bootmenu.cfg", testing::numbered_menu(20));
-        run.answer({"y", name});
+        run.answer({"y", c.typed});
         edit(20);
-        EXPECT_EQ(run.c_drive.read("templine"), name + "\r\n");
-        EXPECT_EQ(run.c_drive.read("bootmenu.cfg"), menu_with(20, name));
+        EXPECT_EQ(run.c_drive.read("templine"), c.typed + "\r\n");
+        EXPECT_EQ(run.c_drive.read("bootmenu.cfg"), menu_with(20, c.menu_line));
     }
     // A 256th character is refused by the line entry.
     run.c_drive.write("bootmenu.cfg", testing::numbered_menu(20));
@@ -179,6 +190,54 @@ TEST_F(SlotEntryTest, TheRewriteCopiesItemsOnePerLine) {
     run.answer({"y", "New"});
     edit(3);
     EXPECT_EQ(run.c_drive.read("bootmenu.cfg"), "One\r\nTwo\r\nNew\r\n\r\nFour\r\n");
+}
+
+// A name that is no plain item is written so that it reads back as one name:
+// the slots after it stay in place, also through the next rewrite, which
+// copies it.
+TEST(SlotNames, ANameThatIsNoPlainItemStaysOneNameThroughTwoRewrites) {
+    struct Case {
+        std::string typed;
+        std::string shown;  // what the menu shows after the rewrite
+    };
+    const Case cases[] = {
+        {"Net, work", "Net, work"},
+        {"\"Quoted", "'Quoted"},
+        {"Say \"hi\", then go", "Say 'hi', then go"},
+        {"Games  ", "Games  "},
+        {"  Games", "Games"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        testing::EditingRun run;
+        run.c_drive.write("bootmenu.cfg", testing::numbered_menu(20));
+        for (const char* suffix : {"002", "005"}) {
+            run.c_drive.write(std::string("syscfg.") + suffix, "*      Slot\r\n");
+            run.c_drive.write(std::string("sysexec.") + suffix, ":      Slot\r\n");
+        }
+        run.keyboard.press(machine::character_key(' '));
+        // F3 on slot 2 with the name, then F3 on slot 5, which copies it.
+        const auto rename = [&](int slot, std::string_view name) {
+            for (int n = 1; n < slot; ++n)
+                run.keyboard.press(machine::extended_key(machine::scan::down, true));
+            run.keyboard.press(machine::function_key(3));
+            run.answer({"y", "y", name, "n", "n"});
+        };
+        rename(2, c.typed);
+        rename(5, "Five");
+        EXPECT_THROW(app::run_session(*run.console), machine::ScriptEnd);  // idle at the menu
+        EXPECT_NE(run.row_text(11).find(c.shown), std::string::npos) << run.row_text(11);
+        // The next start reads the twenty names in their slots.
+        testing::HeadlessRun next(machine::default_profile(run.c_drive.path()));
+        shell::ProgramState state;
+        shell::read_menu_file(*next.console, state);
+        for (int n = 1; n <= 20; ++n) {
+            const std::string expected = n == 2   ? c.shown
+                                         : n == 5 ? "Five"
+                                                  : "Slot " + std::to_string(n);
+            EXPECT_EQ(state.slot_names[n], expected) << "slot " << n;
+        }
+    }
 }
 
 TEST_F(SlotEntryTest, AMenuFileShorterThanTheSlotNumber) {

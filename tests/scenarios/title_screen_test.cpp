@@ -5,36 +5,74 @@
 #include "machine/run_end.h"
 #include "shell/key_pause.h"
 #include "support/headless_run.h"
+#include "support/screen_picture.h"
 
 namespace tarno {
 namespace {
 
-using machine::background_of;
-using machine::foreground_of;
-
 TEST(TitleScreen, DrawsBoxAndPromptWithoutScrollingAndClearsToGrey) {
     testing::HeadlessRun run;
     EXPECT_THROW(shell::show_title_screen(*run.console), machine::ScriptEnd);
-    // Shown at the wait: the title screen itself.
-    const machine::ScreenImage& shown = run.display.shown();
-    auto text = [&](int row, int column, int length) {
-        std::string out;
-        for (int c = column; c < column + length; ++c)
-            out += static_cast<char>(shown.at(row, c).character);
-        return out;
-    };
-    EXPECT_EQ(text(21, 1, 2), "\xC9\xCD");
-    EXPECT_EQ(text(21, 80, 1), "\xBB");
-    EXPECT_EQ(text(22, 1, 1), "\xBA");
-    EXPECT_EQ(text(23, 80, 1), "\xBA");
-    EXPECT_EQ(text(24, 1, 1), "\xC8");
-    EXPECT_EQ(text(24, 80, 1), "\xBC");
-    EXPECT_EQ(text(25, 27, 25), "Press Any Key to Continue");
-    EXPECT_EQ(text(25, 26, 1), " ");
-    EXPECT_EQ(foreground_of(shown.at(25, 27).attribute), 15);
-    EXPECT_EQ(background_of(shown.at(25, 27).attribute), 1);
-    EXPECT_EQ(foreground_of(shown.at(18, 26).attribute), 14);  // product title
-    EXPECT_EQ(text(18, 26, 9), "Tarno 4.1");
+    // Shown at the wait: the title screen itself, none of it scrolled away.
+    EXPECT_TRUE(testing::screen_is(
+        run.display.shown(),
+        {
+            "",
+            "         ▄▄▄▄▄▄▄▄▄▄▄▄      ████████  █████   ██████   ███   ██   █████",
+            "         █ ┌──────┐ █         ██    ██   ██  ██   ██  ████  ██  ██   ██",
+            "         █ │ ■■■■ │ █         ██    ███████  ██████   ██ ██ ██  ██   ██",
+            "         █ └──────┘ █         ██    ██   ██  ██  ██   ██  ████  ██   ██",
+            "         █   ▄▄▄▄   █         ██    ██   ██  ██   ██  ██   ███   █████",
+            "         █   ████   █",
+            "         ▀▀▀▀▀▀▀▀▀▀▀▀      ────────────────────────────────────────────",
+            "                           ■  twenty configurations, one key to boot  ■",
+            "",
+            "",
+            "      Tarno Software Workshop",
+            "",
+            "      Harbour Lane 4",
+            "",
+            "      Linden Bay",
+            "",
+            "Tarno Software Workshop  Tarno 4.1",
+            "The boot configuration manager: twenty CONFIG.SYS and AUTOEXEC.BAT pairs.",
+            "Free to use and to share. Keep a copy of your start-up files.",
+            "╔══════════════════════════════════════════════════════════════════════════════╗",
+            "║  F10 rewrites c:\\config.sys and c:\\autoexec.bat and restarts the machine.    ║",
+            "║  Alt+1..Alt+0 act as F1..F10, at the menu Esc then a digit too.  F5: help.   ║",
+            "╚══════════════════════════════════════════════════════════════════════════════╝",
+            "                          Press Any Key to Continue",
+        },
+        {
+            "WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW",
+            "WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW",
+            "WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW",
+            "WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW",
+            "WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW",
+            "WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW",
+            "WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW",
+            "WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW",
+            "WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW",
+            "WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW",
+            "WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW",
+            "WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW",
+            "WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW",
+            "WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW",
+            "WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW",
+            "WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW",
+            "WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW",
+            "wwwwwwwwwwwwwwwwwwwwwwwwwyyyyywwwwWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW",
+            "WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW",
+            "wwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwWWWWWWWWWWWWWWWWWWW",
+            "WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW",
+            "WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW",
+            "WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW",
+            "WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW",
+            "WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW",
+        },
+        {{'w', machine::make_attribute(7, 1, false)},
+         {'W', machine::make_attribute(15, 1, false)},
+         {'y', machine::make_attribute(14, 1, false)}}));
 }
 
 TEST(TitleScreen, KeyTypedAheadEndsTheWaitAndLeavesGrey) {

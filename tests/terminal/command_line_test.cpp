@@ -52,6 +52,30 @@ TEST(CommandLine, UnknownArgumentsAreRefusedWithTheUsageLine) {
     }
 }
 
+// Values of the command line and the profile that hold terminal controls are
+// told on standard error with each control as an escape, \x1b for ESC.
+TEST(CommandLine, ControlBytesInAMessageAreShownAsEscapes) {
+    TempFolder folder;
+    folder.write("environment.toml", "[dos]\nenvironment = [\"\\u001b]0;EVIL\\u0007\"]\n");
+    folder.write("directory.toml", "[dos]\ncurrent_directory = \"D:\\\\\\u001b[2J\"\n");
+    const struct {
+        std::string arguments;
+        const char* shown;
+    } cases[] = {
+        {"--machine " + (folder.path() / "environment.toml").string(), "\\x1b]0;EVIL\\x07"},
+        {"--machine " + (folder.path() / "directory.toml").string(), "D:\\\\x1b[2J"},
+        {"\"$(printf '\\055\\055\\033[2J\\233')\"", "--\\x1b[2J\\x9b"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments);
+        const Outcome outcome = run_tarno(c.arguments);
+        EXPECT_EQ(outcome.status, 2);
+        EXPECT_NE(outcome.output.find(c.shown), std::string::npos) << outcome.output;
+        EXPECT_EQ(outcome.output.find('\x1b'), std::string::npos);
+        EXPECT_EQ(outcome.output.find('\x07'), std::string::npos);
+    }
+}
+
 TEST(CommandLine, BadProfileIsRefusedInOneLineBeforeTheScreen) {
     TempFolder folder;
     folder.write("bad.toml", "[bios]\nfloppy_drives = 9\n");

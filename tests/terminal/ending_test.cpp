@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <chrono>
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "support/headless_run.h"
+#include "terminal/key_bytes.h"
 #include "terminal/pty_run.h"
 
 namespace tarno::testing {
@@ -22,9 +24,7 @@ namespace {
 
 using std::chrono::milliseconds;
 
-constexpr const char* f10 = "\x1b[21~";
-constexpr const char* f1 = "\x1b[11~";
-constexpr const char* down = "\x1b[B";
+using namespace key_bytes;
 
 // A menu to stand at, and a start-up file for the exit to show.
 void prepare_menu(const TempFolder& c) {
@@ -146,8 +146,8 @@ TEST(Ending, ASecondSignalEndsAtOnceAndLeavesTheAlternateScreen) {
     EXPECT_TRUE(screen_given_back(run.output()));
 }
 
-// The terminal stops reading: the program blocks writing to it. Two SIGTERMs
-// still end it within a second, and the terminal's settings are back.
+// The terminal stops reading: the program blocks writing to it. One SIGTERM
+// still ends it within a second, and the terminal's settings are back.
 TEST(Ending, ATerminalThatStopsReadingCannotKeepTheProgramAlive) {
     const TempFolder c;
     prepare_menu(c);
@@ -166,12 +166,50 @@ TEST(Ending, ATerminalThatStopsReadingCannotKeepTheProgramAlive) {
     ASSERT_TRUE(blocked) << "the program kept reading keys";
     ASSERT_FALSE(run.wait(milliseconds(0), false));
     run.signal(SIGTERM);
-    std::this_thread::sleep_for(milliseconds(50));
-    run.signal(SIGTERM);
     const std::optional<int> status = run.wait(milliseconds(1000), false);
-    ASSERT_TRUE(status) << "still running a second after the second SIGTERM";
+    ASSERT_TRUE(status) << "still running a second after the SIGTERM";
     EXPECT_EQ(exit_status(status), 128 + SIGTERM);
     EXPECT_TRUE(same_settings(run.settings(), run.settings_at_start()));
+}
+
+// F3's paper copy to a printer file that is a named pipe nobody reads: the
+// printer does not answer. One SIGTERM, one SIGHUP or the terminal closed then
+// ends the run within a second, with 128 + n and the terminal's settings back.
+TEST(Ending, APrinterThatNobodyReadsCannotKeepTheProgramAlive) {
+    constexpr const char* f3 = "\x1b[13~";
+    constexpr int hang_up = 0;
+    for (const int number : {SIGTERM, SIGHUP, hang_up}) {
+        SCOPED_TRACE(number);
+        const TempFolder c;
+        prepare_menu(c);
+        c.write("syscfg.001", "*      Standard\r\nFILES=20\r\n");
+        c.write("sysexec.001", ":      Standard\r\n");
+        ASSERT_EQ(::mkfifo((c.path() / "lpt1.txt").c_str(), 0600), 0);
+        PtyRun run(c.path());
+        ASSERT_TRUE(run.open_menu()) << run.output();
+        run.send(f3);
+        for (const auto& [after, keys] :
+             std::vector<std::pair<const char*, const char*>>{{"(y/n)", "y\r"},
+                                                              {"y/[n]", "y\r"},
+                                                              {"arrows", "Renamed\r"},
+                                                              {"change it?", "y\r"},
+                                                              {"hardcopy", "y\r"}}) {
+            ASSERT_TRUE(run.read_until(after)) << run.output();
+            run.send(keys);
+        }
+        run.read_for(milliseconds(300));  // at the printer
+        if (number == hang_up) {
+            run.hang_up();
+        } else {
+            run.signal(number);
+        }
+        const std::optional<int> status = run.wait(milliseconds(1000));
+        ASSERT_TRUE(status) << "still running a second after the signal";
+        EXPECT_EQ(exit_status(status), 128 + (number == hang_up ? SIGHUP : number));
+        if (number != hang_up) {
+            EXPECT_TRUE(same_settings(run.settings(), run.settings_at_start()));
+        }
+    }
 }
 
 // Each kind of screen the program waits on, reached from the main menu, and
@@ -203,9 +241,6 @@ bool reach(PtyRun& run, const WaitingScreen& screen) {
 // without spinning, the terminal's settings are exactly as before, the screen
 // is given back, and what was typed into the open file is in it.
 TEST(Ending, EverySignalOnEveryScreenEndsCleanly) {
-    constexpr const char* f3 = "\x1b[13~";
-    constexpr const char* f5 = "\x1b[15~";
-    constexpr const char* f8 = "\x1b[19~";
     const std::string old_set = "*      Standard\r\n";
     const WaitingScreen screens[] = {
         {"main menu", {}, nullptr},

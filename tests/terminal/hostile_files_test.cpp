@@ -10,6 +10,7 @@
 #include <string>
 
 #include "support/headless_run.h"
+#include "terminal/key_bytes.h"
 #include "terminal/pty_run.h"
 
 namespace tarno::testing {
@@ -83,12 +84,12 @@ TEST(HostileFiles, NoByteOfAFileReachesTheTerminalAsAControl) {
     ASSERT_TRUE(run.open_menu()) << run.output();
     // F3 renames slot 1, which lists both set files for review; then F1. The
     // screens repeat texts, so each answer simply waits a moment.
-    for (const char* keys : {"\x1b[13~", "y\r", "y\r", "New\r", "\r", "\r"}) {
+    for (const char* keys : {key_bytes::f3, "y\r", "y\r", "New\r", "\r", "\r"}) {
         run.send(keys);
         run.read_for(milliseconds(300));
     }
     ASSERT_TRUE(c.read("bootmenu.cfg").starts_with("New\r\n")) << "the reviews were not done";
-    run.send("\x1b[11~");  // F1
+    run.send(key_bytes::f1);
     ASSERT_EQ(exit_status(run.wait(milliseconds(5000))), 0);
 
     const std::string& output = run.output();

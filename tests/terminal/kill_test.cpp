@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "support/headless_run.h"
+#include "terminal/key_bytes.h"
 #include "terminal/pty_run.h"
 
 namespace tarno::testing {
@@ -24,9 +25,7 @@ namespace {
 
 using std::chrono::milliseconds;
 
-constexpr const char* f3 = "\x1b[13~";
-constexpr const char* f8 = "\x1b[19~";
-constexpr const char* f10 = "\x1b[21~";
+using namespace key_bytes;
 
 // The twenty slot names, then many items past them, which the menu ignores and
 // a rewrite copies: the rewrite takes a while, so that kills fall inside it.
@@ -173,6 +172,46 @@ TEST(Kill, WhereverAKillFallsEveryFileIsWhole) {
         }
         // Some kills come while the files are being replaced.
         EXPECT_GT(inside, 0);
+    }
+}
+
+// SIGKILL at a line entry after five typed lines: F8's and F7's entry and F3's
+// rewrite have each line in the set file before they ask for the next.
+TEST(Kill, LinesTypedIntoASetFileAreInItWhenAKillComes) {
+    constexpr const char* f7 = "\x1b[18~";
+    const std::string typed = "LINE1\r\nLINE2\r\nLINE3\r\nLINE4\r\nLINE5\r\n";
+    const Case cases[] = {
+        {"F8", {{nullptr, f8}, {"y/[n]", "n\r"}}, nullptr},
+        {"F7", {{nullptr, f7}, {"] to exit", "\x1b"}, {"y/[n]", "n\r"}}, nullptr},
+        {"F3's rewrite",
+         {{nullptr, f3},
+          {"(y/n)", "y\r"},
+          {"y/[n]", "y\r"},
+          {"arrows", "Renamed\r"},
+          {"change it?", "y\r"},
+          {"hardcopy", "n\r"}},
+         nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.function);
+        const TempFolder folder;
+        prepare(folder, false);
+        folder.write("paths.cfg", "c:\\\r\n");
+        PtyRun run(folder.path());
+        ASSERT_TRUE(run.open_menu()) << run.output();
+        ASSERT_TRUE(type_steps(run, c.steps)) << run.output();
+        // Each line is shown before it is ended; the sixth is begun once the
+        // fifth has been taken.
+        for (const char* line : {"LINE1", "LINE2", "LINE3", "LINE4", "LINE5", "QZQ"}) {
+            run.send(line);
+            ASSERT_TRUE(run.read_until(line)) << run.output();
+            if (line[0] == 'L') run.send("\r");
+        }
+        run.signal(SIGKILL);
+        ASSERT_TRUE(run.wait(milliseconds(5000)));
+        const std::string set_file =
+            c.function[1] == '7' ? folder.read("sysexec.001") : folder.read("syscfg.001");
+        EXPECT_NE(set_file.find(typed), std::string::npos) << set_file.substr(0, 200);
     }
 }
 

@@ -69,19 +69,19 @@ TEST_F(MenuTest, AnArrowRedrawsExactlyTwoEntries) {
         for (int column = 1; column <= 80; ++column) {
             const PaneCell& a = before.at(row, column);
             const PaneCell& b = after.at(row, column);
-            const bool same = a.glyph == b.glyph && a.shown_foreground() == b.shown_foreground() &&
-                              a.blink == b.blink;
+            const bool same = a.glyph == b.glyph && b.looks_foreground(a.shown_foreground()) &&
+                              b.looks_blinking(a.blink);
             if (row == 10 || row == 11) continue;
             EXPECT_TRUE(same) << "row " << row << " column " << column;
         }
     }
     for (int column = 5; column <= 25; ++column) {
-        EXPECT_FALSE(after.at(10, column).blink) << column;
-        EXPECT_EQ(after.at(10, column).shown_foreground(), light_cyan) << column;
+        EXPECT_TRUE(after.at(10, column).looks_blinking(false)) << column;
+        EXPECT_TRUE(after.at(10, column).looks_foreground(light_cyan)) << column;
     }
     for (int column = 5; column <= 24; ++column) {
-        EXPECT_TRUE(after.at(11, column).blink) << column;
-        EXPECT_EQ(after.at(11, column).shown_foreground(), bright_white) << column;
+        EXPECT_TRUE(after.at(11, column).looks_blinking(true)) << column;
+        EXPECT_TRUE(after.at(11, column).looks_foreground(bright_white)) << column;
     }
 }
 

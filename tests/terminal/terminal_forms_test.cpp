@@ -23,6 +23,10 @@ struct Form {
     bool reversed;       // cells on blue, without colours
 };
 
+void PrintTo(const Form& form, std::ostream* out) {
+    *out << form.name;
+}
+
 const Form forms[] = {
     {"xterm_256color", {"xterm-256color"}, "\u2554", "\u2191", blue, false, false},
     {"screen_256color", {"screen-256color"}, "\u2554", "\u2191", blue, false, false},
@@ -31,12 +35,19 @@ const Form forms[] = {
     {"xterm_8_colours", {"xterm"}, "\u2554", "\u2191", blue, true, false},
     {"vt100_no_colours", {"vt100"}, "\u2554", "\u2191", -1, true, true},
     {"no_color_variable",
-     {"xterm-256color", 80, 25, "NO_COLOR="},
+     {"xterm-256color", 80, 25, "NO_COLOR=1"},
      "\u2554",
      "\u2191",
      -1,
      true,
      true},
+    {"no_color_empty",
+     {"xterm-256color", 80, 25, "NO_COLOR="},
+     "\u2554",
+     "\u2191",
+     blue,
+     false,
+     false},
     {"no_color_option",
      {"xterm-256color", 80, 25, "", "--no-color"},
      "\u2554",

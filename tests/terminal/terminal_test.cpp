@@ -38,7 +38,7 @@ TEST_P(TerminalTest, ShowsTheTitleScreenWithGlyphsAndColours) {
     EXPECT_EQ(screen.text(24, 80, 1), "\u255D");
     for (int column = 27; column <= 51; ++column) {
         const PaneCell& cell = screen.at(25, column);
-        EXPECT_EQ(cell.shown_foreground(), 15) << "column " << column;  // bright white
+        EXPECT_TRUE(cell.looks_foreground(15)) << "column " << column;  // bright white
         EXPECT_EQ(cell.background, 4) << "column " << column;           // blue
     }
     // The product title in yellow (DOS 14 is the terminal's bright colour 3).

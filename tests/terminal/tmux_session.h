@@ -27,6 +27,11 @@ struct PaneCell {
     int shown_foreground() const {
         return bold && foreground >= 0 && foreground < 8 ? foreground + 8 : foreground;
     }
+    // A blank shows neither its foreground nor blink: whether the cell looks
+    // as one of that foreground and blink would.
+    bool blank() const { return glyph == " " && !underline && !reverse; }
+    bool looks_foreground(int colour) const { return blank() || shown_foreground() == colour; }
+    bool looks_blinking(bool blinking) const { return blank() || blink == blinking; }
 };
 
 class PaneScreen {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -220,7 +221,7 @@ TEST_P(WalkTest, ScreensAndFiles) {
         for (const Shown& shown : step.screen) {
             const PaneCell& cell = screen.at(shown.row + offset, shown.column);
             if (shown.foreground != any) {
-                EXPECT_EQ(cell.shown_foreground(), shown.foreground) << describe(shown);
+                EXPECT_TRUE(cell.looks_foreground(shown.foreground)) << describe(shown);
             }
             if (shown.background != any) {
                 EXPECT_EQ(cell.background, shown.background) << describe(shown);
@@ -234,6 +235,138 @@ TEST_P(WalkTest, ScreensAndFiles) {
             EXPECT_FALSE(run.folder().exists(name)) << name;
         }
     }
+}
+
+// The demo machine, slot by slot: F3 names each named slot anew (its own name
+// again) and reviews both its sets, F7 writes its AUTOEXEC.BAT set from the
+// demo's path catalogue, and F10 boots it. None of them stops with the fatal
+// error report.
+struct DemoSlot {
+    const char* name;
+    int slot;
+    std::string slot_name;
+    const char* ordinal;
+};
+
+const DemoSlot demo_slots[] = {
+    {"slot_1", 1, "Standard DOS", "first"},
+    {"slot_2", 2, "Windows 3.1", "second"},
+    {"slot_3", 3, "Games (max memory)", "third"},
+    {"slot_4", 4, "Network", "fourth"},
+    {"slot_6", 6, "Testing", "sixth"},
+};
+
+const std::filesystem::path demo_folder = std::filesystem::path(TARNO_TEST_DATA) / ".." / "demo";
+
+void PrintTo(const DemoSlot& slot, std::ostream* out) {
+    *out << "slot " << slot.slot << " \"" << slot.slot_name << "\"";
+}
+
+class DemoWalkTest : public ::testing::TestWithParam<DemoSlot> {
+protected:
+    void SetUp() override {
+        if (!TmuxSession::available()) GTEST_SKIP() << "tmux is not installed";
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(EveryNamedSlot, DemoWalkTest, ::testing::ValuesIn(demo_slots),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The table above is every slot the demo's menu file names.
+TEST(DemoSlots, AreEveryNamedSlotOfTheDemo) {
+    std::ifstream menu(demo_folder / "c" / "TARNO" / "bootmenu.cfg", std::ios::binary);
+    std::vector<std::string> named;
+    int lines = 0;
+    for (std::string line; std::getline(menu, line);) {
+        ++lines;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (!line.empty()) named.push_back(line);
+    }
+    EXPECT_EQ(lines, 20);
+    std::vector<std::string> walked;
+    for (const DemoSlot& slot : demo_slots) walked.push_back(slot.slot_name);
+    EXPECT_EQ(named, walked);
+}
+
+TEST_P(DemoWalkTest, F3F7AndF10) {
+    const DemoSlot& slot = GetParam();
+    const std::string suffix = (slot.slot < 10 ? "00" : "0") + std::to_string(slot.slot);
+    TarnoRun run(
+        [](const TempFolder& folder) {
+            std::filesystem::copy(demo_folder, folder.path(),
+                                  std::filesystem::copy_options::recursive);
+        },
+        TarnoStart{.arguments = "--machine machine.toml"});
+    const TmuxSession& tty = run.session();
+    const auto shows = [&tty](int row, int column, const std::string& text) {
+        return tty.wait_for([&](const PaneScreen& s) {
+            return s.text(row, column, static_cast<int>(text.size())) == text;
+        });
+    };
+    // The picker shows each path centred on row 12.
+    const auto offers = [&tty](const std::string& path) {
+        return tty.wait_for([&](const PaneScreen& s) {
+            const std::string row = s.row_text(12);
+            return row.find_first_not_of(' ') == row.find(path) && row.ends_with(path);
+        });
+    };
+    // At the menu, slot 1 selected: down to the slot, then the key.
+    const auto at_slot = [&](const std::string& key) {
+        for (int n = 1; n < slot.slot; ++n) tty.send_keys({"Down"});
+        ASSERT_TRUE(tty.wait_for([&](const PaneScreen& s) {
+            return s.text(8, 20, 9) == " m a k e " && s.at(9 + slot.slot, 7).blink;
+        })) << tty.screen().dump();
+        tty.send_keys({key});
+    };
+    ASSERT_TRUE(run.open_menu()) << tty.screen().dump();
+    const TempFolder& folder = run.folder();
+    const std::string config_set = folder.read("c/TARNO/syscfg." + suffix);
+
+    at_slot("F3");
+    ASSERT_TRUE(shows(12, 16, " Are You sure you want to reconfigure the Menu? "))
+        << tty.screen().dump();
+    tty.send_keys({"y", "Enter"});
+    ASSERT_TRUE(shows(10, 10, "Your " + std::string(slot.ordinal) + " selection reads"))
+        << tty.screen().dump();
+    tty.send_keys({"y", "Enter"});
+    ASSERT_TRUE(shows(15, 24, "add reconfiguration between the arrows")) << tty.screen().dump();
+    tty.send_keys({slot.slot_name, "Enter"});
+    ASSERT_TRUE(shows(1, 1, "This is your old Config.sys file \"syscfg." + suffix + "\""))
+        << tty.screen().dump();
+    tty.send_keys({"Enter"});
+    ASSERT_TRUE(shows(1, 1, "This is your old Autoexec.bat file \"sysexec." + suffix + "\""))
+        << tty.screen().dump();
+    tty.send_keys({"Enter"});
+    ASSERT_TRUE(tty.wait_for(menu_shown)) << tty.screen().dump();
+    EXPECT_EQ(folder.read("c/TARNO/syscfg." + suffix), config_set);
+
+    at_slot("F7");
+    ASSERT_TRUE(offers("c:\\")) << tty.screen().dump();
+    tty.send_keys({"Enter"});
+    ASSERT_TRUE(offers("c:\\DOS")) << tty.screen().dump();
+    tty.send_keys({"Enter"});
+    ASSERT_TRUE(offers("c:\\TARNO")) << tty.screen().dump();
+    tty.send_keys({"Escape"});
+    ASSERT_TRUE(shows(14, 24, "Do you want to change it?  y/[n]")) << tty.screen().dump();
+    tty.send_keys({"Enter"});
+    ASSERT_TRUE(shows(2, 20, "enter your autoexec.bat commands")) << tty.screen().dump();
+    tty.send_keys({"ECHO demo", "Enter"});
+    ASSERT_TRUE(shows(6, 10, "> ")) << tty.screen().dump();
+    tty.send_keys({"Enter"});
+    ASSERT_TRUE(tty.wait_for(menu_shown)) << tty.screen().dump();
+    const std::string autoexec_set =
+        ":      " + slot.slot_name + "\r\nPATH = c:\\;c:\\DOS;\r\nECHO demo\r\n";
+    EXPECT_EQ(folder.read("c/TARNO/sysexec." + suffix), autoexec_set);
+
+    at_slot("F10");
+    EXPECT_EQ(run.status(), 0) << tty.screen(true).dump();
+    EXPECT_TRUE(tty.screen(true).contains(" Configuring system for " + slot.slot_name))
+        << tty.screen(true).dump();
+    EXPECT_TRUE(tty.screen(true).contains("The demo machine restarts with:"))
+        << tty.screen(true).dump();
+    EXPECT_EQ(folder.read("c/CONFIG.SYS"), config_set);
+    EXPECT_EQ(folder.read("c/AUTOEXEC.BAT"), autoexec_set);
+    EXPECT_EQ(folder.read("tarno.stderr"), "");
 }
 
 }  // namespace

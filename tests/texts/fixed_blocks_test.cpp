@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "console/run_end.h"
+#include "machine/dos/free_space.h"
 
 namespace tarno::texts {
 namespace {
@@ -93,6 +94,52 @@ TEST(FixedBlocksTest, HelpLinesFitTheirRuleAndTheLineForF6) {
             EXPECT_EQ(line.size(), 60u) << line;
         }
     }
+}
+
+std::vector<std::string> information_lines() {
+    FixedBlockReader reader(fixed_blocks());
+    reader.select(information_text_block);
+    std::vector<std::string> lines;
+    for (int i = 1; i <= 199; ++i) lines.push_back(reader.read_text());
+    return lines;
+}
+
+// The lines as running text: every run of blanks is one blank.
+std::string running_text(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& line : lines) {
+        for (const char c : line + " ")
+            if (c != ' ' || (!text.empty() && text.back() != ' ')) text += c;
+    }
+    return text;
+}
+
+TEST(FixedBlocksTest, EveryInformationScreenStartsWithItsTitle) {
+    const std::vector<std::string> lines = information_lines();
+    for (int page = 1; page <= 9; ++page) {
+        const std::string& title = lines[(page - 1) * 23];
+        EXPECT_TRUE(title.starts_with("  Tarno 4.1 Information")) << title;
+        EXPECT_TRUE(title.ends_with("Page " + std::to_string(page) + " of 9")) << title;
+    }
+}
+
+// What the information text says of the drive figures is what the free-space
+// call of the virtual PC answers for a disk of four tebibytes, a quarter free.
+TEST(FixedBlocksTest, TheInformationTextTellsHowDriveFiguresAreCounted) {
+    const std::string text = running_text(information_lines());
+    const machine::FreeSpace large = machine::dos_free_space(std::uint64_t{4} << 40, 1ull << 40);
+    EXPECT_EQ(large.bytes_per_sector, 512);
+    EXPECT_EQ(large.sectors_per_cluster, 64);
+    EXPECT_EQ(large.total_clusters, 65535);
+    EXPECT_EQ(large.free_clusters, 65535 / 4);
+    for (const char* told :
+         {"512-byte sectors, clusters of up to 64 sectors (the fewest that keep the count under "
+          "65,536)",
+          "a larger disk shows 65,535 clusters of 64 sectors, its free clusters scaled by the "
+          "same factor",
+          "draws the two menu entries", "the report goes on in its own colours"})
+        EXPECT_NE(text.find(told), std::string::npos) << told;
+    EXPECT_EQ(text.find("host folder's"), std::string::npos);
 }
 
 TEST(FixedBlocksTest, ReadingAfterTheLastItemIsOutOfData) {

@@ -1,0 +1,292 @@
+#include "app/init_machine.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <stdexcept>
+#include <string_view>
+
+#include "console/console.h"
+#include "console/errors.h"
+#include "console/run_end.h"
+#include "editing/path_scan.h"
+#include "machine/dos/dos_error.h"
+#include "machine/dos/drives.h"
+#include "machine/headless_display.h"
+#include "machine/headless_keyboard.h"
+#include "machine/machine.h"
+#include "machine/new_profile.h"
+#include "machine/profile.h"
+#include "shell/menu_file.h"
+#include "shell/program_state.h"
+#include "shell/slots.h"
+#include "texts/fixed_blocks.h"
+
+namespace tarno::app {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::string_view program_directory = "C:\\TARNO";
+constexpr std::string_view first_slot_name = "As found";
+constexpr std::string_view profile_name = "machine.toml";
+
+struct StartUpFile {
+    std::string_view dos_path;
+    std::string_view set_kind;
+    std::string set_file;
+};
+
+// Why nothing was made.
+struct Refusal {
+    std::string message;
+};
+
+[[noreturn]] void refuse(std::string message) {
+    throw Refusal{std::move(message)};
+}
+
+std::string in_program_directory(std::string_view name) {
+    return std::string(program_directory) + "\\" + std::string(name);
+}
+
+bool exists(const machine::Drives& drives, std::string_view dos_path) {
+    return drives.is_directory(dos_path) || !drives.matching_files(dos_path).empty();
+}
+
+void write_file(machine::Drives& drives, std::string_view dos_path, std::string_view bytes) {
+    const std::unique_ptr<machine::DosFile> file =
+        drives.open(dos_path, machine::FileAccess::write);
+    file->write(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+    file->flush();
+}
+
+std::size_t count_lines(machine::Drives& drives, std::string_view dos_path) {
+    const std::unique_ptr<machine::DosFile> file = drives.open(dos_path, machine::FileAccess::read);
+    std::uint8_t buffer[4096];
+    std::size_t lines = 0;
+    while (const std::size_t count = file->read(buffer)) {
+        for (std::size_t i = 0; i < count; ++i) lines += buffer[i] == '\n';
+    }
+    return lines;
+}
+
+// A word the shell takes as it stands.
+std::string shell_word(const std::string& text) {
+    constexpr std::string_view plain =
+        "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_-./+,:=@%";
+    if (!text.empty() && text.find_first_not_of(plain) == std::string::npos) return text;
+    std::string quoted = "'";
+    for (const char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
+
+std::string dos_message(const machine::DosFailure& failure) {
+    return std::string(console::message_of(console::error_code_of(failure.error)));
+}
+
+// Hard drives are scanned from c: upward, as F9 asks for them: the mapped
+// letters from C: on without a gap.
+int hard_drive_count(const std::vector<machine::NewDrive>& drives) {
+    int count = 0;
+    for (char letter = 'C'; count < editing::highest_drive_number; ++letter, ++count) {
+        bool mapped = false;
+        for (const machine::NewDrive& drive : drives) mapped = mapped || drive.letter == letter;
+        if (!mapped) break;
+    }
+    return count;
+}
+
+// What --init made on the drives, taken back unless the whole machine was made.
+class MadeOnDrives {
+public:
+    explicit MadeOnDrives(machine::Drives& drives) : drives_(drives) {}
+    MadeOnDrives(const MadeOnDrives&) = delete;
+    MadeOnDrives& operator=(const MadeOnDrives&) = delete;
+    ~MadeOnDrives() {
+        if (kept_) return;
+        try {
+            // Everything in the program directory was made here.
+            if (program_directory_made_) {
+                for (const machine::DirectoryEntry& entry :
+                     drives_.list_directory(program_directory)) {
+                    if (!entry.is_directory) drives_.remove(in_program_directory(entry.name));
+                }
+                drives_.remove_directory(program_directory);
+            }
+            for (const std::string& file : files_) drives_.remove(file);
+        } catch (const machine::DosFailure&) {
+            // What cannot be taken back stays; the message already says what failed.
+        }
+    }
+
+    void make_program_directory() {
+        drives_.make_directory(program_directory);
+        program_directory_made_ = true;
+    }
+    void make_file(std::string_view dos_path, std::string_view bytes) {
+        files_.emplace_back(dos_path);
+        write_file(drives_, dos_path, bytes);
+    }
+    void keep() { kept_ = true; }
+
+private:
+    machine::Drives& drives_;
+    bool program_directory_made_ = false;
+    std::vector<std::string> files_;
+    bool kept_ = false;
+};
+
+// F9's own scan on a machine that is the new profile, run unattended: it asks
+// nothing, and what TREE prints goes to a screen nobody sees.
+void write_path_catalogue(const machine::Profile& profile, int drive_count) {
+    machine::HeadlessDisplay display;
+    machine::HeadlessKeyboard keyboard;
+    machine::Machine machine(profile, display, keyboard);
+    console::Console console(machine, texts::fixed_blocks());
+    try {
+        editing::write_path_catalogue(console, drive_count);
+    } catch (const console::RunError& error) {
+        std::string message = "the path catalogue cannot be made: ";
+        message += console::message_of(error.code);
+        if (!error.about.empty()) message += ": " + error.about;
+        refuse(message);
+    }
+}
+
+std::vector<machine::NewDrive> drive_folders(const InitRequest& request) {
+    std::vector<machine::NewDrive> drives;
+    for (const DriveOption& option : request.drives) {
+        const std::string drive = "drive " + std::string(1, option.letter) + ": " + option.path;
+        const fs::path path = (request.working_directory / option.path).lexically_normal();
+        switch (machine::host_path_kind(path)) {
+            case machine::HostPathKind::missing:
+                refuse(drive + " does not exist");
+            case machine::HostPathKind::regular_file:
+                refuse(drive +
+                       " is a file; disk images are not supported as drives yet: give the "
+                       "folder the emulator uses as drive " +
+                       std::string(1, option.letter) + ":");
+            case machine::HostPathKind::other:
+                refuse(drive + " is neither a folder nor a disk image");
+            case machine::HostPathKind::folder:
+                break;
+        }
+        drives.push_back({option.letter, fs::canonical(path)});
+    }
+    return drives;
+}
+
+InitOutcome make_machine(const InitRequest& request) {
+    const fs::path folder = (request.working_directory / request.folder).lexically_normal();
+    const fs::path profile_file = folder / profile_name;
+    const std::string shown_profile = (request.folder / profile_name).string();
+    const machine::HostPathKind folder_kind = machine::host_path_kind(folder);
+    if (folder_kind != machine::HostPathKind::missing &&
+        folder_kind != machine::HostPathKind::folder)
+        refuse(request.folder.string() + " is not a folder");
+    if (machine::host_path_kind(profile_file) != machine::HostPathKind::missing)
+        refuse(shown_profile + " exists; --init never replaces a profile");
+
+    const std::vector<machine::NewDrive> new_drives = drive_folders(request);
+    std::vector<machine::DriveProfile> drive_profiles;
+    for (const machine::NewDrive& drive : new_drives)
+        drive_profiles.push_back({drive.letter, drive.folder, std::nullopt});
+    machine::Drives drives(drive_profiles, "C:\\");
+    const fs::path host_directory = drives.resolve(program_directory);
+    if (exists(drives, program_directory))
+        refuse(std::string(program_directory) + " (" + host_directory.string() +
+               ") exists; --init never replaces a program directory");
+
+    MadeOnDrives made(drives);
+    std::string current_step = std::string(program_directory);
+    try {
+        made.make_program_directory();
+        StartUpFile start_up_files[] = {
+            {"C:\\CONFIG.SYS", "CONFIG.SYS", shell::config_set_file(1)},
+            {"C:\\AUTOEXEC.BAT", "AUTOEXEC.BAT", shell::autoexec_set_file(1)}};
+        std::vector<std::string_view> made_empty;
+        for (const StartUpFile& file : start_up_files) {
+            if (exists(drives, file.dos_path)) continue;
+            // One empty line: F1 shows it, where a file without one ends the run.
+            current_step = std::string(file.dos_path);
+            made.make_file(file.dos_path, "\r\n");
+            made_empty.push_back(file.dos_path);
+        }
+        for (const StartUpFile& file : start_up_files) {
+            current_step = in_program_directory(file.set_file);
+            drives.copy(file.dos_path, current_step);
+        }
+        std::string menu = std::string(first_slot_name) + "\r\n";
+        for (int slot = 2; slot <= shell::slot_count; ++slot) menu += "\r\n";
+        current_step = in_program_directory(shell::menu_file_name);
+        write_file(drives, current_step, menu);
+
+        const std::string text = machine::new_profile_text(folder, new_drives, program_directory);
+        machine::Profile profile;
+        try {
+            profile = machine::parse_profile(text, profile_file, request.working_directory);
+        } catch (const machine::ProfileError& error) {
+            refuse(std::string("the profile cannot be written: ") + error.what());
+        }
+        const int drive_count = hard_drive_count(new_drives);
+        write_path_catalogue(profile, drive_count);
+        current_step = in_program_directory(editing::path_catalogue_file);
+        const std::size_t paths = count_lines(drives, current_step);
+        try {
+            machine::create_new_file(profile_file, text);
+        } catch (const std::runtime_error& error) {
+            refuse(error.what());
+        }
+        made.keep();
+
+        std::string report = "Made a machine in " + request.folder.string() + ":\n";
+        const auto line = [&report](int indent, const std::string& name, const std::string& what) {
+            std::string item = std::string(static_cast<std::size_t>(indent), ' ') + name;
+            item.resize(std::max<std::size_t>(item.size() + 2, 18), ' ');
+            report += item + what + "\n";
+        };
+        line(2, shown_profile,
+             "the profile; the current directory is " + std::string(program_directory));
+        for (const machine::NewDrive& drive : new_drives)
+            line(4, std::string(1, drive.letter) + ":", drive.folder.string());
+        line(2, std::string(program_directory),
+             "the program directory, " + host_directory.string());
+        line(4, std::string(shell::menu_file_name),
+             "twenty slots, slot 1 named \"" + std::string(first_slot_name) + "\"");
+        for (const StartUpFile& file : start_up_files)
+            line(4, file.set_file,
+                 "slot 1's " + std::string(file.set_kind) + " set: " + std::string(file.dos_path) +
+                     " as it is");
+        line(4, editing::path_catalogue_file,
+             "the path catalogue F7 picks from: " + std::to_string(paths) + " paths on " +
+                 std::to_string(drive_count) + (drive_count == 1 ? " drive" : " drives"));
+        for (const std::string_view file : made_empty)
+            line(2, std::string(file), "made with one empty line: there was none");
+        report +=
+            "Commented out in the profile: restart commands for DOSBox, QEMU and 86Box.\n"
+            "Start it with:\n  " +
+            shell_word(request.program) + " --machine " + shell_word(shown_profile) + "\n";
+        return {true, report};
+    } catch (const machine::DosFailure& failure) {
+        refuse(current_step + ": " + dos_message(failure));
+    }
+}
+
+}  // namespace
+
+InitOutcome init_machine(const InitRequest& request) {
+    try {
+        return make_machine(request);
+    } catch (const Refusal& refusal) {
+        return {false, refusal.message};
+    } catch (const machine::ProfileError& error) {
+        return {false, error.what()};
+    } catch (const machine::DosFailure& failure) {
+        return {false, std::string(program_directory) + ": " + dos_message(failure)};
+    }
+}
+
+}  // namespace tarno::app

@@ -1,0 +1,33 @@
+#pragma once
+// tarno --init: a machine a user can start at once, made from the DOS drive
+// they have. It writes the profile, and on drive C: the program directory
+// C:\TARNO with a menu file of twenty slots, slot 1 ("As found") holding the
+// start-up files in force as its sets, and the path catalogue that F9's scan
+// writes. It never replaces a profile or a program directory; what it cannot
+// finish it takes back.
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/options.h"
+
+namespace tarno::app {
+
+struct InitRequest {
+    std::filesystem::path folder;  // as given: where machine.toml goes
+    std::vector<DriveOption> drives;
+    std::filesystem::path working_directory;
+    std::string program = "tarno";  // how tarno was started, for the command it prints
+};
+
+struct InitOutcome {
+    bool made = false;
+    // Made: what was made and the command that starts it (for standard
+    // output). Not made: one line that says why (for standard error).
+    std::string text;
+};
+
+InitOutcome init_machine(const InitRequest& request);
+
+}  // namespace tarno::app

@@ -1,0 +1,171 @@
+#include "machine/dos/fat/fat_directory.h"
+
+#include <algorithm>
+
+#include "machine/dos/dos_error.h"
+
+namespace tarno::machine {
+
+namespace {
+
+// A directory holds at most 65,536 entries.
+constexpr std::uint64_t most_directory_bytes = 65536 * directory_entry_size;
+
+constexpr std::uint8_t last_long_name_flag = 0x40;
+// What marks an entry free: its first byte.
+constexpr std::array<std::uint8_t, 1> deleted{entry_deleted_marker};
+
+// Long-name entries seen since the last short entry, while they still form
+// one run: numbered down to 1, all with one checksum.
+class LongNameRun {
+public:
+    void add(std::uint64_t position, const FatEntry& entry) {
+        const std::uint8_t order = entry.bytes[0];
+        const std::uint8_t sequence = order & 0x1F;
+        const std::uint8_t checksum = entry.bytes[13];
+        if (order & last_long_name_flag) {
+            positions_.assign(1, position);
+            checksum_ = checksum;
+            expected_ = sequence;
+        } else if (!positions_.empty() && checksum == checksum_ && sequence + 1 == expected_) {
+            positions_.push_back(position);
+        } else {
+            positions_.clear();
+            return;
+        }
+        expected_ = sequence;
+    }
+    // The run's positions, when it names this short entry; the run ends here.
+    std::vector<std::uint64_t> take_for(const FatEntry& entry) {
+        std::vector<std::uint64_t> taken;
+        if (!positions_.empty() && expected_ == 1 &&
+            checksum_ == long_name_checksum(entry.short_name()))
+            taken = std::move(positions_);
+        positions_.clear();
+        return taken;
+    }
+    void clear() { positions_.clear(); }
+
+private:
+    std::vector<std::uint64_t> positions_;
+    std::uint8_t checksum_ = 0;
+    std::uint8_t expected_ = 0;
+};
+
+}  // namespace
+
+DirectoryRef FatDirectories::directory_of(const FatEntry& entry) const {
+    const std::uint32_t cluster = entry.first_cluster(geometry_.type == FatType::fat32);
+    return cluster == 0 ? root() : DirectoryRef{cluster};
+}
+
+std::uint32_t FatDirectories::most_clusters() const {
+    return static_cast<std::uint32_t>(
+        std::max<std::uint64_t>(1, most_directory_bytes / geometry_.cluster_bytes()));
+}
+
+void FatDirectories::for_each_position(
+    DirectoryRef directory, const std::function<bool(std::uint64_t, const FatEntry&)>& visit) {
+    std::vector<std::uint8_t> block;
+    const auto visit_block = [&](std::uint64_t offset) {
+        io_.read(offset, block);
+        for (std::size_t at = 0; at < block.size(); at += directory_entry_size) {
+            FatEntry entry;
+            std::copy_n(block.begin() + static_cast<std::ptrdiff_t>(at), directory_entry_size,
+                        entry.bytes.begin());
+            if (!visit(offset + at, entry)) return false;
+        }
+        return true;
+    };
+    if (directory.first_cluster == 0) {
+        // The fixed root, a sector at a time.
+        block.resize(geometry_.bytes_per_sector);
+        const std::uint64_t bytes = std::uint64_t{geometry_.root_entries} * directory_entry_size;
+        for (std::uint64_t done = 0; done < bytes; done += block.size()) {
+            if (bytes - done < block.size()) block.resize(bytes - done);
+            if (!visit_block(geometry_.root_offset + done)) return;
+        }
+        return;
+    }
+    block.resize(geometry_.cluster_bytes());
+    std::uint32_t cluster = directory.first_cluster;
+    for (std::uint32_t count = 0; cluster != 0; ++count) {
+        if (count >= most_clusters() || !table_.is_cluster(cluster))
+            throw DosFailure(DosError::io_error);
+        if (!visit_block(geometry_.cluster_offset(cluster))) return;
+        cluster = table_.next(cluster);
+    }
+}
+
+void FatDirectories::for_each(DirectoryRef directory,
+                              const std::function<bool(const EntrySlot&)>& visit) {
+    LongNameRun run;
+    for_each_position(directory, [&](std::uint64_t position, const FatEntry& entry) {
+        if (entry.is_end()) return false;
+        if (entry.is_deleted()) {
+            run.clear();
+            return true;
+        }
+        if (entry.is_long_name()) {
+            run.add(position, entry);
+            return true;
+        }
+        return visit(EntrySlot{entry, position, run.take_for(entry)});
+    });
+}
+
+std::optional<EntrySlot> FatDirectories::find(DirectoryRef directory, const ShortName& name) {
+    std::optional<EntrySlot> found;
+    for_each(directory, [&](const EntrySlot& slot) {
+        if (slot.entry.is_volume_label() || slot.entry.short_name() != name) return true;
+        found = slot;
+        return false;
+    });
+    return found;
+}
+
+std::uint64_t FatDirectories::free_position(DirectoryRef directory) {
+    std::optional<std::uint64_t> free;
+    std::uint32_t last_cluster = 0;
+    for_each_position(directory, [&](std::uint64_t position, const FatEntry& entry) {
+        if (entry.is_end() || entry.is_deleted()) {
+            free = position;
+            return false;
+        }
+        return true;
+    });
+    if (free) return *free;
+    if (directory.first_cluster == 0) throw DosFailure(DosError::access_denied);
+    std::uint32_t count = 1;
+    for (std::uint32_t cluster = directory.first_cluster; cluster != 0; ++count) {
+        last_cluster = cluster;
+        cluster = table_.next(cluster);
+    }
+    if (count > most_clusters()) throw DosFailure(DosError::access_denied);
+    // The new cluster is cleared before the chain reaches it: every entry in
+    // it reads as the directory's end.
+    const std::uint32_t added = table_.allocate(0);
+    const std::vector<std::uint8_t> zeros(geometry_.cluster_bytes(), 0);
+    io_.write(geometry_.cluster_offset(added), zeros);
+    io_.sync();
+    table_.set_link(last_cluster, added);
+    table_.flush();
+    io_.sync();
+    return geometry_.cluster_offset(added);
+}
+
+void FatDirectories::write(std::uint64_t position, const FatEntry& entry) {
+    io_.write(position, entry.bytes);
+}
+
+void FatDirectories::remove_long_name(const EntrySlot& slot) {
+    for (const std::uint64_t position : slot.long_name_positions) io_.write(position, deleted);
+}
+
+void FatDirectories::remove(const EntrySlot& slot) {
+    remove_long_name(slot);
+    if (!slot.long_name_positions.empty()) io_.sync();
+    io_.write(slot.position, deleted);
+}
+
+}  // namespace tarno::machine

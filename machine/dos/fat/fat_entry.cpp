@@ -1,0 +1,82 @@
+#include "machine/dos/fat/fat_entry.h"
+
+#include <algorithm>
+
+#include "machine/dos/dos_name.h"
+#include "machine/dos/fat/little_endian.h"
+
+namespace tarno::machine {
+
+ShortName FatEntry::short_name() const {
+    ShortName name;
+    std::copy_n(bytes.begin(), name.size(), name.begin());
+    if (name[0] == entry_kanji_e5) name[0] = entry_deleted_marker;
+    return name;
+}
+
+void FatEntry::set_short_name(const ShortName& name) {
+    std::copy(name.begin(), name.end(), bytes.begin());
+    if (bytes[0] == entry_deleted_marker) bytes[0] = entry_kanji_e5;
+}
+
+std::uint32_t FatEntry::first_cluster(bool fat32) const {
+    const std::uint32_t high = fat32 ? load16(bytes.data() + 20) : 0;
+    return high << 16 | load16(bytes.data() + 26);
+}
+
+void FatEntry::set_first_cluster(std::uint32_t cluster) {
+    store16(bytes.data() + 20, static_cast<std::uint16_t>(cluster >> 16));
+    store16(bytes.data() + 26, static_cast<std::uint16_t>(cluster));
+}
+
+std::uint32_t FatEntry::size() const {
+    return load32(bytes.data() + 28);
+}
+
+void FatEntry::set_size(std::uint32_t size) {
+    store32(bytes.data() + 28, size);
+}
+
+void FatEntry::set_written(std::time_t moment) {
+    std::tm local{};
+    ::localtime_r(&moment, &local);
+    // DOS dates count from 1980; a clock before that is written as 1980.
+    const int year = std::clamp(local.tm_year + 1900, 1980, 2107) - 1980;
+    const auto date =
+        static_cast<std::uint16_t>(year << 9 | (local.tm_mon + 1) << 5 | local.tm_mday);
+    const auto time = static_cast<std::uint16_t>(local.tm_hour << 11 | local.tm_min << 5 |
+                                                 std::min(local.tm_sec, 59) / 2);
+    store16(bytes.data() + 22, time);
+    store16(bytes.data() + 24, date);
+    store16(bytes.data() + 18, date);
+}
+
+std::optional<ShortName> short_name_of(std::string_view dos_name) {
+    const std::optional<DosName> parts = parse_dos_name(dos_name);
+    if (!parts) return std::nullopt;
+    ShortName name;
+    name.fill(' ');
+    const std::string base = upper_dos_name(parts->base);
+    const std::string extension = upper_dos_name(parts->extension);
+    std::copy(base.begin(), base.end(), name.begin());
+    std::copy(extension.begin(), extension.end(), name.begin() + 8);
+    return name;
+}
+
+std::string dos_name_of(const ShortName& name) {
+    std::string text(name.begin(), name.begin() + 8);
+    text.erase(text.find_last_not_of(' ') + 1);
+    std::string extension(name.begin() + 8, name.end());
+    extension.erase(extension.find_last_not_of(' ') + 1);
+    if (!extension.empty()) text += "." + extension;
+    return text;
+}
+
+std::uint8_t long_name_checksum(const ShortName& name) {
+    std::uint8_t sum = 0;
+    for (const std::uint8_t byte : name)
+        sum = static_cast<std::uint8_t>(((sum & 1) << 7) + (sum >> 1) + byte);
+    return sum;
+}
+
+}  // namespace tarno::machine

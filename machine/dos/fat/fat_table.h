@@ -1,0 +1,70 @@
+#pragma once
+// The file allocation table: reading and changing cluster links in FAT12, FAT16
+// and FAT32 form, the same change written to every copy of the table, and
+// allocation from the free clusters. Changed sectors are held until flush(), so
+// that an update reaches the disk in steps whose order the caller decides.
+
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+#include "machine/dos/fat/fat_geometry.h"
+#include "machine/dos/fat/volume_io.h"
+
+namespace tarno::machine {
+
+class FatTable {
+public:
+    // Link values as this class gives and takes them, whatever the FAT's width.
+    static constexpr std::uint32_t free_cluster = 0;
+    static constexpr std::uint32_t end_of_chain = 0x0FFFFFFF;
+    static constexpr std::uint32_t bad_cluster = 0x0FFFFFF7;
+
+    FatTable(VolumeIo& io, const FatGeometry& geometry);
+
+    // The link of a cluster (2 .. last_cluster): free_cluster, another cluster,
+    // end_of_chain, bad_cluster, or a value that is none of them (damage).
+    std::uint32_t link(std::uint32_t cluster);
+    void set_link(std::uint32_t cluster, std::uint32_t value);
+    bool is_cluster(std::uint32_t value) const {
+        return value >= 2 && value <= geometry_.last_cluster();
+    }
+
+    // The cluster after `cluster` in its chain, or 0 at its end. A chain that
+    // runs into a free, bad or missing cluster is damage: DosFailure(io_error).
+    std::uint32_t next(std::uint32_t cluster);
+
+    // A free cluster marked as the end of a chain, linked after `previous`
+    // when that is a cluster. Throws DosFailure(disk_full) when none is left.
+    std::uint32_t allocate(std::uint32_t previous);
+    // Marks every cluster of a chain free; stops at damage.
+    void free_chain(std::uint32_t first);
+
+    // Writes the changed sectors to every copy, the first copy first.
+    void flush();
+    // Makes every copy equal to the first, as DOS reads the first. Returns
+    // whether any copy differed.
+    bool mirror_first_copy();
+    // Counts the free clusters afresh; the count is then kept as clusters
+    // are allocated and freed.
+    void count_free();
+    std::uint32_t free_count() const { return free_count_; }
+    std::uint32_t next_free_hint() const { return hint_; }
+
+private:
+    struct CachedSector {
+        std::vector<std::uint8_t> bytes;
+        bool dirty = false;
+    };
+    void make_room();
+    std::uint8_t* byte_at(std::uint32_t offset);  // within the first copy
+    void mark_dirty(std::uint32_t offset);
+
+    VolumeIo& io_;
+    const FatGeometry& geometry_;
+    std::unordered_map<std::uint32_t, CachedSector> cache_;  // by sector within a FAT
+    std::uint32_t free_count_ = 0;
+    std::uint32_t hint_ = 2;
+};
+
+}  // namespace tarno::machine

@@ -1,0 +1,98 @@
+#pragma once
+// A drive that is a FAT12/16/32 file system inside an image file, read and
+// written in place, with the operations DOS offers on a drive. Paths are the
+// names below the drive's root, "." and ".." already resolved, each an 8.3
+// name as the program spelled it; names are found without regard to case and
+// stored in upper case. Only short (DOS) names are seen; long names that
+// another system wrote stay with their files and go with them.
+//
+// Nothing is ever torn: a replace writes the new clusters and their chain,
+// then the directory entry in one sector write, then frees the old chain,
+// syncing between the steps. At worst an interruption leaves clusters in use
+// that no file holds, and opening the image again frees them. The image is
+// locked while it is open. Failures of operations throw DosFailure.
+
+#include <cstdint>
+#include <ctime>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "machine/dos/dos_file.h"
+#include "machine/dos/fat/fat_volume.h"
+#include "machine/dos/host_folder.h"
+#include "machine/profile.h"
+
+namespace tarno::machine {
+
+using ImagePath = std::span<const std::string>;
+
+// An entry of a directory listing; a directory's entry leads on to its own.
+struct ImageEntry {
+    std::string name;  // as stored: an upper-case DOS name
+    bool is_directory = false;
+    DirectoryRef directory;  // for a directory
+};
+
+class ImageFileSystem {
+public:
+    // Opens, locks and checks the image; `name` is the image as the user named
+    // it, for messages; `partition` as for locate_volume. Throws ImageError.
+    ImageFileSystem(const std::filesystem::path& image, const std::string& name,
+                    std::optional<int> partition);
+
+    // What a path names: missing, file or directory (the root for no names).
+    EntryKind kind(ImagePath path);
+
+    // Opens a file: write creates or empties it, append creates it when
+    // missing and positions at its end. A read-only file is permission_denied
+    // for writing, a directory access_denied.
+    std::unique_ptr<DosFile> open(ImagePath path, FileAccess access);
+
+    // Copies `source` from its start over the file `target` (or to a new one)
+    // so that the target is at every moment its old or its new content. The
+    // copy is dated `written` (default: now). A target that is a directory is
+    // access_denied, a read-only one permission_denied; on a full disk the
+    // target stays as it was (disk_full).
+    void replace(ImagePath target, DosFile& source, std::optional<std::time_t> written = {});
+
+    // The files and directories of a directory in name order; ".", "..", the
+    // volume label and hidden or system files are left out, as DOS lists them.
+    // path_not_found for a path that leads to no directory.
+    std::vector<ImageEntry> list(ImagePath directory);
+    // The same for a directory reached in a walk, such as TREE's.
+    std::vector<ImageEntry> list(DirectoryRef directory);
+    DirectoryRef open_directory(ImagePath path);
+
+    // Deletes a file and its long name; file_not_found when missing,
+    // access_denied for a directory, permission_denied for a read-only file.
+    void remove(ImagePath path);
+    // Renames a file, also into another directory; its long name, which no
+    // longer fits it, goes. An existing target is access_denied.
+    void rename(ImagePath from, ImagePath to);
+
+    // The file system's own figures.
+    FreeSpace free_space() const;
+    const VolumeRepairs& repairs() const { return volume_->repairs(); }
+    const FatGeometry& geometry() const { return volume_->geometry(); }
+
+private:
+    // Where a path leads: the directory that holds its last name, and that
+    // name's entry when it exists.
+    struct Located {
+        DirectoryRef parent;
+        ShortName name{};
+        std::optional<EntrySlot> slot;
+        bool is_root = false;
+    };
+    Located locate(ImagePath path);
+    DirectoryRef subdirectory(const FatEntry& entry) const;
+    EntrySlot create(const Located& located);
+
+    std::unique_ptr<FatVolume> volume_;
+};
+
+}  // namespace tarno::machine

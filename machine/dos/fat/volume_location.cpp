@@ -1,0 +1,209 @@
+#include "machine/dos/fat/volume_location.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <cstring>
+#include <set>
+#include <string_view>
+#include <vector>
+
+#include "machine/dos/fat/image_error.h"
+#include "machine/dos/fat/little_endian.h"
+
+namespace tarno::machine {
+
+namespace {
+
+constexpr std::uint64_t sector_size = 512;
+constexpr std::string_view convert_hint =
+    ": convert it to a raw image with `qemu-img convert -O raw`";
+// An extended partition's chain longer than this is taken as a loop.
+constexpr int most_logical_drives = 128;
+
+using Sector = std::array<std::uint8_t, sector_size>;
+
+[[noreturn]] void unusable(const std::string& message) {
+    throw ImageError(ImageError::Kind::unusable, message);
+}
+
+Sector read_sector(int descriptor, const std::string& name, std::uint64_t offset) {
+    Sector sector{};
+    std::size_t done = 0;
+    while (done < sector.size()) {
+        const ssize_t got = ::pread(descriptor, sector.data() + done, sector.size() - done,
+                                    static_cast<off_t>(offset + done));
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0)
+            throw ImageError(ImageError::Kind::host,
+                             name + ": cannot be read (" + std::strerror(errno) + ")");
+        if (got == 0) unusable(name + ": the image is truncated");
+        done += static_cast<std::size_t>(got);
+    }
+    return sector;
+}
+
+std::uint32_t load32_big(const std::uint8_t* at) {
+    return static_cast<std::uint32_t>(at[0]) << 24 | static_cast<std::uint32_t>(at[1]) << 16 |
+           static_cast<std::uint32_t>(at[2]) << 8 | at[3];
+}
+
+bool starts_with(const Sector& sector, std::string_view text, std::size_t at = 0) {
+    return std::memcmp(sector.data() + at, text.data(), text.size()) == 0;
+}
+
+// The disk formats that are not raw images, by their magic numbers.
+void refuse_other_formats(const Sector& first, const std::string& name) {
+    if (starts_with(first, "QFI\xfb"))
+        unusable(name + ": a qcow2 image" + std::string(convert_hint));
+    if (load32(first.data() + 0x40) == 0xBEDA107F)
+        unusable(name + ": a VDI image" + std::string(convert_hint));
+    if (starts_with(first, "KDMV") || starts_with(first, "COWD") ||
+        starts_with(first, "# Disk DescriptorFile"))
+        unusable(name + ": a VMDK image" + std::string(convert_hint));
+    // A dynamic or differencing VHD keeps a copy of its footer at the start.
+    if (starts_with(first, "conectix"))
+        unusable(name + ": a dynamic VHD image" + std::string(convert_hint));
+}
+
+bool is_fat_type(std::uint8_t type) {
+    switch (type) {
+        case 0x01:
+        case 0x04:
+        case 0x06:
+        case 0x0B:
+        case 0x0C:
+        case 0x0E:
+            return true;
+        default:
+            return false;
+    }
+}
+
+bool is_extended_type(std::uint8_t type) {
+    return type == 0x05 || type == 0x0F;
+}
+
+std::string hex_type(std::uint8_t type) {
+    constexpr char digits[] = "0123456789ABCDEF";
+    return std::string{digits[type >> 4], digits[type & 15]};
+}
+
+struct Partition {
+    int number = 0;
+    std::uint8_t type = 0;
+    bool active = false;
+    std::uint64_t offset = 0;
+    std::uint64_t length = 0;
+};
+
+Partition entry_of(const Sector& sector, int index, std::uint64_t base, int number) {
+    const std::uint8_t* entry = sector.data() + 446 + 16 * index;
+    return Partition{number, entry[4], entry[0] == 0x80, base + load32(entry + 8) * sector_size,
+                     std::uint64_t{load32(entry + 12)} * sector_size};
+}
+
+// The primary partitions, then the logical drives in their chain's order.
+std::vector<Partition> partitions(int descriptor, const std::string& name, const Sector& mbr) {
+    std::vector<Partition> found;
+    std::optional<std::uint64_t> extended;
+    for (int i = 0; i < 4; ++i) {
+        found.push_back(entry_of(mbr, i, 0, i + 1));
+        if (is_extended_type(found.back().type) && !extended) extended = found.back().offset;
+    }
+    if (!extended) return found;
+    std::set<std::uint64_t> visited;
+    std::uint64_t next = *extended;
+    for (int number = 5;; ++number) {
+        if (number - 5 >= most_logical_drives || !visited.insert(next).second)
+            throw ImageError(ImageError::Kind::damaged,
+                             name + ": the chain of logical partitions loops");
+        const Sector ebr = read_sector(descriptor, name, next);
+        if (load16(ebr.data() + 510) != 0xAA55)
+            throw ImageError(ImageError::Kind::damaged,
+                             name + ": a logical partition's table has no signature");
+        Partition logical = entry_of(ebr, 0, next, number);
+        if (logical.type == 0) break;
+        found.push_back(logical);
+        const Partition link = entry_of(ebr, 1, *extended, 0);
+        if (!is_extended_type(link.type)) break;
+        next = link.offset;
+    }
+    return found;
+}
+
+Partition chosen(const std::vector<Partition>& table, const std::string& name,
+                 std::optional<int> number) {
+    if (number) {
+        for (const Partition& partition : table) {
+            if (partition.number != *number) continue;
+            if (partition.type == 0) break;
+            if (is_extended_type(partition.type))
+                unusable(name + ": partition " + std::to_string(*number) +
+                         " is the extended partition; its logical drives are 5 and up");
+            if (!is_fat_type(partition.type))
+                unusable(name + ": partition " + std::to_string(*number) +
+                         " is not a FAT partition (type " + hex_type(partition.type) + ")");
+            return partition;
+        }
+        unusable(name + ": the partition table holds no partition " + std::to_string(*number));
+    }
+    for (const Partition& partition : table)
+        if (partition.active && is_fat_type(partition.type)) return partition;
+    for (const Partition& partition : table)
+        if (is_fat_type(partition.type)) return partition;
+    unusable(name + ": the partition table holds no FAT partition");
+}
+
+}  // namespace
+
+bool looks_like_boot_sector(const std::uint8_t* sector) {
+    const bool jump = (sector[0] == 0xEB && sector[2] == 0x90) || sector[0] == 0xE9;
+    const std::uint16_t bytes_per_sector = load16(sector + 11);
+    const std::uint8_t sectors_per_cluster = sector[13];
+    const bool sector_size_ok = bytes_per_sector >= 512 && bytes_per_sector <= 4096 &&
+                                (bytes_per_sector & (bytes_per_sector - 1)) == 0;
+    // Zero sectors per cluster still counts: such a boot sector is a FAT one,
+    // and a damaged one.
+    const bool cluster_ok = (sectors_per_cluster & (sectors_per_cluster - 1)) == 0;
+    const bool fats_ok = sector[16] >= 1 && sector[16] <= 4;
+    return jump && sector_size_ok && cluster_ok && load16(sector + 14) != 0 && fats_ok &&
+           sector[21] >= 0xF0;
+}
+
+VolumeLocation locate_volume(int descriptor, const std::string& name,
+                             std::optional<int> partition) {
+    struct stat status {};
+    if (::fstat(descriptor, &status) != 0)
+        throw ImageError(ImageError::Kind::host, name + ": " + std::strerror(errno));
+    if (!S_ISREG(status.st_mode) && !S_ISBLK(status.st_mode))
+        unusable(name + ": not an image file");
+    std::uint64_t size = static_cast<std::uint64_t>(status.st_size);
+    if (size < sector_size) unusable(name + ": the image is truncated");
+    const Sector first = read_sector(descriptor, name, 0);
+    refuse_other_formats(first, name);
+    // A fixed VHD is a raw image with a footer after it, which stays untouched.
+    if (size >= 2 * sector_size) {
+        const Sector last = read_sector(descriptor, name, size - sector_size);
+        if (starts_with(last, "conectix")) {
+            if (load32_big(last.data() + 60) != 2)
+                unusable(name + ": a dynamic VHD image" + std::string(convert_hint));
+            size -= sector_size;
+        }
+    }
+    if (looks_like_boot_sector(first.data())) {
+        if (partition) unusable(name + ": the image holds one file system and no partition table");
+        return VolumeLocation{0, size};
+    }
+    if (load16(first.data() + 510) != 0xAA55)
+        unusable(name + ": neither a FAT file system nor a partition table");
+    const Partition found = chosen(partitions(descriptor, name, first), name, partition);
+    if (found.length == 0 || found.offset >= size || found.length > size - found.offset)
+        unusable(name + ": partition " + std::to_string(found.number) +
+                 " runs past the end of the image");
+    return VolumeLocation{found.offset, found.length};
+}
+
+}  // namespace tarno::machine

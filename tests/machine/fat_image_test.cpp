@@ -1,0 +1,290 @@
+// The image file system against the field's tools: files that mtools wrote are
+// read, files written here are what mtype reads back, and fsck.fat finds every
+// image clean after every change, on FAT12, FAT16 and FAT32.
+
+#include <gtest/gtest.h>
+
+#include <ctime>
+#include <string>
+#include <vector>
+
+#include "fat_images.h"
+#include "machine/dos/dos_error.h"
+#include "machine/dos/fat/image_error.h"
+
+namespace tarno::testing {
+namespace {
+
+using machine::DosError;
+using machine::DosFailure;
+using machine::FileAccess;
+using machine::ImageFileSystem;
+
+struct FatKind {
+    const char* name;
+    const char* options;  // for mkfs.fat
+    int kib;
+};
+
+class FatImageTest : public ::testing::TestWithParam<FatKind> {
+protected:
+    void SetUp() override { FatImage::make(image, GetParam().options, GetParam().kib); }
+    void expect_clean() const { EXPECT_EQ(image.fsck_report(), ""); }
+    FatImage image;
+};
+
+std::vector<std::string> path(std::initializer_list<const char*> names) {
+    return std::vector<std::string>(names.begin(), names.end());
+}
+
+std::string read_all(machine::DosFile& file) {
+    std::string text;
+    std::uint8_t buffer[700];
+    while (const std::size_t got = file.read(buffer))
+        text.append(reinterpret_cast<const char*>(buffer), got);
+    return text;
+}
+
+void write_text(machine::DosFile& file, const std::string& text) {
+    file.write(std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+}
+
+// Text of some clusters' length, different at every place.
+std::string long_text(std::size_t bytes, char seed) {
+    std::string text;
+    for (std::size_t i = 0; text.size() < bytes; ++i)
+        text += std::to_string(i) + static_cast<char>(seed + i % 7) + "\r\n";
+    text.resize(bytes);
+    return text;
+}
+
+class StringFile : public machine::DosFile {
+public:
+    explicit StringFile(std::string text) : text_(std::move(text)) {}
+    std::size_t read(std::span<std::uint8_t> buffer) override {
+        const std::size_t count = std::min(buffer.size(), text_.size() - position_);
+        std::copy_n(text_.begin() + static_cast<std::ptrdiff_t>(position_), count, buffer.begin());
+        position_ += count;
+        return count;
+    }
+    void write(std::span<const std::uint8_t>) override {}
+    std::uint64_t size() override { return text_.size(); }
+    void seek(std::uint64_t position) override { position_ = position; }
+    void truncate(std::uint64_t) override {}
+    void flush() override {}
+
+private:
+    std::string text_;
+    std::size_t position_ = 0;
+};
+
+TEST_P(FatImageTest, ReadsWhatMtoolsWroteWithDosNamesOnly) {
+    const std::string config = long_text(5000, 'a');
+    image.put("::/CONFIG.SYS", config);
+    image.put("::/A_long_file_name.text", "long");
+    image.make_directory("::/DOS");
+    image.put("::/DOS/EDIT.COM", "edit");
+    ImageFileSystem drive = image.open();
+    EXPECT_EQ(drive.kind(path({"config.sys"})), machine::EntryKind::file);
+    EXPECT_EQ(drive.kind(path({"DOS"})), machine::EntryKind::directory);
+    EXPECT_EQ(drive.kind(path({"nothing"})), machine::EntryKind::missing);
+    EXPECT_EQ(read_all(*drive.open(path({"Config.Sys"}), FileAccess::read)), config);
+    EXPECT_EQ(read_all(*drive.open(path({"dos", "edit.com"}), FileAccess::read)), "edit");
+    std::vector<std::string> names;
+    for (const machine::ImageEntry& entry : drive.list(path({}))) names.push_back(entry.name);
+    EXPECT_EQ(names, (std::vector<std::string>{"A_LONG~1.TEX", "CONFIG.SYS", "DOS"}));
+    EXPECT_THROW(drive.list(path({"CONFIG.SYS"})), DosFailure);
+    EXPECT_THROW(drive.open(path({"not a name"}), FileAccess::read), DosFailure);
+}
+
+TEST_P(FatImageTest, WritesAppendsAndTruncatesThroughAHandle) {
+    const std::string first = long_text(3000, 'b');
+    {
+        ImageFileSystem drive = image.open();
+        const auto file = drive.open(path({"paths.cfg"}), FileAccess::write);
+        write_text(*file, first);
+    }
+    EXPECT_EQ(image.type("::/PATHS.CFG").output, first);
+    expect_clean();
+    {
+        ImageFileSystem drive = image.open();
+        const auto file = drive.open(path({"PATHS.CFG"}), FileAccess::append);
+        write_text(*file, "more");
+    }
+    EXPECT_EQ(image.type("::/PATHS.CFG").output, first + "more");
+    expect_clean();
+    {
+        ImageFileSystem drive = image.open();
+        const auto file = drive.open(path({"PATHS.CFG"}), FileAccess::write);
+        write_text(*file, "short");
+        file->seek(9);
+        write_text(*file, "x");
+        file->truncate(7);
+    }
+    EXPECT_EQ(image.type("::/PATHS.CFG").output, std::string("short\0\0", 7));
+    expect_clean();
+}
+
+TEST_P(FatImageTest, ReplaceKeepsTheLongNameAndFreesTheOldChain) {
+    image.put("::/Autoexec.bat", long_text(4000, 'c'));
+    image.put("::/A_long_file_name.bat", long_text(4000, 'd'));
+    const std::string fresh = long_text(2500, 'e');
+    {
+        ImageFileSystem drive = image.open();
+        const machine::FreeSpace before = drive.free_space();
+        StringFile source(fresh);
+        drive.replace(path({"A_LONG~1.BAT"}), source);
+        drive.replace(path({"NEW.BAT"}), source);
+        const machine::FreeSpace after = drive.free_space();
+        const int cluster = before.bytes_per_sector * before.sectors_per_cluster;
+        const int old_clusters = (4000 + cluster - 1) / cluster;
+        const int new_clusters = (2500 + cluster - 1) / cluster;
+        EXPECT_EQ(after.free_clusters, before.free_clusters + old_clusters - 2 * new_clusters);
+    }
+    EXPECT_EQ(image.type("::/A_long_file_name.bat").output, fresh);
+    EXPECT_EQ(image.type("::/NEW.BAT").output, fresh);
+    expect_clean();
+}
+
+TEST_P(FatImageTest, DeleteAndRenameTakeTheLongNameWithThem) {
+    image.put("::/Long_named_one.txt", "one");
+    image.put("::/Long_named_two.txt", "two");
+    image.put("::/Long_named_three.txt", "three");
+    image.make_directory("::/SUB");
+    {
+        ImageFileSystem drive = image.open();
+        drive.remove(path({"LONG_N~1.TXT"}));
+        drive.rename(path({"LONG_N~2.TXT"}), path({"two.txt"}));
+        drive.rename(path({"LONG_N~3.TXT"}), path({"sub", "three.txt"}));
+        EXPECT_THROW(drive.remove(path({"LONG_N~1.TXT"})), DosFailure);
+        EXPECT_THROW(drive.rename(path({"TWO.TXT"}), path({"SUB"})), DosFailure);
+    }
+    EXPECT_EQ(image.type("::/TWO.TXT").output, "two");
+    EXPECT_EQ(image.type("::/SUB/THREE.TXT").output, "three");
+    const std::string listing = image.dir("::/", "-a").output;
+    EXPECT_EQ(listing.find("Long_named"), std::string::npos) << listing;
+    expect_clean();
+}
+
+TEST_P(FatImageTest, DirectoriesGrowByACluster) {
+    image.make_directory("::/SETS");
+    // 16 entries a cluster of one sector: the directory grows twice.
+    const std::size_t files = 40;
+    {
+        ImageFileSystem drive = image.open();
+        for (std::size_t i = 0; i < files; ++i) {
+            const std::string name = "SET" + std::to_string(i) + ".CFG";
+            const auto file = drive.open(std::vector<std::string>{"SETS", name}, FileAccess::write);
+            write_text(*file, name);
+        }
+        EXPECT_EQ(drive.list(path({"SETS"})).size(), files);
+    }
+    EXPECT_EQ(image.type("::/SETS/SET" + std::to_string(files - 1) + ".CFG").output,
+              "SET" + std::to_string(files - 1) + ".CFG");
+    expect_clean();
+}
+
+TEST_P(FatImageTest, KeepsTheLabelAndDatesFilesInLocalTime) {
+    {
+        ImageFileSystem drive = image.open();
+        const auto file = drive.open(path({"DATED.TXT"}), FileAccess::write);
+        write_text(*file, "now");
+    }
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    ::localtime_r(&now, &local);
+    char date[16];
+    std::strftime(date, sizeof date, "%Y-%m-%d", &local);
+    const std::string listing = image.dir("::/").output;
+    EXPECT_NE(listing.find("TARNO"), std::string::npos) << listing;
+    EXPECT_NE(listing.find(date), std::string::npos) << listing;
+    ImageFileSystem drive = image.open();
+    for (const machine::ImageEntry& entry : drive.list(path({}))) EXPECT_NE(entry.name, "TARNO");
+}
+
+TEST_P(FatImageTest, FreeSpaceIsTheFileSystemsOwn) {
+    image.put("::/ONE.TXT", long_text(9000, 'f'));
+    const CommandResult checked = run_command("fsck.fat -n " + shell_quoted(image.path));
+    // "dos.img: 1 files, 18/2847 clusters"
+    const std::size_t slash = checked.output.rfind('/');
+    const std::size_t comma = checked.output.rfind(", ", slash);
+    const int used = std::stoi(checked.output.substr(comma + 2));
+    const int total = std::stoi(checked.output.substr(slash + 1));
+    const machine::FreeSpace space = image.open().free_space();
+    EXPECT_EQ(space.total_clusters, total);
+    EXPECT_EQ(space.total_clusters - space.free_clusters, used);
+    EXPECT_EQ(space.bytes_per_sector, 512);
+}
+
+TEST_P(FatImageTest, ReadOnlyFilesAndDirectoriesAreRefused) {
+    image.put("::/LOCKED.TXT", "keep");
+    image.make_directory("::/DIR");
+    ASSERT_EQ(run_command("mattrib -i " + image.mtools_image() + " +r ::/LOCKED.TXT").status, 0);
+    ImageFileSystem drive = image.open();
+    const auto error_of = [](auto&& action) {
+        try {
+            action();
+        } catch (const DosFailure& failure) {
+            return failure.error;
+        }
+        return DosError::io_error;
+    };
+    StringFile source("new");
+    EXPECT_EQ(error_of([&] { drive.open(path({"LOCKED.TXT"}), FileAccess::write); }),
+              DosError::permission_denied);
+    EXPECT_EQ(error_of([&] { drive.remove(path({"LOCKED.TXT"})); }), DosError::permission_denied);
+    EXPECT_EQ(error_of([&] { drive.replace(path({"LOCKED.TXT"}), source); }),
+              DosError::permission_denied);
+    EXPECT_EQ(error_of([&] { drive.open(path({"DIR"}), FileAccess::read); }),
+              DosError::access_denied);
+    EXPECT_EQ(error_of([&] { drive.remove(path({"DIR"})); }), DosError::access_denied);
+    EXPECT_EQ(error_of([&] {
+                  drive.open(path({"NONE", "X"}), FileAccess::write);
+              }),
+              DosError::path_not_found);
+    EXPECT_EQ(read_all(*drive.open(path({"LOCKED.TXT"}), FileAccess::read)), "keep");
+}
+
+INSTANTIATE_TEST_SUITE_P(Fat, FatImageTest,
+                         ::testing::Values(FatKind{"fat12", "-F 12 -n TARNO", 1440},
+                                           FatKind{"fat16", "-F 16 -s 1 -n TARNO", 4096},
+                                           FatKind{"fat32", "-F 32 -s 1 -n TARNO", 34000}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(FatFixedRoot, AFullRootIsAccessDenied) {
+    FatImage image;
+    FatImage::make(image, "-F 12 -r 16", 360);
+    ImageFileSystem drive = image.open();
+    for (int i = 0; i < 16; ++i)
+        drive.open(std::vector<std::string>{"F" + std::to_string(i)}, FileAccess::write);
+    try {
+        drive.open(path({"ONE.MOR"}), FileAccess::write);
+        ADD_FAILURE() << "a 17th file in a root of 16";
+    } catch (const DosFailure& failure) {
+        EXPECT_EQ(failure.error, DosError::access_denied);
+    }
+    EXPECT_EQ(image.fsck_report(), "");
+}
+
+TEST(FatDiskFull, AReplaceThatDoesNotFitLeavesTheTarget) {
+    FatImage image;
+    FatImage::make(image, "-F 12", 160);
+    image.put("::/KEEP.TXT", "old");
+    {
+        ImageFileSystem drive = image.open();
+        StringFile source(long_text(400 * 1024, 'g'));
+        try {
+            drive.replace(path({"KEEP.TXT"}), source);
+            ADD_FAILURE() << "400 KiB on a 160 KiB disk";
+        } catch (const DosFailure& failure) {
+            EXPECT_EQ(failure.error, DosError::disk_full);
+        }
+        const auto file = drive.open(path({"BIG.TXT"}), FileAccess::write);
+        EXPECT_THROW(write_text(*file, long_text(400 * 1024, 'h')), DosFailure);
+    }
+    EXPECT_EQ(image.type("::/KEEP.TXT").output, "old");
+    EXPECT_EQ(image.fsck_report(), "");
+}
+
+}  // namespace
+}  // namespace tarno::testing
