@@ -179,12 +179,33 @@ StagedCopy::~StagedCopy() {
 // the same way, so that it can be taken back with the target.
 void StagedCopy::keep_old_target() {
     if (!target_existed_) {
-        if (::unlinkat(keep_->folder.descriptor(), keep_->name.c_str(), 0) != 0 && errno != ENOENT)
-            fail(errno);
+        kept_.reset(new StagedCopy(MoveAway{}, keep_->folder, keep_->name));
         return;
     }
     kept_.reset(new StagedCopy(LinkTo{}, folder_, target_, keep_->folder, keep_->name));
     kept_->put_in_place();
+}
+
+StagedCopy::StagedCopy(MoveAway, const HostFolder& folder, std::string target)
+    : folder_(folder.duplicate()), target_(std::move(target)), target_existed_(true) {
+    const int descriptor = folder_.descriptor();
+    for (unsigned n = 0;; ++n) {
+        temporary_ = temporary_name(n);
+        if (::renameat2(descriptor, target_.c_str(), descriptor, temporary_.c_str(),
+                        RENAME_NOREPLACE) == 0 ||
+            ((errno == EINVAL || errno == ENOSYS) &&
+             folder_.kind(temporary_) == EntryKind::missing &&
+             ::renameat(descriptor, target_.c_str(), descriptor, temporary_.c_str()) == 0)) {
+            state_ = State::exchanged;
+            ::fsync(descriptor);
+            return;
+        }
+        if (errno == EEXIST) continue;
+        const int error_number = errno;
+        temporary_.clear();
+        if (error_number != ENOENT) fail(error_number);
+        return;  // nothing to move away
+    }
 }
 
 void StagedCopy::put_in_place() {
@@ -213,7 +234,11 @@ void StagedCopy::put_in_place() {
 bool StagedCopy::take_back() {
     const int folder = folder_.descriptor();
     if (state_ == State::exchanged) {
-        if (::renameat2(folder, temporary_.c_str(), folder, target_.c_str(), RENAME_EXCHANGE) != 0)
+        // A target moved away (MoveAway) is missing: then it comes back by a rename.
+        if (::renameat2(folder, temporary_.c_str(), folder, target_.c_str(), RENAME_EXCHANGE) !=
+                0 &&
+            (errno != ENOENT ||
+             ::renameat(folder, temporary_.c_str(), folder, target_.c_str()) != 0))
             return false;
     } else if (state_ == State::renamed && !target_existed_) {
         if (::renameat(folder, target_.c_str(), folder, temporary_.c_str()) != 0) return false;

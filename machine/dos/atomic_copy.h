@@ -42,8 +42,8 @@ public:
     // content becomes that file first, replacing an older one in one rename:
     // a hard link, so nothing is copied (a copy only where the host has no
     // links between the two folders); with no target to replace, an older
-    // kept file is removed. Throws DosFailure; the target and the kept file
-    // are then unchanged.
+    // kept file goes. Throws DosFailure; the target and the kept file are
+    // then unchanged.
     void put_in_place();
     // After put_in_place: puts the target's old content back (a target that
     // was missing goes again), and the kept file's. False when that cannot be
@@ -53,10 +53,15 @@ public:
 private:
     enum class State { staged, exchanged, renamed };
     struct LinkTo {};
+    struct MoveAway {};
     // Stages the entry `name` of `from` as the new content of `target`: a
     // hard link to it, else a copy.
     StagedCopy(LinkTo, const HostFolder& from, const std::string& name, const HostFolder& folder,
                std::string target);
+    // The entry `target` of `folder` moved out of the way at once, as if a
+    // copy had been exchanged with it: taken back, it returns; otherwise it
+    // is removed with this.
+    StagedCopy(MoveAway, const HostFolder& folder, std::string target);
     // Copies the open file to a fresh temporary file, on the disk when this
     // returns. Cleans no folder: a kept file's old content may wait in one.
     void stage(int source);

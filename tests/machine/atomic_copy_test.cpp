@@ -100,6 +100,7 @@ TEST(StagedCopy, KeepsTheReplacedFileAndTakesItBackWithTheTarget) {
         {"taken back, the older kept file too", true, true, false, true},
         {"taken back, no kept file as before", true, false, false, true},
         {"no target: the older kept file goes", false, true, false, false},
+        {"no target, taken back: the older kept file returns", false, true, false, true},
         {"kept on another file system", true, true, true, false},
         {"taken back on another file system", true, true, true, true},
     };
@@ -135,7 +136,8 @@ TEST(StagedCopy, KeepsTheReplacedFileAndTakesItBackWithTheTarget) {
             }
             if (c.taken_back) {
                 EXPECT_TRUE(staged->take_back());
-                EXPECT_EQ(dos.read(dos.c / "OLD.TXT"), "old");
+                EXPECT_EQ(fs::exists(dos.c / "OLD.TXT"), c.target);
+                EXPECT_EQ(dos.read(dos.c / "OLD.TXT"), c.target ? "old" : "");
                 EXPECT_EQ(fs::exists(kept), c.older_kept);
                 if (c.older_kept) {
                     EXPECT_EQ(dos.read(kept), "older");
