@@ -192,29 +192,67 @@ void Drives::copy(std::string_view from, std::string_view to) {
     stage_copy(from, to)->put_in_place();
 }
 
-std::unique_ptr<StagedCopy> Drives::stage_copy(std::string_view from, std::string_view to) {
-    FileDescriptor input;
-    try {
+std::unique_ptr<StagedCopy> Drives::stage_copy(std::string_view from, std::string_view to,
+                                               std::string_view keep_as) {
+    using File = CopyFailure::File;
+    // Runs a step; its DosFailure is about `file`.
+    const auto about = [](File file, auto&& step) {
+        try {
+            return step();
+        } catch (const CopyFailure&) {
+            throw;
+        } catch (const DosFailure& failure) {
+            throw CopyFailure(failure.error, file);
+        }
+    };
+    const FileDescriptor input = about(File::source, [&] {
         const Located source = locate(from);
         if (source.kind == EntryKind::missing) fail(DosError::file_not_found);
         refuse_links(source.kind);
-        input = FileDescriptor(
+        FileDescriptor file(
             source.folder.host().open_at(source.folder.descriptor(), source.name.c_str(),
                                          O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-        if (!input.is_open()) fail_with_errno();
-    } catch (const DosFailure& failure) {
-        throw CopyFailure(failure.error, true);
-    }
-    try {
-        const Located target = locate(to);
-        if (target.kind != EntryKind::missing && target.kind != EntryKind::file)
+        if (!file.is_open()) fail_with_errno();
+        return file;
+    });
+    const Located target = about(File::target, [&] {
+        Located located = locate(to);
+        if (located.kind != EntryKind::missing && located.kind != EntryKind::file)
             fail(DosError::access_denied);
-        return std::make_unique<StagedCopy>(input.get(), target.folder, target.name);
-    } catch (const CopyFailure&) {
-        throw;
-    } catch (const DosFailure& failure) {
-        throw CopyFailure(failure.error, false);
+        return located;
+    });
+    std::optional<KeptFile> keep;
+    if (!keep_as.empty()) {
+        keep = about(File::kept, [&] {
+            Located kept = locate(keep_as);
+            if ((kept.kind != EntryKind::missing && kept.kind != EntryKind::file) ||
+                kept.drive != target.drive)
+                fail(DosError::access_denied);
+            return KeptFile{std::move(kept.folder), std::move(kept.name)};
+        });
     }
+    return about(File::target, [&] {
+        return std::make_unique<StagedCopy>(input.get(), target.folder, target.name,
+                                            std::move(keep));
+    });
+}
+
+void Drives::exchange(std::string_view first, std::string_view second) {
+    const Located a = locate(first);
+    if (a.kind == EntryKind::missing) fail(DosError::file_not_found);
+    if (a.kind != EntryKind::file) fail(DosError::access_denied);
+    const Located b = locate(second);
+    if (b.drive != a.drive) fail(DosError::access_denied);
+    if (b.kind == EntryKind::missing) {
+        if (!rename_without_replacing(a.folder, a.name, b.folder, b.name)) fail_with_errno();
+    } else {
+        if (b.kind != EntryKind::file) fail(DosError::access_denied);
+        if (::renameat2(a.folder.descriptor(), a.name.c_str(), b.folder.descriptor(),
+                        b.name.c_str(), RENAME_EXCHANGE) != 0)
+            fail_with_errno();
+    }
+    ::fsync(a.folder.descriptor());
+    ::fsync(b.folder.descriptor());
 }
 
 HostFolder Drives::open_directory(std::string_view dos_path) const {

@@ -18,11 +18,11 @@ namespace tarno::machine {
 
 struct DosPath;
 
-// A failure of Drives::stage_copy, and whether it was the source's or the
-// target's.
+// A failure of Drives::stage_copy, and which of its files it was about.
 struct CopyFailure : DosFailure {
-    CopyFailure(DosError error, bool of_source) : DosFailure(error), at_source(of_source) {}
-    bool at_source;
+    enum class File { source, target, kept };
+    CopyFailure(DosError error, File of) : DosFailure(error), file(of) {}
+    File file;
 };
 
 // A regular file that a DOS path or pattern names.
@@ -64,9 +64,16 @@ public:
     // regular file.
     void copy(std::string_view from, std::string_view to);
     // The first half of copy: the copy is made beside the target and put in
-    // place later, so that files that belong together change together.
-    // Throws CopyFailure.
-    std::unique_ptr<StagedCopy> stage_copy(std::string_view from, std::string_view to);
+    // place later, so that files that belong together change together. With
+    // `keep_as`, the file it replaces is kept under that DOS path of the same
+    // drive (StagedCopy::put_in_place). Throws CopyFailure.
+    std::unique_ptr<StagedCopy> stage_copy(std::string_view from, std::string_view to,
+                                           std::string_view keep_as = {});
+    // Swaps two files atomically: each takes the other's content, and at no
+    // moment is either missing or torn. When only the first exists, it is
+    // renamed to the second. Throws DosFailure: file_not_found when the first
+    // is missing, access_denied for no regular file or another drive.
+    void exchange(std::string_view first, std::string_view second);
 
     // The host path of a DOS path, inside its drive's folder as mapped at
     // start-up, with the names as stored. The file need not exist, but its
