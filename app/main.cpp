@@ -11,6 +11,7 @@
 #include "app/options.h"
 #include "app/run.h"
 #include "app/standard_error.h"
+#include "app/switches.h"
 #include "console/version.h"
 #include "machine/dos/fat/image_error.h"
 #include "machine/profile.h"
@@ -22,6 +23,8 @@ constexpr const char* help_text =
     " - boot configuration manager\n"
     "\n"
     "usage: tarno [--machine PATH] [--no-color] [--ascii] [--help] [--version] [--]\n"
+    "       tarno [--machine PATH] --list | --current | --activate SLOT [--no-restart]\n"
+    "             | --undo | --once SLOT\n"
     "       tarno --init FOLDER --drive C=PATH [--drive X=PATH ...]\n"
     "\n"
     "  --machine PATH  the machine profile (TOML); default: $TARNO_MACHINE, or the\n"
@@ -38,6 +41,18 @@ constexpr const char* help_text =
     "  -V, --version   show the version\n"
     "  --              end of the options\n"
     "\n"
+    "Switching from scripts, without the screen (SLOT: 1..20 or a slot's name,\n"
+    "in any case):\n"
+    "  --list          the named slots: number, a tab, the name\n"
+    "  --current       the slot whose sets are the files in force (status 1: none)\n"
+    "  --activate SLOT what F10 does: copy the slot's sets into place, then become\n"
+    "                  the profile's [restart] command; --no-restart: stop there\n"
+    "  --undo          swap the files in force with those the last switch replaced\n"
+    "                  (config.prv, autoexec.prv); again to take it back\n"
+    "  --once SLOT     switch, run the [restart] command, switch back when it ends;\n"
+    "                  e.g. a launcher: with command = [\"dosbox\", \"-conf\", \"c.conf\"]\n"
+    "                  in the profile, `tarno --machine pc.toml --once Games`\n"
+    "\n"
     "Keys: the arrows of the numeric keypad pick a configuration. F1 leaves,\n"
     "F2 environment, F3 edit a slot, F4 hardware, F5 help, F6 information,\n"
     "F7 new AUTOEXEC.BAT set, F8 new CONFIG.SYS set, F9 scan for paths, F10 boot:\n"
@@ -48,7 +63,8 @@ constexpr const char* help_text =
     "\n"
     "Files, DOS text files (CR LF) in the machine's current directory:\n"
     "bootmenu.cfg (slot names), syscfg.001..020 and sysexec.001..020 (the\n"
-    "CONFIG.SYS and AUTOEXEC.BAT sets), paths.cfg (the path catalogue of F9).\n"
+    "CONFIG.SYS and AUTOEXEC.BAT sets), paths.cfg (the path catalogue of F9),\n"
+    "config.prv and autoexec.prv (the pair the last switch replaced).\n"
     "\n"
     "Environment: TARNO_MACHINE names the profile when --machine is not given;\n"
     "NO_COLOR turns colours off; TERM and the locale choose the terminal's form.\n"
@@ -60,7 +76,8 @@ constexpr const char* help_text =
     "line on standard error; 2 usage, profile or terminal error; 70 internal\n"
     "error; 128+n ended by signal n. After F10 tarno becomes the profile's\n"
     "[restart] command, whose status is then tarno's (127 when it cannot be\n"
-    "started; 0 without one).\n";
+    "started; 0 without one); so does --activate, and --once ends with the\n"
+    "command's status.\n";
 
 // Help and version go to standard output; a status that is not 0 tells when
 // they could not be written (a closed pipe, a full disk).
@@ -107,6 +124,7 @@ int run(int argc, char** argv) {
         app::tell_on_standard_error(error.what());
         return 1;
     }
+    if (options.action != app::Action::screen) return app::run_switch(options, profile);
     return app::run_on_terminal(profile, {.no_colour = options.no_colour, .ascii = options.ascii});
 }
 

@@ -7,6 +7,20 @@ namespace tarno::app {
 
 namespace {
 
+void choose(Options& options, Action action, const std::string& argument) {
+    if (options.action != Action::screen)
+        throw UsageError{argument +
+                         ": only one of --list, --current, --activate, --undo, --once at a time"};
+    options.action = action;
+}
+
+// The SLOT of --activate and --once.
+void choose_slot(Options& options, Action action, const std::string& option, std::string slot) {
+    choose(options, action, option);
+    if (slot.empty()) throw UsageError{option + " needs a SLOT, and the one given is empty"};
+    options.slot = std::move(slot);
+}
+
 // The value of an option given as "--name VALUE" or "--name=VALUE"; nothing when
 // `argument` is another option. Moves `i` past a separate value.
 std::optional<std::string> value_of(const std::string& name, const std::string& what,
@@ -37,6 +51,8 @@ void check_init(const Options& options) {
     if (options.init_folder->empty())
         throw UsageError{"--init needs a FOLDER, and the one given is empty"};
     if (options.machine_file) throw UsageError{"--init makes a machine: it takes no --machine"};
+    if (options.action != Action::screen)
+        throw UsageError{"--init makes a machine: it switches no configuration"};
     const auto has_c = [](const DriveOption& drive) { return drive.letter == 'C'; };
     if (std::none_of(options.drives.begin(), options.drives.end(), has_c))
         throw UsageError{"--init needs --drive C=PATH: the folder the emulator uses as drive C:"};
@@ -68,6 +84,18 @@ Options parse_options(const std::vector<std::string>& arguments, const OptionVar
             options.no_colour = true;
         } else if (argument == "--ascii") {
             options.ascii = true;
+        } else if (argument == "--list") {
+            choose(options, Action::list, argument);
+        } else if (argument == "--current") {
+            choose(options, Action::current, argument);
+        } else if (argument == "--undo") {
+            choose(options, Action::undo, argument);
+        } else if (auto slot = value_of("--activate", "a SLOT", arguments, i)) {
+            choose_slot(options, Action::activate, "--activate", std::move(*slot));
+        } else if (auto slot = value_of("--once", "a SLOT", arguments, i)) {
+            choose_slot(options, Action::once, "--once", std::move(*slot));
+        } else if (argument == "--no-restart") {
+            options.no_restart = true;
         } else if (auto machine = value_of("--machine", "a PATH", arguments, i)) {
             options.machine_file = std::move(machine);
         } else if (auto init = value_of("--init", "a FOLDER", arguments, i)) {
@@ -78,6 +106,8 @@ Options parse_options(const std::vector<std::string>& arguments, const OptionVar
             throw UsageError{"unknown argument: " + argument};
         }
     }
+    if (options.no_restart && options.action != Action::activate)
+        throw UsageError{"--no-restart goes with --activate"};
     if (options.machine_file && options.machine_file->empty())
         throw UsageError{"--machine needs a PATH, and the one given is empty"};
     check_init(options);

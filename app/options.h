@@ -7,6 +7,9 @@
 
 namespace tarno::app {
 
+// What a run does: the screen, or one of the switches for scripts.
+enum class Action { screen, list, current, activate, undo, once };
+
 // --drive X=PATH: a drive of the machine --init makes.
 struct DriveOption {
     char letter = 'C';  // upper case
@@ -20,8 +23,11 @@ struct Options {
     bool ascii = false;                       // --ascii: line drawing and ASCII, never UTF-8
     std::optional<std::string> machine_file;  // --machine PATH, else TARNO_MACHINE
     bool machine_from_environment = false;    // the file was named by TARNO_MACHINE
-    std::optional<std::string> init_folder;   // --init FOLDER: make a machine there
-    std::vector<DriveOption> drives;          // --drive X=PATH, with --init; C: among them
+    Action action = Action::screen;
+    std::string slot;                        // --activate SLOT, --once SLOT: a number or a name
+    bool no_restart = false;                 // --no-restart, with --activate
+    std::optional<std::string> init_folder;  // --init FOLDER: make a machine there
+    std::vector<DriveOption> drives;         // --drive X=PATH, with --init; C: among them
 };
 
 // The environment variables that stand in for options; null when not set.
@@ -39,6 +45,8 @@ Options parse_options(const std::vector<std::string>& arguments, const OptionVar
 
 inline constexpr const char* usage_line =
     "usage: tarno [--machine PATH] [--no-color] [--ascii] [--help] [--version] [--]\n"
+    "       tarno [--machine PATH] --list | --current | --activate SLOT [--no-restart]\n"
+    "             | --undo | --once SLOT\n"
     "       tarno --init FOLDER --drive C=PATH [--drive X=PATH ...]";
 
 }  // namespace tarno::app

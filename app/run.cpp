@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "app/image_refusal.h"
 #include "app/run_session.h"
 #include "app/standard_error.h"
 #include "console/console.h"
@@ -32,8 +33,7 @@ int run_on_terminal(const machine::Profile& profile, const machine::TerminalChoi
     try {
         drives.emplace(profile.drives, profile.dos.current_directory);
     } catch (const machine::ImageError& error) {
-        tell_on_standard_error(error.what());
-        return error.kind == machine::ImageError::Kind::locked ? 1 : 2;
+        return refuse_image(error);
     } catch (const machine::ProfileError& error) {
         tell_on_standard_error(error.what());
         return 2;

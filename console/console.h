@@ -107,10 +107,11 @@ public:
     void run_command(std::string_view line);
     // Files that change together (F10's start-up files): each is copied beside
     // its target, and only once all are, renamed over their targets, so that
-    // all change or none does. A copy that fails ends the run as a failure
-    // (end_program_with_failure) that names the file and the DOS error, with
-    // every target as it was.
-    void stage_copy(std::string_view from, std::string_view to);
+    // all change or none does; with `keep_as`, the file a copy replaces is kept
+    // under that name (the pair an undo puts back), and taken back with it. A
+    // copy that fails ends the run as a failure (end_program_with_failure)
+    // that names the file and the DOS error, with every target as it was.
+    void stage_copy(std::string_view from, std::string_view to, std::string_view keep_as = {});
     void put_staged_copies_in_place();
     std::uint8_t peek_byte(std::uint16_t segment, std::uint16_t offset);
     void poke_byte(std::uint16_t segment, std::uint16_t offset, std::uint8_t value);

@@ -37,13 +37,17 @@ void Console::run_command(std::string_view line) {
     if (failure) throw RunError{error_code_of(failure->error), files_.describe(failure->file)};
 }
 
-void Console::stage_copy(std::string_view from, std::string_view to) {
+void Console::stage_copy(std::string_view from, std::string_view to, std::string_view keep_as) {
     checkpoint();
     refresh();  // what the copy is for is on the screen while it runs
     try {
-        staged_.push_back({std::string(to), machine_.drives().stage_copy(from, to)});
+        staged_.push_back({std::string(to), machine_.drives().stage_copy(from, to, keep_as)});
     } catch (const machine::CopyFailure& failure) {
-        fail_copies(failure.at_source ? from : to, failure.error);
+        using File = machine::CopyFailure::File;
+        fail_copies(failure.file == File::source ? from
+                    : failure.file == File::kept ? keep_as
+                                                 : to,
+                    failure.error);
     }
 }
 

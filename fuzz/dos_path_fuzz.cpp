@@ -12,9 +12,9 @@
 #include <string>
 #include <string_view>
 
+#include "fuzz/sandbox_drive.h"
 #include "machine/dos/dos_error.h"
 #include "machine/dos/drives.h"
-#include "sandbox_drive.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include <string>
 #include <string_view>
 
+#include "fuzz/sandbox_drive.h"
 #include "machine/command/command_interpreter.h"
 #include "machine/dos/drives.h"
-#include "sandbox_drive.h"
 
 namespace {
 

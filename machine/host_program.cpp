@@ -1,5 +1,6 @@
 #include "machine/host_program.h"
 
+#include <sys/types.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -12,6 +13,9 @@
 namespace tarno::machine {
 
 namespace {
+
+// As shells answer for a command that cannot be started.
+constexpr int command_not_started = 127;
 
 void report_failure(const std::vector<std::string>& command, const std::string& reason) {
     const std::string line = "tarno: cannot start restart command '" +
@@ -41,6 +45,22 @@ void become_host_program(const std::vector<std::string>& command,
     std::fflush(nullptr);  // what is buffered is ours to write, not lost in the exec
     ::execvp(arguments[0], arguments.data());
     report_failure(command, std::strerror(errno));
+}
+
+pid_t start_host_program(const std::vector<std::string>& command,
+                         const std::filesystem::path& working_directory) {
+    std::fflush(nullptr);  // written once, by this process, not again by the child
+    const pid_t child = ::fork();
+    if (child < 0) {
+        report_failure(command, std::strerror(errno));
+        return -1;
+    }
+    if (child == 0) {
+        become_host_program(command, working_directory);
+        std::fflush(nullptr);
+        ::_exit(command_not_started);
+    }
+    return child;
 }
 
 }  // namespace tarno::machine

@@ -1,6 +1,8 @@
 #pragma once
 // Becoming a host program after the run (the restart command of the profile).
 
+#include <sys/types.h>
+
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -12,6 +14,13 @@ namespace tarno::machine {
 // tarno's standard streams; its exit status is then tarno's. Returns only when
 // it cannot be started, after one line on standard error.
 void become_host_program(const std::vector<std::string>& command,
+                         const std::filesystem::path& working_directory);
+
+// Starts the program as become_host_program does, but in a child process, and
+// returns the child's id. A program that cannot be started is told by the
+// child in one line on standard error, and the child ends with status 127.
+// Returns -1, after one line, when no child can be made.
+pid_t start_host_program(const std::vector<std::string>& command,
                          const std::filesystem::path& working_directory);
 
 }  // namespace tarno::machine

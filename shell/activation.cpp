@@ -16,8 +16,6 @@ namespace {
 
 constexpr std::uint16_t restart_buffer_offset = 0x0100;
 constexpr int restart_code_length = 16;
-constexpr const char* autoexec_file = "c:\\autoexec.bat";
-constexpr const char* config_file = "c:\\config.sys";
 
 // Centred on the row; a line too long to centre starts at column 1.
 void place_centred(console::Console& console, int row, const std::string& line) {
@@ -26,15 +24,17 @@ void place_centred(console::Console& console, int row, const std::string& line) 
 
 }  // namespace
 
+ActivationLines activation_lines(const std::string& name) {
+    return {" Configuring system for " + name, "Reconfiguring " + name + " Autoexec.bat",
+            "Reconfiguring " + name + " Config.sys"};
+}
+
 void activate_selection(console::Console& console, const ProgramState& state, int slot) {
     // Both copies or neither: a signal to end waits until the restart, which
     // it then replaces.
     const auto held = console.hold_interruptions();
     console.clear_screen();
-    const std::string& name = state.slot_names[slot];
-    const std::string configuring = " Configuring system for " + name;
-    const std::string autoexec_line = "Reconfiguring " + name + " Autoexec.bat";
-    const std::string config_line = "Reconfiguring " + name + " Config.sys";
+    const auto [configuring, autoexec_line, config_line] = activation_lines(state.slot_names[slot]);
 
     place_centred(console, 12, configuring);
     console.set_colours(light_green, blue);
@@ -42,10 +42,10 @@ void activate_selection(console::Console& console, const ProgramState& state, in
     console.set_colours(yellow, blue);
     place_centred(console, 14, autoexec_line);
     console.print_text(autoexec_line, false);
-    console.stage_copy(autoexec_set_file(slot), autoexec_file);
+    console.stage_copy(autoexec_set_file(slot), autoexec_target, kept_autoexec_file);
     place_centred(console, 16, config_line);
     console.print_text(config_line, false);
-    console.stage_copy(config_set_file(slot), config_file);
+    console.stage_copy(config_set_file(slot), config_target, kept_config_file);
     console.put_staged_copies_in_place();
     warm_restart(console);
 }

@@ -54,6 +54,17 @@ void copy_bytes(int from, int to, HostCalls& host) {
     }
 }
 
+std::string temporary_name(unsigned n) {
+    return std::string(temporary_prefix) + std::to_string(::getpid()) + "-" + std::to_string(n);
+}
+
+// Where the host gives no hard link between the two folders, the kept file is
+// a copy.
+bool without_links(int error_number) {
+    return error_number == EXDEV || error_number == EPERM || error_number == EMLINK ||
+           error_number == ENOTSUP || error_number == EOPNOTSUPP;
+}
+
 }  // namespace
 
 bool is_copy_temporary(const std::filesystem::path& name) {
@@ -83,17 +94,17 @@ void remove_left_over_temporaries(const HostFolder& folder) {
     }
 }
 
-StagedFolderCopy::StagedFolderCopy(int source, const HostFolder& folder, std::string target)
-    : folder_(folder.duplicate()), target_(std::move(target)) {
-    struct stat source_status {};
-    if (::fstat(source, &source_status) != 0) fail(errno);
-    if (!S_ISREG(source_status.st_mode)) throw DosFailure(DosError::access_denied);
-    stage([&](int to) { copy_bytes(source, to, folder_.host()); }, source_status.st_mtim);
+StagedFolderCopy::StagedFolderCopy(int source, const HostFolder& folder, std::string target,
+                                   std::optional<KeptFile> keep)
+    : folder_(folder.duplicate()), target_(std::move(target)), keep_(std::move(keep)) {
+    clean_folders();
+    stage(source);
 }
 
 StagedFolderCopy::StagedFolderCopy(DosFile& source, std::time_t written, const HostFolder& folder,
-                                   std::string target)
-    : folder_(folder.duplicate()), target_(std::move(target)) {
+                                   std::string target, std::optional<KeptFile> keep)
+    : folder_(folder.duplicate()), target_(std::move(target)), keep_(std::move(keep)) {
+    clean_folders();
     const auto fill = [&](int to) {
         std::vector<std::uint8_t> buffer(128 * 1024);
         source.seek(0);
@@ -102,6 +113,39 @@ StagedFolderCopy::StagedFolderCopy(DosFile& source, std::time_t written, const H
         }
     };
     stage(fill, {written, 0});
+}
+
+void StagedFolderCopy::clean_folders() {
+    remove_left_over_temporaries(folder_);
+    if (keep_) remove_left_over_temporaries(keep_->folder);
+}
+
+StagedFolderCopy::StagedFolderCopy(LinkTo, const HostFolder& from, const std::string& name,
+                                   const HostFolder& folder, std::string target)
+    : folder_(folder.duplicate()), target_(std::move(target)) {
+    target_existed_ = folder_.kind(target_) != EntryKind::missing;
+    for (unsigned n = 0;; ++n) {
+        temporary_ = temporary_name(n);
+        if (::linkat(from.descriptor(), name.c_str(), folder_.descriptor(), temporary_.c_str(),
+                     0) == 0)
+            return;
+        if (errno == EEXIST) continue;
+        const int error_number = errno;
+        temporary_.clear();
+        if (!without_links(error_number)) fail(error_number);
+        const FileDescriptor file(from.host().open_at(from.descriptor(), name.c_str(),
+                                                      O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+        if (!file.is_open()) fail(errno);
+        stage(file.get());
+        return;
+    }
+}
+
+void StagedFolderCopy::stage(int source) {
+    struct stat source_status {};
+    if (::fstat(source, &source_status) != 0) fail(errno);
+    if (!S_ISREG(source_status.st_mode)) throw DosFailure(DosError::access_denied);
+    stage([&](int to) { copy_bytes(source, to, folder_.host()); }, source_status.st_mtim);
 }
 
 void StagedFolderCopy::stage(const std::function<void(int)>& fill,
@@ -115,12 +159,10 @@ void StagedFolderCopy::stage(const std::function<void(int)>& fill,
         target_existed_ = true;
     }
 
-    remove_left_over_temporaries(folder_);
     // A fresh temporary file, locked while the copy runs, so that no cleaner
     // takes it.
     for (unsigned n = 0; !file_.is_open(); ++n) {
-        temporary_ =
-            std::string(temporary_prefix) + std::to_string(::getpid()) + "-" + std::to_string(n);
+        temporary_ = temporary_name(n);
         file_ = FileDescriptor(
             folder_.host().open_at(folder_.descriptor(), temporary_.c_str(),
                                    O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode));
@@ -156,16 +198,70 @@ StagedFolderCopy::~StagedFolderCopy() {
         ::unlinkat(folder_.descriptor(), temporary_.c_str(), 0);
 }
 
+// The old target is staged as the kept file's new content and put in place
+// the same way, so that it can be taken back with the target.
+void StagedFolderCopy::keep_old_target() {
+    if (!target_existed_) {
+        kept_ = removal(keep_->folder, keep_->name);
+        kept_->move_away();
+        return;
+    }
+    kept_.reset(new StagedFolderCopy(LinkTo{}, folder_, target_, keep_->folder, keep_->name));
+    kept_->put_in_place();
+}
+
+std::unique_ptr<StagedFolderCopy> StagedFolderCopy::removal(const HostFolder& folder,
+                                                            std::string target) {
+    return std::unique_ptr<StagedFolderCopy>(
+        new StagedFolderCopy(MoveAway{}, folder, std::move(target)));
+}
+
+StagedFolderCopy::StagedFolderCopy(MoveAway, const HostFolder& folder, std::string target)
+    : folder_(folder.duplicate()),
+      target_(std::move(target)),
+      target_existed_(true),
+      state_(State::to_move_away) {}
+
+void StagedFolderCopy::move_away() {
+    state_ = State::staged;
+    const int descriptor = folder_.descriptor();
+    for (unsigned n = 0;; ++n) {
+        temporary_ = temporary_name(n);
+        if (::renameat2(descriptor, target_.c_str(), descriptor, temporary_.c_str(),
+                        RENAME_NOREPLACE) == 0 ||
+            ((errno == EINVAL || errno == ENOSYS) &&
+             folder_.kind(temporary_) == EntryKind::missing &&
+             ::renameat(descriptor, target_.c_str(), descriptor, temporary_.c_str()) == 0)) {
+            state_ = State::exchanged;
+            ::fsync(descriptor);
+            return;
+        }
+        if (errno == EEXIST) continue;
+        const int error_number = errno;
+        temporary_.clear();
+        if (error_number != ENOENT) fail(error_number);
+        return;  // nothing to move away
+    }
+}
+
 void StagedFolderCopy::put_in_place() {
+    if (state_ == State::to_move_away) return move_away();
+    if (keep_) keep_old_target();
     const int folder = folder_.descriptor();
     // Exchanged with the target, the old content stays under the temporary
     // name until this copy goes, and can be put back.
     if (::renameat2(folder, temporary_.c_str(), folder, target_.c_str(), RENAME_EXCHANGE) == 0) {
         state_ = State::exchanged;
-    } else {
+    } else if (errno != ENOENT && errno != EINVAL && errno != ENOSYS) {
+        const int error_number = errno;
+        if (kept_) kept_->take_back();
+        fail(error_number);
+    } else if (::renameat(folder, temporary_.c_str(), folder, target_.c_str()) != 0) {
         // No target yet, or a file system that cannot exchange.
-        if (errno != ENOENT && errno != EINVAL && errno != ENOSYS) fail(errno);
-        if (::renameat(folder, temporary_.c_str(), folder, target_.c_str()) != 0) fail(errno);
+        const int error_number = errno;
+        if (kept_) kept_->take_back();
+        fail(error_number);
+    } else {
         state_ = State::renamed;
     }
     // Only for durability across a power loss; the rename itself has happened.
@@ -175,15 +271,19 @@ void StagedFolderCopy::put_in_place() {
 bool StagedFolderCopy::take_back() {
     const int folder = folder_.descriptor();
     if (state_ == State::exchanged) {
-        if (::renameat2(folder, temporary_.c_str(), folder, target_.c_str(), RENAME_EXCHANGE) != 0)
+        // A target moved away (MoveAway) is missing: then it comes back by a rename.
+        if (::renameat2(folder, temporary_.c_str(), folder, target_.c_str(), RENAME_EXCHANGE) !=
+                0 &&
+            (errno != ENOENT ||
+             ::renameat(folder, temporary_.c_str(), folder, target_.c_str()) != 0))
             return false;
     } else if (state_ == State::renamed && !target_existed_) {
         if (::renameat(folder, target_.c_str(), folder, temporary_.c_str()) != 0) return false;
     } else {
-        return state_ == State::staged;
+        return state_ == State::staged || state_ == State::to_move_away;
     }
     state_ = State::staged;
-    return true;
+    return !kept_ || kept_->take_back();
 }
 
 }  // namespace tarno::machine

@@ -56,13 +56,23 @@ public:
     // Copies `source` from its start beside the file `target` (or for a new
     // one), dated `written`, to be put in place later in one step, so that
     // files that belong together change together. Once in place, the target
-    // has at every moment been its old or its new content.
+    // has at every moment been its old or its new content. With `keep_as`
+    // (a file or nothing, on this drive), the file the copy replaces moves
+    // there as it is put in place, replacing what was kept before; a copy for
+    // a missing target removes the kept file. Taken back, both return.
     virtual std::unique_ptr<StagedCopy> stage_replace(DrivePath target, DosFile& source,
-                                                      std::time_t written) = 0;
-    // Both steps at once.
+                                                      std::time_t written,
+                                                      std::optional<DrivePath> keep_as) = 0;
+    // Both steps at once, keeping nothing.
     void replace(DrivePath target, DosFile& source, std::time_t written) {
-        stage_replace(target, source, written)->put_in_place();
+        stage_replace(target, source, written, std::nullopt)->put_in_place();
     }
+    // A file's removal, staged: put in place, the file goes in one step (a
+    // missing one stays missing); taken back, it returns.
+    virtual std::unique_ptr<StagedCopy> stage_removal(DrivePath path) = 0;
+    // Swaps two files: each takes the other's content, and neither is ever
+    // missing or torn. When `second` is missing, `first` becomes it.
+    virtual void exchange(DrivePath first, DrivePath second) = 0;
     // Whether two paths name the same existing file.
     virtual bool same_file(DrivePath first, DrivePath second) = 0;
 

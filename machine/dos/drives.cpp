@@ -9,6 +9,7 @@
 #include "machine/dos/folder_file_system.h"
 #include "machine/dos/free_space.h"
 #include "machine/dos/image_drive.h"
+#include "machine/dos/staged_pair.h"
 
 namespace tarno::machine {
 
@@ -141,20 +142,64 @@ void Drives::copy(std::string_view from, std::string_view to) {
     stage_copy(from, to)->put_in_place();
 }
 
-std::unique_ptr<StagedCopy> Drives::stage_copy(std::string_view from, std::string_view to) {
-    std::unique_ptr<DosFile> input;
-    try {
+std::unique_ptr<StagedCopy> Drives::stage_copy(std::string_view from, std::string_view to,
+                                               std::string_view keep_as) {
+    using File = CopyFailure::File;
+    // Runs a step; its DosFailure is about `file`.
+    const auto about = [](File file, auto&& step) {
+        try {
+            return step();
+        } catch (const DosFailure& failure) {
+            throw CopyFailure(failure.error, file);
+        }
+    };
+    const std::unique_ptr<DosFile> input = about(File::source, [&] {
         const Located source = locate(from);
-        input = source.drive->files->open(source.names, FileAccess::read);
-    } catch (const DosFailure& failure) {
-        throw CopyFailure(failure.error, true);
+        return source.drive->files->open(source.names, FileAccess::read);
+    });
+    const Located target = about(File::target, [&] { return locate(to); });
+    std::optional<Located> keep;
+    if (!keep_as.empty()) {
+        keep = about(File::kept, [&] {
+            Located kept = locate(keep_as);
+            const EntryKind kind = kept.drive->files->find(kept.names).kind;
+            if (kind != EntryKind::missing && kind != EntryKind::file)
+                fail(DosError::access_denied);
+            return kept;
+        });
     }
-    try {
-        const Located target = locate(to);
-        return target.drive->files->stage_replace(target.names, *input, input->modified());
-    } catch (const DosFailure& failure) {
-        throw CopyFailure(failure.error, false);
+    if (!keep || keep->drive == target.drive) {
+        return about(File::target, [&] {
+            return target.drive->files->stage_replace(
+                target.names, *input, input->modified(),
+                keep ? std::optional<DrivePath>(keep->names) : std::nullopt);
+        });
     }
+    // On another drive the kept file is a copy of the old target, staged too.
+    std::unique_ptr<StagedCopy> kept = about(File::kept, [&] {
+        DriveFileSystem& files = *target.drive->files;
+        if (files.find(target.names).kind != EntryKind::file)
+            return keep->drive->files->stage_removal(keep->names);
+        const std::unique_ptr<DosFile> old = files.open(target.names, FileAccess::read);
+        return keep->drive->files->stage_replace(keep->names, *old, old->modified(), std::nullopt);
+    });
+    std::unique_ptr<StagedCopy> copy = about(File::target, [&] {
+        return target.drive->files->stage_replace(target.names, *input, input->modified(),
+                                                  std::nullopt);
+    });
+    return std::make_unique<StagedPair>(std::move(kept), std::move(copy));
+}
+
+void Drives::exchange(std::string_view first, std::string_view second) {
+    const Located a = locate(first);
+    const EntryKind a_kind = a.drive->files->find(a.names).kind;
+    if (a_kind == EntryKind::missing) fail(DosError::file_not_found);
+    if (a_kind != EntryKind::file) fail(DosError::access_denied);
+    const Located b = locate(second);
+    if (b.drive != a.drive) fail(DosError::access_denied);
+    const EntryKind b_kind = b.drive->files->find(b.names).kind;
+    if (b_kind != EntryKind::missing && b_kind != EntryKind::file) fail(DosError::access_denied);
+    a.drive->files->exchange(a.names, b.names);
 }
 
 std::unique_ptr<DirectoryWalk> Drives::open_directory(std::string_view dos_path) const {

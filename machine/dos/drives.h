@@ -22,11 +22,11 @@ namespace tarno::machine {
 
 struct DosPath;
 
-// A failure of Drives::stage_copy, and whether it was the source's or the
-// target's.
+// A failure of Drives::stage_copy, and which of its files it was about.
 struct CopyFailure : DosFailure {
-    CopyFailure(DosError error, bool of_source) : DosFailure(error), at_source(of_source) {}
-    bool at_source;
+    enum class File { source, target, kept };
+    CopyFailure(DosError error, File of) : DosFailure(error), file(of) {}
+    File file;
 };
 
 class Drives {
@@ -54,8 +54,17 @@ public:
     void copy(std::string_view from, std::string_view to);
     // The first half of copy, on either kind of drive: the copy is made
     // beside the target and put in place later, so that files that belong
-    // together change together. Throws CopyFailure.
-    std::unique_ptr<StagedCopy> stage_copy(std::string_view from, std::string_view to);
+    // together change together. With `keep_as`, the file it replaces is kept
+    // under that DOS path (DriveFileSystem::stage_replace); on another drive,
+    // as a copy staged with it. Throws CopyFailure.
+    std::unique_ptr<StagedCopy> stage_copy(std::string_view from, std::string_view to,
+                                           std::string_view keep_as = {});
+    // Swaps two files of one drive: each takes the other's content, and at no
+    // moment is either missing or torn (DriveFileSystem::exchange). When only
+    // the first exists, it becomes the second. Throws DosFailure:
+    // file_not_found when the first is missing, access_denied for no regular
+    // file or another drive.
+    void exchange(std::string_view first, std::string_view second);
 
     // The host path of a DOS path, inside its drive's folder as mapped at
     // start-up, with the names as stored; for a drive that is an image, the

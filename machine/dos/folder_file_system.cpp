@@ -138,15 +138,46 @@ std::unique_ptr<DosFile> FolderFileSystem::open(DrivePath path, FileAccess acces
 }
 
 std::unique_ptr<StagedCopy> FolderFileSystem::stage_replace(DrivePath target, DosFile& source,
-                                                            std::time_t written) {
+                                                            std::time_t written,
+                                                            std::optional<DrivePath> keep_as) {
     const Located located = locate(target);
     if (located.kind != EntryKind::missing && located.kind != EntryKind::file)
         fail(DosError::access_denied);
+    std::optional<KeptFile> keep;
+    if (keep_as) {
+        Located kept = locate(*keep_as);
+        keep = KeptFile{std::move(kept.folder), std::move(kept.name)};
+    }
     // A host file is copied by its descriptor, keeping its exact time.
     if (auto* host_file = dynamic_cast<HostFile*>(&source))
         return std::make_unique<StagedFolderCopy>(host_file->descriptor(), located.folder,
-                                                  located.name);
-    return std::make_unique<StagedFolderCopy>(source, written, located.folder, located.name);
+                                                  located.name, std::move(keep));
+    return std::make_unique<StagedFolderCopy>(source, written, located.folder, located.name,
+                                              std::move(keep));
+}
+
+std::unique_ptr<StagedCopy> FolderFileSystem::stage_removal(DrivePath path) {
+    const Located located = locate(path);
+    if (located.kind != EntryKind::missing && located.kind != EntryKind::file)
+        fail(DosError::access_denied);
+    return StagedFolderCopy::removal(located.folder, located.name);
+}
+
+void FolderFileSystem::exchange(DrivePath first, DrivePath second) {
+    const Located a = locate(first);
+    if (a.kind == EntryKind::missing) fail(DosError::file_not_found);
+    if (a.kind != EntryKind::file) fail(DosError::access_denied);
+    const Located b = locate(second);
+    if (b.kind == EntryKind::missing) {
+        if (!rename_without_replacing(a.folder, a.name, b.folder, b.name)) fail_with_errno();
+    } else {
+        if (b.kind != EntryKind::file) fail(DosError::access_denied);
+        if (::renameat2(a.folder.descriptor(), a.name.c_str(), b.folder.descriptor(),
+                        b.name.c_str(), RENAME_EXCHANGE) != 0)
+            fail_with_errno();
+    }
+    ::fsync(a.folder.descriptor());
+    ::fsync(b.folder.descriptor());
 }
 
 HostFolder FolderFileSystem::open_folder(DrivePath path) const {

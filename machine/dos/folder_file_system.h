@@ -10,6 +10,7 @@
 // listed, matched, opened, copied, deleted or renamed.
 
 #include <filesystem>
+#include <optional>
 
 #include "machine/dos/drive_file_system.h"
 #include "machine/dos/host_folder.h"
@@ -25,7 +26,10 @@ public:
     FoundEntry find(DrivePath path) override;
     std::unique_ptr<DosFile> open(DrivePath path, FileAccess access) override;
     std::unique_ptr<StagedCopy> stage_replace(DrivePath target, DosFile& source,
-                                              std::time_t written) override;
+                                              std::time_t written,
+                                              std::optional<DrivePath> keep_as) override;
+    std::unique_ptr<StagedCopy> stage_removal(DrivePath path) override;
+    void exchange(DrivePath first, DrivePath second) override;
     bool same_file(DrivePath first, DrivePath second) override;
     std::vector<DirectoryEntry> list(DrivePath directory) override;
     std::unique_ptr<DirectoryWalk> walk(DrivePath directory) override;

@@ -57,8 +57,17 @@ std::unique_ptr<DosFile> ImageDrive::open(DrivePath path, FileAccess access) {
 }
 
 std::unique_ptr<StagedCopy> ImageDrive::stage_replace(DrivePath target, DosFile& source,
-                                                      std::time_t written) {
-    return files_.stage_replace(target, source, written);
+                                                      std::time_t written,
+                                                      std::optional<DrivePath> keep_as) {
+    return files_.stage_replace(target, source, written, keep_as);
+}
+
+std::unique_ptr<StagedCopy> ImageDrive::stage_removal(DrivePath path) {
+    return files_.stage_removal(path);
+}
+
+void ImageDrive::exchange(DrivePath first, DrivePath second) {
+    files_.exchange(first, second);
 }
 
 bool ImageDrive::same_file(DrivePath first, DrivePath second) {

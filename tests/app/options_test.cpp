@@ -69,6 +69,31 @@ TEST(Options, TerminalFormsAndWhereTheProfileCameFrom) {
     }
 }
 
+TEST(Options, SwitchesFromScripts) {
+    const struct {
+        std::vector<std::string> arguments;
+        Action action;
+        std::string slot;
+        bool no_restart;
+    } cases[] = {
+        {{}, Action::screen, "", false},
+        {{"--list"}, Action::list, "", false},
+        {{"--current", "--machine", "m.toml"}, Action::current, "", false},
+        {{"--undo"}, Action::undo, "", false},
+        {{"--activate", "7"}, Action::activate, "7", false},
+        {{"--activate=Games", "--no-restart"}, Action::activate, "Games", true},
+        {{"--no-restart", "--activate", "--list"}, Action::activate, "--list", true},  // a name
+        {{"--once", "Games and more"}, Action::once, "Games and more", false},
+        {{"--once=a=b"}, Action::once, "a=b", false},
+    };
+    for (const auto& c : cases) {
+        const Options options = parse_options(c.arguments, {});
+        EXPECT_EQ(options.action, c.action);
+        EXPECT_EQ(options.slot, c.slot);
+        EXPECT_EQ(options.no_restart, c.no_restart);
+    }
+}
+
 TEST(Options, RefusedForms) {
     const struct {
         std::vector<std::string> arguments;
@@ -79,6 +104,17 @@ TEST(Options, RefusedForms) {
         {{"--machine", ""}, "--machine needs a PATH, and the one given is empty"},
         {{"--verbose"}, "unknown argument: --verbose"},
         {{"--", "file"}, "unexpected argument: file"},
+        {{"--activate"}, "--activate needs a SLOT"},
+        {{"--once"}, "--once needs a SLOT"},
+        {{"--activate", ""}, "--activate needs a SLOT, and the one given is empty"},
+        {{"--once="}, "--once needs a SLOT, and the one given is empty"},
+        {{"--list", "--undo"},
+         "--undo: only one of --list, --current, --activate, --undo, --once at a time"},
+        {{"--once", "2", "--activate", "1"},
+         "--activate: only one of --list, --current, --activate, --undo, --once at a time"},
+        {{"--no-restart"}, "--no-restart goes with --activate"},
+        {{"--once", "Games", "--no-restart"}, "--no-restart goes with --activate"},
+        {{"--activated"}, "unknown argument: --activated"},
         {{"--init"}, "--init needs a FOLDER"},
         {{"--init", "m"}, "--init needs --drive C=PATH: the folder the emulator uses as drive C:"},
         {{"--init", "m", "--drive", "D=d"},
@@ -95,6 +131,8 @@ TEST(Options, RefusedForms) {
         {{"--init", "m", "--drive", "C=c", "--drive=c=d"}, "--drive C: is given twice"},
         {{"--init", "m", "--drive", "C=c", "--machine", "a.toml"},
          "--init makes a machine: it takes no --machine"},
+        {{"--init", "m", "--drive", "C=c", "--list"},
+         "--init makes a machine: it switches no configuration"},
     };
     for (const auto& c : cases) {
         try {

@@ -7,10 +7,12 @@
 
 #include "info/interrupts.h"
 #include "report_machine.h"
+#include "support/screen_picture.h"
 
 namespace tarno::info {
 namespace {
 
+using console::colour::blue;
 using console::colour::light_cyan;
 using console::colour::yellow;
 
@@ -77,23 +79,65 @@ TEST_F(ExpandedMemoryReport, SignatureIsComparedWithCase) {
 
 TEST_F(ExpandedMemoryReport, WorkingLim40Manager) {
     show({"4.0", 0, 64, 1024});
-    EXPECT_EQ(machine.line(1),
-              "Expanded Memory Available            Extended Memory Driver Status: FUNCTIONAL");
-    EXPECT_EQ(machine.line(2),
-              "LIM Version 4.0 Driver Installed     Total 16K Pages Available:  64");
-    EXPECT_EQ(machine.line(3),
-              "Total Expanded Memory:  1 Megabytes  Raw Expanded Memory Page Size:  16 K");
-    EXPECT_EQ(machine.line(4), "");
-    for (int column = 1; column <= 25; ++column) EXPECT_EQ(machine.foreground(1, column), yellow);
-    EXPECT_EQ(machine.foreground(1, 38), light_cyan);
-    EXPECT_EQ(machine.foreground(1, 69), yellow);  // FUNCTIONAL
-    EXPECT_EQ(machine.foreground(2, 13), yellow);  // 4.0
-    EXPECT_EQ(machine.foreground(2, 16), light_cyan);
-    EXPECT_EQ(machine.foreground(2, 66), yellow);  // 64
-    EXPECT_EQ(machine.foreground(3, 25), yellow);  // 1
-    EXPECT_EQ(machine.foreground(3, 27), light_cyan);
-    EXPECT_EQ(machine.foreground(3, 70), yellow);  // 16
-    EXPECT_EQ(machine.foreground(3, 73), light_cyan);
+    // The figures in yellow.
+    EXPECT_TRUE(testing::screen_is(
+        machine.run->console->screen(),
+        {
+            "Expanded Memory Available            Extended Memory Driver Status: FUNCTIONAL",
+            "LIM Version 4.0 Driver Installed     Total 16K Pages Available:  64",
+            "Total Expanded Memory:  1 Megabytes  Raw Expanded Memory Page Size:  16 K",
+            "",
+            "",
+            "",
+            "",
+            "",
+            "",
+            "",
+            "",
+            "",
+            "",
+            "",
+            "",
+            "",
+            "",
+            "",
+            "",
+            "",
+            "",
+            "",
+            "",
+            "",
+            "",
+        },
+        {
+            "yyyyyyyyyyyyyyyyyyyyyyyyycccccccccccccccccccccccccccccccccccccccccccyyyyyyyyyy",
+            "ccccccccccccyyycccccccccccccccccccccccccccccccccccccccccccccccccyyyy",
+            "cccccccccccccccccccccccyyyccccccccccccccccccccccccccccccccccccccccccyyyyc",
+            "",
+            "",
+            "",
+            "",
+            "",
+            "",
+            "",
+            "",
+            "",
+            "",
+            "",
+            "",
+            "",
+            "",
+            "",
+            "",
+            "",
+            "",
+            "",
+            "",
+            "",
+            "",
+        },
+        {{'c', machine::make_attribute(light_cyan, blue, false)},
+         {'y', machine::make_attribute(yellow, blue, false)}}));
 }
 
 TEST_F(ExpandedMemoryReport, FiguresOfTheManager) {
@@ -117,16 +161,65 @@ TEST_F(ExpandedMemoryReport, OlderManagerIsNotAskedForItsRawPageSize) {
 
 TEST_F(ExpandedMemoryReport, FailingManagerShowsEveryErrorWithItsCode) {
     show({"4.0", 0x84, 2048, 1024});
-    EXPECT_EQ(machine.line(1), "Expanded Memory Available");
-    EXPECT_EQ(machine.line(2), "Extended Memory Driver Status: NON-FUNCTIONAL");
-    EXPECT_EQ(machine.line(3), "Error Code: -31744");
-    EXPECT_EQ(machine.line(4),
-              "LIM Version 8.0 Driver Installed     Error Determining # of Memory Pages");
-    EXPECT_EQ(machine.line(5), "Error Code: -31744");
-    EXPECT_EQ(machine.line(6), std::string(37, ' ') + "Error in determining Raw Page Size.");
-    EXPECT_EQ(machine.line(7), "Error Code: -31744");
-    EXPECT_EQ(machine.line(8), "");
-    EXPECT_EQ(machine.foreground(2, 32), light_cyan) << "NON-FUNCTIONAL is a label";
+    // NON-FUNCTIONAL is a label.
+    EXPECT_TRUE(testing::screen_is(
+        machine.run->console->screen(),
+        {
+            "Expanded Memory Available",
+            "Extended Memory Driver Status: NON-FUNCTIONAL",
+            "Error Code: -31744",
+            "LIM Version 8.0 Driver Installed     Error Determining # of Memory Pages",
+            "Error Code: -31744",
+            "                                     Error in determining Raw Page Size.",
+            "Error Code: -31744",
+            "",
+            "",
+            "",
+            "",
+            "",
+            "",
+            "",
+            "",
+            "",
+            "",
+            "",
+            "",
+            "",
+            "",
+            "",
+            "",
+            "",
+            "",
+        },
+        {
+            "yyyyyyyyyyyyyyyyyyyyyyyyycccccccccccc",
+            "ccccccccccccccccccccccccccccccccccccccccccccc",
+            "ccccccccccccccccccc",
+            "ccccccccccccyyyccccccccccccccccccccccccccccccccccccccccccccccccccccccccc",
+            "ccccccccccccccccccc",
+            "cccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccc",
+            "ccccccccccccccccccc",
+            "",
+            "",
+            "",
+            "",
+            "",
+            "",
+            "",
+            "",
+            "",
+            "",
+            "",
+            "",
+            "",
+            "",
+            "",
+            "",
+            "",
+            "",
+        },
+        {{'c', machine::make_attribute(light_cyan, blue, false)},
+         {'y', machine::make_attribute(yellow, blue, false)}}));
 }
 
 }  // namespace

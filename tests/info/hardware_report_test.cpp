@@ -8,6 +8,7 @@
 #include "console/run_end.h"
 #include "machine/run_end.h"
 #include "report_machine.h"
+#include "support/screen_picture.h"
 
 namespace tarno::info {
 namespace {
@@ -86,40 +87,67 @@ protected:
 TEST_F(HardwareReport, DefaultMachine) {
     machine.fix_c_drive({512, 4, 10405, 2919});
     show('1');
-    EXPECT_EQ(machine.line(1), "");
-    EXPECT_EQ(machine.line(2), row_of({{4, "System memory.............  640k ram"},
-                                       {48, "Floppy disk drives........ 2"}}));
-    EXPECT_EQ(machine.line(3), "");
-    EXPECT_EQ(machine.line(4),
-              row_of({{4, "Hard disk drives.......... 1"}, {48, "Parallel printer ports.... 1"}}));
-    EXPECT_EQ(machine.line(5), "");
-    EXPECT_EQ(machine.line(6), row_of({{4, "RS-232C serial ports...... 2"}, {48, "no game port"}}));
-    EXPECT_EQ(machine.line(7), "");
-    EXPECT_EQ(machine.line(8), row_of({{4, "Video type................ color graphics"},
-                                       {48, "MS-DOS Version:    6. 22"}}));
-    EXPECT_EQ(machine.line(9), "");
-    EXPECT_EQ(machine.line(10), row_of({{1, "You have an Enhanced Keyboard"},
-                                        {40, "How many logical drives do you have ?"}}));
-    EXPECT_EQ(machine.line(11), "");
-    EXPECT_EQ(machine.line(12),
-              "Drive C: Capacity =  21,309,440  In Use  =  15,331,328  Available =   5,978,112");
-    EXPECT_EQ(machine.line(13), "");
-    EXPECT_EQ(machine.line(14), "No Expanded Memory Driver Loaded");
-    EXPECT_EQ(machine.line(25), row_of({{28, " Press a key to continue"}}));
-
-    const std::pair<int, int> yellow_cells[] = {{2, 30}, {2, 39}, {2, 75},  {4, 30},
-                                                {4, 74}, {6, 30}, {8, 30},  {8, 44},
-                                                {8, 66}, {8, 71}, {10, 13}, {10, 20}};
-    for (const auto& [row, column] : yellow_cells)
-        EXPECT_EQ(machine.foreground(row, column), yellow) << row << "," << column;
-    const std::pair<int, int> label_cells[] = {{2, 4},   {2, 48},  {6, 48}, {8, 48}, {10, 1},
-                                               {10, 21}, {10, 40}, {14, 1}, {25, 28}};
-    for (const auto& [row, column] : label_cells)
-        EXPECT_EQ(machine.foreground(row, column), light_cyan) << row << "," << column;
-    EXPECT_EQ(machine.run->cell(10, 76).attribute,
-              machine::make_attribute(bright_white, blue, true));
-    EXPECT_EQ(machine.run->cell(25, 1).attribute, machine::make_attribute(light_cyan, blue, false))
-        << "the screen is cleared in the report's colours";
+    // Values in yellow, labels in light cyan; the screen is cleared in the
+    // report's colours.
+    EXPECT_TRUE(testing::screen_is(
+        machine.run->console->screen(),
+        {
+            "",
+            "   System memory.............  640k ram        Floppy disk drives........ 2",
+            "",
+            "   Hard disk drives.......... 1                Parallel printer ports.... 1",
+            "",
+            "   RS-232C serial ports...... 2                no game port",
+            "",
+            "   Video type................ color graphics   MS-DOS Version:    6. 22",
+            "",
+            "You have an Enhanced Keyboard          How many logical drives do you have ?",
+            "",
+            "Drive C: Capacity =  21,309,440  In Use  =  15,331,328  Available =   5,978,112",
+            "",
+            "No Expanded Memory Driver Loaded",
+            "",
+            "",
+            "",
+            "",
+            "",
+            "",
+            "",
+            "",
+            "",
+            "",
+            "                            Press a key to continue",
+        },
+        {
+            "cccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccc",
+            "cccccccccccccccccccccccccccccyyyyyyyyyyccccccccccccccccccccccccccccccccccyyycccc",
+            "cccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccc",
+            "cccccccccccccccccccccccccccccyyycccccccccccccccccccccccccccccccccccccccccyyycccc",
+            "cccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccc",
+            "cccccccccccccccccccccccccccccyyycccccccccccccccccccccccccccccccccccccccccccccccc",
+            "cccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccc",
+            "cccccccccccccccccccccccccccccyyyyyyyyyyyyyyycccccccccccccccccccccyyyyyyccccccccc",
+            "cccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccc",
+            "ccccccccccccyyyyyyyycccccccccccccccccccccccccccccccccccccccccccccccccccccccBcccc",
+            "cccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccc",
+            "yyyyyyyyyccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccc",
+            "cccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccc",
+            "cccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccc",
+            "cccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccc",
+            "cccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccc",
+            "cccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccc",
+            "cccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccc",
+            "cccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccc",
+            "cccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccc",
+            "cccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccc",
+            "cccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccc",
+            "cccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccc",
+            "cccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccc",
+            "cccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccc",
+        },
+        {{'c', machine::make_attribute(light_cyan, blue, false)},
+         {'y', machine::make_attribute(yellow, blue, false)},
+         {'B', machine::make_attribute(bright_white, blue, true)}}));
 }
 
 TEST_F(HardwareReport, MissingDevices) {
@@ -130,16 +158,65 @@ TEST_F(HardwareReport, MissingDevices) {
     machine.profile.bios.floppy_drives = 1;
     machine.profile.bios.memory_kb = 64;
     show('0');
-    EXPECT_EQ(machine.line(2), row_of({{4, "System memory.............   64k ram"},
-                                       {48, "Floppy disk drives........ 1"}}));
-    EXPECT_EQ(machine.line(4), row_of({{1, "no hard disk"}, {48, "no printer ports"}}));
-    EXPECT_EQ(machine.line(6), row_of({{1, "no serial port"}, {48, "no game port"}}));
-    EXPECT_EQ(machine.line(8), row_of({{4, "Video type................ monochrome"},
-                                       {48, "MS-DOS Version:    6. 22"}}));
-    EXPECT_EQ(machine.foreground(4, 1), light_cyan);
-    EXPECT_EQ(machine.foreground(4, 48), yellow);
-    EXPECT_EQ(machine.foreground(6, 1), light_cyan);
-    EXPECT_EQ(machine.foreground(6, 48), light_cyan);
+    EXPECT_TRUE(testing::screen_is(
+        machine.run->console->screen(),
+        {
+            "",
+            "   System memory.............   64k ram        Floppy disk drives........ 1",
+            "",
+            "no hard disk                                   no printer ports",
+            "",
+            "no serial port                                 no game port",
+            "",
+            "   Video type................ monochrome       MS-DOS Version:    6. 22",
+            "",
+            "You have an Enhanced Keyboard          How many logical drives do you have ?",
+            "",
+            "",
+            "No Expanded Memory Driver Loaded",
+            "",
+            "",
+            "",
+            "",
+            "",
+            "",
+            "",
+            "",
+            "",
+            "",
+            "",
+            "                            Press a key to continue",
+        },
+        {
+            "cccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccc",
+            "cccccccccccccccccccccccccccccyyyyyyyyyyccccccccccccccccccccccccccccccccccyyycccc",
+            "cccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccc",
+            "cccccccccccccccccccccccccccccccccccccccccccccccyyyyyyyyyyyyyyyyccccccccccccccccc",
+            "cccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccc",
+            "cccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccc",
+            "cccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccc",
+            "cccccccccccccccccccccccccccccyyyyyyyyyyycccccccccccccccccccccccccyyyyyyccccccccc",
+            "cccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccc",
+            "ccccccccccccyyyyyyyycccccccccccccccccccccccccccccccccccccccccccccccccccccccBcccc",
+            "cccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccc",
+            "cccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccc",
+            "cccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccc",
+            "cccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccc",
+            "cccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccc",
+            "cccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccc",
+            "cccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccc",
+            "cccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccc",
+            "cccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccc",
+            "cccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccc",
+            "cccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccc",
+            "cccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccc",
+            "cccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccc",
+            "cccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccc",
+            "cccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccc",
+        },
+        {{'c', machine::make_attribute(light_cyan, blue, false)},
+         {'y', machine::make_attribute(yellow, blue, false)},
+         {'B', machine::make_attribute(bright_white, blue, true)}}));
 }
 
 TEST_F(HardwareReport, GamePortAndOlderDos) {

@@ -7,10 +7,12 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <optional>
 #include <random>
 #include <string>
 #include <thread>
@@ -22,6 +24,7 @@
 #include "machine/headless_keyboard.h"
 #include "machine/machine.h"
 #include "machine/profile.h"
+#include "support/small_file_system.h"
 
 namespace tarno::testing {
 namespace {
@@ -83,28 +86,100 @@ TEST(StagedCopy, ChangesTheTargetOnlyWhenPutInPlaceAndCanBeTakenBack) {
     EXPECT_EQ(temporaries_in(dos.c), 0);
 }
 
-// A failure tells whether it was the source's or the target's.
-TEST(StagedCopy, AFailureNamesItsSide) {
+// A copy with a kept file: when put in place, the file it replaces becomes the
+// kept one, the very file where the host can link it (a copy on another file
+// system), and taking the copy back puts back the older kept file too; a
+// missing target keeps no file. Nothing is left beside either.
+TEST(StagedCopy, KeepsTheReplacedFileAndTakesItBackWithTheTarget) {
+    const struct {
+        const char* name;
+        bool target, older_kept, other_file_system, taken_back;
+    } cases[] = {
+        {"replaces and keeps", true, false, false, false},
+        {"replaces an older kept file", true, true, false, false},
+        {"taken back, the older kept file too", true, true, false, true},
+        {"taken back, no kept file as before", true, false, false, true},
+        {"no target: the older kept file goes", false, true, false, false},
+        {"no target, taken back: the older kept file returns", false, true, false, true},
+        {"kept on another file system", true, true, true, false},
+        {"taken back on another file system", true, true, true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        DosMachine dos;
+        fs::create_directory(dos.c / "KEEP");
+        std::optional<SmallFileSystem> other;
+        if (c.other_file_system) {
+            other.emplace(1 << 20, dos.c / "KEEP");
+            if (!other->available()) GTEST_SKIP() << "needs root to mount a file system";
+        }
+        dos.write(dos.c / "NEW.TXT", "new");
+        if (c.target) dos.write(dos.c / "OLD.TXT", "old");
+        if (c.older_kept) dos.write(dos.c / "KEEP" / "OLD.PRV", "older");
+        const fs::path kept = dos.c / "KEEP" / "OLD.PRV";
+        const auto inode = [](const fs::path& path) {
+            struct stat status {};
+            ::stat(path.c_str(), &status);
+            return std::pair(status.st_dev, status.st_ino);
+        };
+        const auto old_inode = inode(dos.c / "OLD.TXT");
+        {
+            const auto staged =
+                dos.drives.stage_copy("c:\\NEW.TXT", "c:\\OLD.TXT", "c:\\KEEP\\OLD.PRV");
+            EXPECT_EQ(dos.read(dos.c / "OLD.TXT"), c.target ? "old" : "");
+            staged->put_in_place();
+            EXPECT_EQ(dos.read(dos.c / "OLD.TXT"), "new");
+            EXPECT_EQ(fs::exists(kept), c.target);
+            if (c.target) {
+                EXPECT_EQ(dos.read(kept), "old");
+                EXPECT_EQ(inode(kept) == old_inode, !c.other_file_system);
+            }
+            if (c.taken_back) {
+                EXPECT_TRUE(staged->take_back());
+                EXPECT_EQ(fs::exists(dos.c / "OLD.TXT"), c.target);
+                EXPECT_EQ(dos.read(dos.c / "OLD.TXT"), c.target ? "old" : "");
+                EXPECT_EQ(fs::exists(kept), c.older_kept);
+                if (c.older_kept) {
+                    EXPECT_EQ(dos.read(kept), "older");
+                }
+            }
+        }
+        EXPECT_EQ(temporaries_in(dos.c), 0);
+        EXPECT_EQ(temporaries_in(dos.c / "KEEP"), 0);
+        for (const fs::path& file : {dos.c / "OLD.TXT", kept})
+            if (fs::exists(file)) {
+                EXPECT_EQ(fs::hard_link_count(file), 1u) << file;
+            }
+    }
+}
+
+// A failure tells which of its files it was about: the source, the target or
+// where the replaced file is to be kept.
+TEST(StagedCopy, AFailureNamesItsFile) {
     DosMachine dos;
     dos.write(dos.c / "NEW.TXT", "new");
     fs::create_directory(dos.c / "DIR");
+    using File = machine::CopyFailure::File;
     const struct {
-        const char *from, *to;
+        const char *from, *to, *keep_as;
         machine::DosError error;
-        bool at_source;
+        File file;
     } cases[] = {
-        {"c:\\NONE.TXT", "c:\\A.TXT", machine::DosError::file_not_found, true},
-        {"c:\\NEW.TXT", "c:\\NODIR\\A.TXT", machine::DosError::path_not_found, false},
-        {"c:\\NEW.TXT", "c:\\DIR", machine::DosError::access_denied, false},
+        {"c:\\NONE.TXT", "c:\\A.TXT", "", machine::DosError::file_not_found, File::source},
+        {"c:\\NEW.TXT", "c:\\NODIR\\A.TXT", "", machine::DosError::path_not_found, File::target},
+        {"c:\\NEW.TXT", "c:\\DIR", "", machine::DosError::access_denied, File::target},
+        {"c:\\NEW.TXT", "c:\\A.TXT", "c:\\DIR", machine::DosError::access_denied, File::kept},
+        {"c:\\NEW.TXT", "c:\\A.TXT", "c:\\NODIR\\A.PRV", machine::DosError::path_not_found,
+         File::kept},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.to);
+        SCOPED_TRACE(std::string(c.to) + " " + c.keep_as);
         try {
-            dos.drives.stage_copy(c.from, c.to);
+            dos.drives.stage_copy(c.from, c.to, c.keep_as);
             ADD_FAILURE() << "staged";
         } catch (const machine::CopyFailure& failure) {
             EXPECT_EQ(failure.error, c.error);
-            EXPECT_EQ(failure.at_source, c.at_source);
+            EXPECT_EQ(failure.file, c.file);
         }
     }
 }

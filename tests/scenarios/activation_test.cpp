@@ -3,6 +3,7 @@
 #include "shell/activation.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cerrno>
 #include <filesystem>
@@ -114,6 +115,60 @@ std::string failure_of(console::Console& console, const shell::ProgramState& sta
         ADD_FAILURE() << "restarted";
     }
     return {};
+}
+
+// Both copies are made before either file is replaced: a set file missing
+// changes neither start-up file, and the run fails naming it instead of
+// restarting with a mixed pair.
+TEST_F(ActivationTest, AMissingSetFileChangesNeitherStartUpFile) {
+    const struct {
+        const char* present;  // the one set file of slot 5 there is, if any
+        const char* missing;
+    } cases[] = {
+        {nullptr, "sysexec.005"}, {"sysexec.005", "syscfg.005"}, {"syscfg.005", "sysexec.005"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.missing);
+        testing::HeadlessRun fresh;
+        fresh.c_drive.write("CONFIG.SYS", "kept\r\n");
+        fresh.c_drive.write("AUTOEXEC.BAT", "kept too\r\n");
+        if (c.present) fresh.c_drive.write(c.present, "new\r\n");
+        const std::string failure = failure_of(*fresh.console, state, 5);
+        EXPECT_TRUE(failure.starts_with("File not found: " + std::string(c.missing) + " "))
+            << failure;
+        EXPECT_EQ(fresh.c_drive.read("CONFIG.SYS"), "kept\r\n");
+        EXPECT_EQ(fresh.c_drive.read("AUTOEXEC.BAT"), "kept too\r\n");
+        EXPECT_EQ(temporaries_in(fresh.c_drive.path()), 0);
+    }
+}
+
+// The pair that F10 replaces stays as config.prv and autoexec.prv in the
+// program's directory: the very files, not copies of them.
+TEST_F(ActivationTest, KeepsTheReplacedPairWithoutCopyingIt) {
+    std::filesystem::create_directory(run.c_drive.path() / "TARNO");
+    testing::HeadlessRun in_folder([&] {
+        machine::Profile profile = machine::default_profile(run.c_drive.path());
+        profile.dos.current_directory = "C:\\TARNO";
+        return profile;
+    }());
+    run.c_drive.write("CONFIG.SYS", "old config\r\n");
+    run.c_drive.write("AUTOEXEC.BAT", "old autoexec\r\n");
+    run.c_drive.write("TARNO/SYSCFG.002", "new config\r\n");
+    run.c_drive.write("TARNO/SYSEXEC.002", "new autoexec\r\n");
+    const auto inode = [&](const std::string& name) {
+        struct stat status {};
+        ::stat((run.c_drive.path() / name).c_str(), &status);
+        return status.st_ino;
+    };
+    const ino_t old_config = inode("CONFIG.SYS");
+    const ino_t old_autoexec = inode("AUTOEXEC.BAT");
+    in_folder.console->set_colours(1, 1);
+    EXPECT_THROW(shell::activate_selection(*in_folder.console, state, 2), console::MachineReset);
+    EXPECT_EQ(run.c_drive.read("CONFIG.SYS"), "new config\r\n");
+    EXPECT_EQ(run.c_drive.read("AUTOEXEC.BAT"), "new autoexec\r\n");
+    EXPECT_EQ(run.c_drive.read("TARNO/config.prv"), "old config\r\n");
+    EXPECT_EQ(run.c_drive.read("TARNO/autoexec.prv"), "old autoexec\r\n");
+    EXPECT_EQ(inode("TARNO/config.prv"), old_config);
+    EXPECT_EQ(inode("TARNO/autoexec.prv"), old_autoexec);
 }
 
 // A slot without set files: nothing changes, the run fails naming the file.

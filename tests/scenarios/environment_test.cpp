@@ -13,6 +13,7 @@
 #include "shell/dispatch.h"
 #include "support/headless_run.h"
 #include "support/run_error.h"
+#include "support/screen_picture.h"
 
 namespace tarno {
 namespace {
@@ -57,16 +58,67 @@ protected:
     }
 };
 
+// An empty listing: the title, the special label and the key pause, in the
+// report's colours.
 TEST_F(EnvironmentTest, TitleAndSpecialLabel) {
     show_report({});
-    EXPECT_EQ(run.text(2, 25, 29), "Current Environment Variables");
-    expect_colour(2, 25, 29, yellow_on_blue);
-    EXPECT_EQ(run.text(20, 10, 34), "Special environment specs are.....");
-    expect_colour(20, 10, 34, white_on_blue);
-    // An empty listing: nothing else but the key pause, in 15 on 1.
-    for (int row : {1, 3, 4, 12, 14, 15, 21, 22, 23, 24}) EXPECT_EQ(trimmed_row(row), "") << row;
-    EXPECT_EQ(run.text(25, 28, 25), " Press a key to continue ");
-    expect_colour(25, 28, 25, white_on_blue);
+    EXPECT_TRUE(testing::screen_is(
+        run.console->screen(),
+        {
+            "",
+            "                        Current Environment Variables",
+            "",
+            "",
+            "",
+            "",
+            "",
+            "",
+            "",
+            "",
+            "",
+            "",
+            "",
+            "",
+            "",
+            "",
+            "",
+            "",
+            "",
+            "         Special environment specs are.....",
+            "",
+            "",
+            "",
+            "",
+            "                            Press a key to continue",
+        },
+        {
+            "yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy",
+            "yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy",
+            "yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy",
+            "yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy",
+            "yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy",
+            "yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy",
+            "yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy",
+            "yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy",
+            "yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy",
+            "yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy",
+            "yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy",
+            "yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy",
+            "yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy",
+            "yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy",
+            "yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy",
+            "yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy",
+            "yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy",
+            "yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy",
+            "yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy",
+            "yyyyyyyyyWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy",
+            "yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy",
+            "yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy",
+            "yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy",
+            "yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy",
+            "yyyyyyyyyyyyyyyyyyyyyyyyyyyWWWWWWWWWWWWWWWWWWWWWWWWWyyyyyyyyyyyyyyyyyyyyyyyyyyyy",
+        },
+        {{'y', yellow_on_blue}, {'W', white_on_blue}}));
 }
 
 // The profile is UTF-8; DOS has the variable in code page 437, where ü is
@@ -113,39 +165,134 @@ TEST_F(EnvironmentTest, SemicolonsOfAValueAreAWhiteCommaAndBlank) {
     expect_colour(6, 52, 6, yellow_on_blue);
 }
 
+// The prompt after a grid entry is yellow.
 TEST_F(EnvironmentTest, PathDirectoriesGoThroughTheFileIntoTheGrid) {
     show_report({"PATH=C:\\DOS;C:\\UTIL;"});
     EXPECT_EQ(run.c_drive.read("chartemp.000"), "C:\\DOS\r\nC:\\UTIL\r\n\r\n");
-    EXPECT_EQ(trimmed_row(14), "         Path Specifications are...........");
-    EXPECT_EQ(run.text(15, 5, 18), "C:\\DOS            ");
-    EXPECT_EQ(run.text(15, 23, 18), "C:\\UTIL           ");
-    EXPECT_EQ(run.text(15, 41, 40), std::string(40, ' '));
-    expect_colour(15, 5, 6, yellow_on_blue);
-    // The prompt after a grid entry is yellow.
-    expect_colour(25, 28, 25, yellow_on_blue);
+    EXPECT_TRUE(testing::screen_is(
+        run.console->screen(),
+        {
+            "",
+            "                        Current Environment Variables",
+            "",
+            "",
+            "",
+            "",
+            "",
+            "",
+            "",
+            "",
+            "",
+            "",
+            "",
+            "         Path Specifications are...........",
+            "    C:\\DOS            C:\\UTIL",
+            "",
+            "",
+            "",
+            "",
+            "         Special environment specs are.....",
+            "",
+            "",
+            "",
+            "",
+            "                            Press a key to continue",
+        },
+        {
+            "yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy",
+            "yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy",
+            "yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy",
+            "yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy",
+            "yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy",
+            "yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy",
+            "yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy",
+            "yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy",
+            "yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy",
+            "yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy",
+            "yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy",
+            "yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy",
+            "yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy",
+            "yyyyyyyyyWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy",
+            "yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy",
+            "yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy",
+            "yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy",
+            "yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy",
+            "yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy",
+            "yyyyyyyyyWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy",
+            "yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy",
+            "yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy",
+            "yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy",
+            "yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy",
+            "yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy",
+        },
+        {{'y', yellow_on_blue}, {'W', white_on_blue}}));
 }
 
 TEST_F(EnvironmentTest, NineDirectoriesReachRowSeventeen) {
     show_report({path_of(9)});
-    const int columns[] = {5, 23, 41, 59};
-    for (int n = 1; n <= 8; ++n)
-        EXPECT_EQ(run.text(15 + (n - 1) / 4, columns[(n - 1) % 4], 6), directory(n)) << n;
-    EXPECT_EQ(run.text(17, 5, 6), "C:\\D09");
-    EXPECT_EQ(run.text(17, 23, 6), "      ");
+    EXPECT_TRUE(testing::screen_is(
+        run.console->screen(),
+        {
+            "",
+            "                        Current Environment Variables",
+            "",
+            "",
+            "",
+            "",
+            "",
+            "",
+            "",
+            "",
+            "",
+            "",
+            "",
+            "         Path Specifications are...........",
+            "    C:\\D01            C:\\D02            C:\\D03            C:\\D04",
+            "    C:\\D05            C:\\D06            C:\\D07            C:\\D08",
+            "    C:\\D09",
+            "",
+            "",
+            "         Special environment specs are.....",
+            "",
+            "",
+            "",
+            "",
+            "                            Press a key to continue",
+        }));
 }
 
 // Directories 37 to 40 go to row 24; each line end there scrolls rows 1..24.
 TEST_F(EnvironmentTest, FortyDirectoriesScrollTheScreen) {
     show_report({path_of(40)});
-    EXPECT_EQ(run.text(20, 5, 6), directory(37));
-    EXPECT_EQ(run.text(21, 23, 6), directory(38));
-    EXPECT_EQ(run.text(22, 41, 6), directory(39));
-    EXPECT_EQ(run.text(23, 59, 6), directory(40));
-    EXPECT_EQ(run.text(11, 5, 6), directory(1));
-    EXPECT_EQ(run.text(19, 59, 6), directory(36));
-    EXPECT_EQ(run.text(10, 10, 23), "Path Specifications are");
-    EXPECT_EQ(trimmed_row(24), "");
-    EXPECT_EQ(run.text(25, 28, 25), " Press a key to continue ");
+    EXPECT_TRUE(testing::screen_is(
+        run.console->screen(),
+        {
+            "",
+            "",
+            "",
+            "",
+            "",
+            "",
+            "",
+            "",
+            "",
+            "         Path Specifications are...........",
+            "    C:\\D01            C:\\D02            C:\\D03            C:\\D04",
+            "    C:\\D05            C:\\D06            C:\\D07            C:\\D08",
+            "    C:\\D09            C:\\D10            C:\\D11            C:\\D12",
+            "    C:\\D13            C:\\D14            C:\\D15            C:\\D16",
+            "    C:\\D17            C:\\D18            C:\\D19            C:\\D20",
+            "    C:\\D21pecial envirC:\\D22 specs are..C:\\D23            C:\\D24",
+            "    C:\\D25            C:\\D26            C:\\D27            C:\\D28",
+            "    C:\\D29            C:\\D30            C:\\D31            C:\\D32",
+            "    C:\\D33            C:\\D34            C:\\D35            C:\\D36",
+            "    C:\\D37",
+            "                      C:\\D38",
+            "                                        C:\\D39",
+            "                                                          C:\\D40",
+            "",
+            "                            Press a key to continue",
+        }));
 }
 
 // Past row 24 the grid stays on row 24, scrolling as directories 37 to 40 do:
@@ -213,10 +360,35 @@ TEST_F(EnvironmentTest, SixthAndLaterSpecialLinesTakeTheNextRows) {
     std::vector<std::string> environment;
     for (int n = 1; n <= 10; ++n) environment.push_back("S" + std::to_string(n) + "=x");
     show_report(environment);
-    EXPECT_EQ(run.text(22, 70, 4), "S5=x");
-    EXPECT_EQ(run.text(23, 10, 4), "S6=x");
-    EXPECT_EQ(run.text(23, 70, 5), "S10=x");
-    EXPECT_EQ(run.text(2, 25, 7), "Current");
+    EXPECT_TRUE(testing::screen_is(
+        run.console->screen(),
+        {
+            "",
+            "                        Current Environment Variables",
+            "",
+            "",
+            "",
+            "",
+            "",
+            "",
+            "",
+            "",
+            "",
+            "",
+            "",
+            "",
+            "",
+            "",
+            "",
+            "",
+            "",
+            "         Special environment specs are.....",
+            "",
+            "         S1=x           S2=x           S3=x           S4=x           S5=x",
+            "         S6=x           S7=x           S8=x           S9=x           S10=x",
+            "",
+            "                            Press a key to continue",
+        }));
 
     environment.push_back("S11=x");
     show_report(environment);

@@ -8,6 +8,7 @@
 #include "app/run_session.h"
 #include "info/report_machine.h"
 #include "machine/run_end.h"
+#include "support/screen_picture.h"
 
 namespace tarno {
 namespace {
@@ -17,7 +18,6 @@ using console::colour::bright_white;
 using console::colour::light_cyan;
 using console::colour::yellow;
 using machine::make_attribute;
-using testing::row_of;
 
 class HardwareReportScenario : public ::testing::Test {
 protected:
@@ -46,56 +46,66 @@ protected:
 TEST_F(HardwareReportScenario, WholeScreenForTwoDrives) {
     keyboard().press(machine::character_key('2'));
     run_until_the_script_ends();  // at the key pause
-
-    const std::string expected[25] = {
-        "",
-        row_of({{4, "System memory.............  640k ram"}, {48, "Floppy disk drives........ 2"}}),
-        "",
-        row_of({{4, "Hard disk drives.......... 1"}, {48, "Parallel printer ports.... 1"}}),
-        "",
-        row_of({{4, "RS-232C serial ports...... 2"}, {48, "no game port"}}),
-        "",
-        row_of(
-            {{4, "Video type................ color graphics"}, {48, "MS-DOS Version:    6. 22"}}),
-        "",
-        row_of(
-            {{1, "You have an Enhanced Keyboard"}, {40, "How many logical drives do you have ?"}}),
-        "",
-        "Drive C: Capacity =  21,309,440  In Use  =  15,331,328  Available =   5,978,112",
-        "Drive D: Capacity =  21,307,392  In Use  =  15,331,328  Available =   5,976,064",
-        "",
-        row_of(
-            {{1, "Expanded Memory Available"}, {38, "Extended Memory Driver Status: FUNCTIONAL"}}),
-        row_of({{1, "LIM Version 4.0 Driver Installed"}, {38, "Total 16K Pages Available:  64"}}),
-        row_of({{1, "Total Expanded Memory:  1 Megabytes"},
-                {38, "Raw Expanded Memory Page Size:  16 K"}}),
-        "",
-        "",
-        "",
-        "",
-        "",
-        "",
-        "",
-        row_of({{28, " Press a key to continue"}}),
-    };
-    for (int row = 1; row <= 25; ++row)
-        EXPECT_EQ(machine.line(row), expected[row - 1]) << "row " << row;
-
     // Values in yellow, labels in light cyan, all on blue.
-    const std::uint8_t label = make_attribute(light_cyan, blue, false);
-    const std::uint8_t value = make_attribute(yellow, blue, false);
-    EXPECT_EQ(attribute(2, 4), label);
-    EXPECT_EQ(attribute(2, 32), value);
-    EXPECT_EQ(attribute(8, 31), value);
-    EXPECT_EQ(attribute(10, 13), value);
-    EXPECT_EQ(attribute(10, 76), make_attribute(bright_white, blue, true));
-    EXPECT_EQ(attribute(12, 7), value);
-    EXPECT_EQ(attribute(12, 10), label);
-    EXPECT_EQ(attribute(13, 7), value);
-    EXPECT_EQ(attribute(15, 1), value);
-    EXPECT_EQ(attribute(16, 66), value);
-    EXPECT_EQ(attribute(17, 70), value);
-    EXPECT_EQ(attribute(20, 1), label);
+    EXPECT_TRUE(testing::screen_is(
+        machine.run->console->screen(),
+        {
+            "",
+            "   System memory.............  640k ram        Floppy disk drives........ 2",
+            "",
+            "   Hard disk drives.......... 1                Parallel printer ports.... 1",
+            "",
+            "   RS-232C serial ports...... 2                no game port",
+            "",
+            "   Video type................ color graphics   MS-DOS Version:    6. 22",
+            "",
+            "You have an Enhanced Keyboard          How many logical drives do you have ?",
+            "",
+            "Drive C: Capacity =  21,309,440  In Use  =  15,331,328  Available =   5,978,112",
+            "Drive D: Capacity =  21,307,392  In Use  =  15,331,328  Available =   5,976,064",
+            "",
+            "Expanded Memory Available            Extended Memory Driver Status: FUNCTIONAL",
+            "LIM Version 4.0 Driver Installed     Total 16K Pages Available:  64",
+            "Total Expanded Memory:  1 Megabytes  Raw Expanded Memory Page Size:  16 K",
+            "",
+            "",
+            "",
+            "",
+            "",
+            "",
+            "",
+            "                            Press a key to continue",
+        },
+        {
+            "cccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccc",
+            "cccccccccccccccccccccccccccccyyyyyyyyyyccccccccccccccccccccccccccccccccccyyycccc",
+            "cccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccc",
+            "cccccccccccccccccccccccccccccyyycccccccccccccccccccccccccccccccccccccccccyyycccc",
+            "cccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccc",
+            "cccccccccccccccccccccccccccccyyycccccccccccccccccccccccccccccccccccccccccccccccc",
+            "cccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccc",
+            "cccccccccccccccccccccccccccccyyyyyyyyyyyyyyycccccccccccccccccccccyyyyyyccccccccc",
+            "cccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccc",
+            "ccccccccccccyyyyyyyycccccccccccccccccccccccccccccccccccccccccccccccccccccccBcccc",
+            "cccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccc",
+            "yyyyyyyyyccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccc",
+            "yyyyyyyyyccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccc",
+            "cccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccc",
+            "yyyyyyyyyyyyyyyyyyyyyyyyycccccccccccccccccccccccccccccccccccccccccccyyyyyyyyyycc",
+            "ccccccccccccyyycccccccccccccccccccccccccccccccccccccccccccccccccyyyycccccccccccc",
+            "cccccccccccccccccccccccyyyccccccccccccccccccccccccccccccccccccccccccyyyycccccccc",
+            "cccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccc",
+            "cccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccc",
+            "cccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccc",
+            "cccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccc",
+            "cccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccc",
+            "cccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccc",
+            "cccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccc",
+            "cccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccc",
+        },
+        {{'c', make_attribute(light_cyan, blue, false)},
+         {'y', make_attribute(yellow, blue, false)},
+         {'B', make_attribute(bright_white, blue, true)}}));
 }
 
 TEST_F(HardwareReportScenario, KeyPauseGoesBackToTheMainMenu) {

@@ -10,6 +10,7 @@
 
 #include "support/headless_run.h"
 #include "support/run_error.h"
+#include "support/screen_picture.h"
 
 namespace tarno {
 namespace {
@@ -75,20 +76,55 @@ TEST_F(PathPickerTest, MissingCatalogueStopsBeforeAnythingIsWritten) {
 TEST_F(PathPickerTest, LegendInItsColours) {
     catalogue({"c:\\"});
     pick({esc});
-    const std::uint8_t yellow = make_attribute(14, 1, false);
-    const std::uint8_t light_red = make_attribute(12, 1, false);
-    EXPECT_EQ(run.text(8, 20, 40), "[enter] to select a path [space] to skip");
-    EXPECT_EQ(run.cell(8, 20).attribute, yellow);
-    EXPECT_EQ(run.cell(8, 21).attribute, light_red);
-    EXPECT_EQ(run.cell(8, 25).attribute, light_red);
-    EXPECT_EQ(run.cell(8, 26).attribute, yellow);
-    EXPECT_EQ(run.cell(8, 46).attribute, light_red);
-    EXPECT_EQ(run.cell(8, 51).attribute, yellow);
-    EXPECT_EQ(run.text(10, 35, 13), "[esc] to exit");
-    EXPECT_EQ(run.cell(10, 36).attribute, light_red);
-    EXPECT_EQ(run.cell(10, 39).attribute, yellow);
-    EXPECT_EQ(run.cell(1, 1).attribute, make_attribute(7, 1, false));
-    EXPECT_EQ(run.cell(12, 40).attribute, make_attribute(15, 1, false));
+    // The keys in light red, the path offered in bright white.
+    EXPECT_TRUE(testing::screen_is(
+        run.console->screen(),
+        {
+            "", "",
+            "", "",
+            "", "",
+            "", "                   [enter] to select a path [space] to skip",
+            "", "                                  [esc] to exit",
+            "", "                                     c:\\",
+            "", "",
+            "", "",
+            "", "",
+            "", "",
+            "", "",
+            "", "",
+            "",
+        },
+        {
+            "wwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwww",
+            "wwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwww",
+            "wwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwww",
+            "wwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwww",
+            "wwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwww",
+            "wwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwww",
+            "wwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwww",
+            "wwwwwwwwwwwwwwwwwwwyrrrrryyyyyyyyyyyyyyyyyyyyrrrrryyyyyyyyywwwwwwwwwwwwwwwwwwwww",
+            "wwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwww",
+            "wwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwyrrryyyyyyyyywwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwww",
+            "wwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwww",
+            "WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWww",
+            "wwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwww",
+            "wwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwww",
+            "wwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwww",
+            "wwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwww",
+            "wwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwww",
+            "wwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwww",
+            "wwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwww",
+            "wwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwww",
+            "wwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwww",
+            "wwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwww",
+            "wwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwww",
+            "wwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwww",
+            "wwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwww",
+        },
+        {{'w', make_attribute(7, 1, false)},
+         {'y', make_attribute(14, 1, false)},
+         {'r', make_attribute(12, 1, false)},
+         {'W', make_attribute(15, 1, false)}}));
 }
 
 TEST_F(PathPickerTest, PathCentredOnRow12AndAShorterOneLeavesNoRemains) {

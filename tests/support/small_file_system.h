@@ -21,14 +21,17 @@ public:
             (std::filesystem::temp_directory_path() / "tarno-full-XXXXXX").string();
         if (::mkdtemp(pattern.data()) == nullptr) return;
         path_ = pattern;
-        const std::string options = "size=" + std::to_string(bytes);
-        mounted_ =
-            ::geteuid() == 0 && ::mount("tmpfs", path_.c_str(), "tmpfs", 0, options.c_str()) == 0;
+        mount(bytes);
+    }
+    // Mounted on the folder `at`, which must exist and stays.
+    SmallFileSystem(std::size_t bytes, std::filesystem::path at)
+        : path_(std::move(at)), own_(false) {
+        mount(bytes);
     }
     ~SmallFileSystem() {
         if (mounted_) ::umount2(path_.c_str(), MNT_DETACH);
         std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
+        if (own_) std::filesystem::remove_all(path_, ignored);
     }
     SmallFileSystem(const SmallFileSystem&) = delete;
     SmallFileSystem& operator=(const SmallFileSystem&) = delete;
@@ -48,7 +51,14 @@ public:
     }
 
 private:
+    void mount(std::size_t bytes) {
+        const std::string options = "size=" + std::to_string(bytes);
+        mounted_ =
+            ::geteuid() == 0 && ::mount("tmpfs", path_.c_str(), "tmpfs", 0, options.c_str()) == 0;
+    }
+
     std::filesystem::path path_;
+    bool own_ = true;  // the folder was made for it
     bool mounted_ = false;
 };
 

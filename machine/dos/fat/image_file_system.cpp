@@ -133,9 +133,23 @@ void ImageFileSystem::replace(ImagePath target, DosFile& source,
 }
 
 std::unique_ptr<StagedCopy> ImageFileSystem::stage_replace(ImagePath target, DosFile& source,
-                                                           std::optional<std::time_t> written) {
+                                                           std::optional<std::time_t> written,
+                                                           std::optional<ImagePath> keep_as) {
     return std::make_unique<StagedImageCopy>(*this, target, source,
-                                             written.value_or(std::time(nullptr)));
+                                             written.value_or(std::time(nullptr)), keep_as);
+}
+
+std::unique_ptr<StagedCopy> ImageFileSystem::stage_removal(ImagePath path) {
+    return std::make_unique<StagedImageCopy>(*this, path);
+}
+
+void ImageFileSystem::exchange(ImagePath first, ImagePath second) {
+    std::unique_ptr<StagedCopy> staged;
+    {
+        const std::unique_ptr<DosFile> source = open(first, FileAccess::read);
+        staged = stage_replace(second, *source, source->modified(), first);
+    }
+    staged->put_in_place();
 }
 
 std::vector<ImageEntry> ImageFileSystem::list(DirectoryRef directory) {

@@ -60,9 +60,19 @@ public:
     // target stays as it was (disk_full).
     void replace(ImagePath target, DosFile& source, std::optional<std::time_t> written = {});
     // The same in two steps: the copy is written now and put in place later
-    // (StagedImageCopy).
+    // (StagedImageCopy); with `keep_as`, the file it replaces moves there.
     std::unique_ptr<StagedCopy> stage_replace(ImagePath target, DosFile& source,
-                                              std::optional<std::time_t> written = {});
+                                              std::optional<std::time_t> written = {},
+                                              std::optional<ImagePath> keep_as = {});
+    // A file's removal, staged (StagedImageCopy): put in place, its entry
+    // goes in one write, and its chain with the staged copy.
+    std::unique_ptr<StagedCopy> stage_removal(ImagePath path);
+    // Swaps two files: a copy of the first's content is written for the
+    // second, whose own chain then moves to the first; each entry changes in
+    // one write. When the second is missing, the first becomes it. Killed
+    // between the two writes, both hold the first's content and the second's
+    // old chain is left in use without a file, freed at the next open.
+    void exchange(ImagePath first, ImagePath second);
 
     // The files and directories of a directory in name order; ".", "..", the
     // volume label and hidden or system files are left out, as DOS lists them.

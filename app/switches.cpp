@@ -1,0 +1,286 @@
+#include "app/switches.h"
+
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "app/image_refusal.h"
+#include "app/slot_choice.h"
+#include "app/standard_error.h"
+#include "console/console.h"
+#include "console/run_end.h"
+#include "machine/dos/dos_error.h"
+#include "machine/dos/fat/image_error.h"
+#include "machine/headless_display.h"
+#include "machine/host_program.h"
+#include "machine/host_text.h"
+#include "machine/machine.h"
+#include "machine/run_end.h"
+#include "machine/script_signals.h"
+#include "machine/unattended_keyboard.h"
+#include "shell/activation.h"
+#include "shell/menu_file.h"
+#include "shell/slots.h"
+#include "texts/fixed_blocks.h"
+
+namespace tarno::app {
+
+namespace {
+
+constexpr int failed = 1;
+constexpr int usage = 2;
+constexpr int command_not_started = 127;
+
+// A failure of the switch, told in one line on standard error.
+struct SwitchFailure {
+    std::string message;
+};
+
+// The machine of a switch: its screen is never shown, and no key ever comes.
+struct SwitchMachine {
+    SwitchMachine(const machine::Profile& profile, machine::ScriptSignals& signals)
+        : signals(signals),
+          machine(profile, display, keyboard),
+          console(machine, texts::fixed_blocks()) {}
+
+    machine::ScriptSignals& signals;
+    machine::HeadlessDisplay display;
+    machine::UnattendedKeyboard keyboard{signals};
+    machine::Machine machine;
+    console::Console console;
+    shell::ProgramState state;
+};
+
+std::string failure_line(const console::RunError& error) {
+    std::string line(console::message_of(error.code));
+    if (!error.about.empty()) line += ": " + error.about;
+    return line;
+}
+
+void print(const std::string& text) {
+    std::fputs(text.c_str(), stdout);
+}
+
+// Output that could not be written (a closed pipe, a full disk) fails the run.
+int flushed(int status) {
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+        tell_on_standard_error("standard output could not be written");
+        return status == 0 ? failed : status;
+    }
+    return status;
+}
+
+// "7<TAB>Games".
+void print_slot(const SwitchMachine& run, int slot) {
+    print(std::to_string(slot) + "\t" + machine::host_text_from_cp437(run.state.slot_names[slot]) +
+          "\n");
+}
+
+// Whether two files of the machine hold the same bytes; a missing one matches
+// nothing.
+bool same_bytes(machine::Drives& drives, std::string_view first, std::string_view second) {
+    std::unique_ptr<machine::DosFile> a, b;
+    try {
+        a = drives.open(first, machine::FileAccess::read);
+        b = drives.open(second, machine::FileAccess::read);
+    } catch (const machine::DosFailure& failure) {
+        if (failure.error == machine::DosError::file_not_found) return false;
+        throw;
+    }
+    if (a->size() != b->size()) return false;
+    std::vector<std::uint8_t> a_bytes(1 << 16), b_bytes(1 << 16);
+    for (;;) {
+        const std::size_t got = a->read(a_bytes);
+        if (got == 0) return true;
+        std::size_t other = 0;
+        while (other < got) {
+            const std::size_t more = b->read(std::span(b_bytes).subspan(other, got - other));
+            if (more == 0) return false;
+            other += more;
+        }
+        if (!std::equal(a_bytes.begin(), a_bytes.begin() + static_cast<long>(got), b_bytes.begin()))
+            return false;
+    }
+}
+
+bool in_force(machine::Drives& drives, int slot) {
+    return same_bytes(drives, shell::config_set_file(slot), shell::config_target) &&
+           same_bytes(drives, shell::autoexec_set_file(slot), shell::autoexec_target);
+}
+
+int list_slots(SwitchMachine& run) {
+    for (int slot = 1; slot <= shell::slot_count; ++slot)
+        if (!run.state.slot_names[slot].empty()) print_slot(run, slot);
+    return 0;
+}
+
+int show_current(SwitchMachine& run) {
+    bool found = false;
+    for (int slot = 1; slot <= shell::slot_count; ++slot) {
+        run.console.checkpoint();  // a long comparison still ends for a signal
+        if (!in_force(run.machine.drives(), slot)) continue;
+        print_slot(run, slot);
+        found = true;
+    }
+    if (!found)
+        throw SwitchFailure{
+            "no slot's set files are the ones in force (c:\\config.sys and "
+            "c:\\autoexec.bat)"};
+    return 0;
+}
+
+// Whether a file exists; RunError naming it when it does not.
+void check_exists(console::Console& console, const std::string& name) {
+    console.open_file(name, 1, console::FileMode::read);
+    console.close_file({1});
+}
+
+// F10 without the screen: the three lines on standard output, then the copies
+// under F10's hold on signals. Returns the signal that came meanwhile, which
+// ends the run in place of what follows, or 0.
+int activate(SwitchMachine& run, int slot) {
+    check_exists(run.console, shell::autoexec_set_file(slot));
+    check_exists(run.console, shell::config_set_file(slot));
+    const shell::ActivationLines lines = shell::activation_lines(run.state.slot_names[slot]);
+    for (const std::string& line : {lines.configuring.substr(1), lines.autoexec, lines.config})
+        print(machine::host_text_from_cp437(line) + "\n");
+    std::fflush(stdout);
+    try {
+        shell::activate_selection(run.console, run.state, slot);
+    } catch (const console::MachineReset&) {
+    }
+    return run.signals.ending_signal();
+}
+
+bool pair_kept(machine::Drives& drives) {
+    return !drives.matching_files(shell::kept_config_file).empty() &&
+           !drives.matching_files(shell::kept_autoexec_file).empty();
+}
+
+// Swaps the pair in force with the kept one, both or neither.
+void swap_kept_pair(SwitchMachine& run) {
+    machine::Drives& drives = run.machine.drives();
+    const auto held = run.console.hold_interruptions();
+    try {
+        drives.exchange(shell::kept_config_file, shell::config_target);
+    } catch (const machine::DosFailure& failure) {
+        throw SwitchFailure{
+            "c:\\config.sys could not be put back: " +
+            std::string(console::message_of(console::error_code_of(failure.error)))};
+    }
+    try {
+        drives.exchange(shell::kept_autoexec_file, shell::autoexec_target);
+    } catch (const machine::DosFailure& failure) {
+        drives.exchange(shell::config_target, shell::kept_config_file);
+        throw SwitchFailure{
+            "c:\\autoexec.bat could not be put back: " +
+            std::string(console::message_of(console::error_code_of(failure.error)))};
+    }
+}
+
+int undo(SwitchMachine& run) {
+    if (!pair_kept(run.machine.drives()))
+        throw SwitchFailure{"nothing to undo: no config.prv and autoexec.prv in " +
+                            run.machine.drives().current_directory()};
+    swap_kept_pair(run);
+    print(
+        "Put back the c:\\config.sys and c:\\autoexec.bat of before the last switch "
+        "(tarno --undo again takes them back)\n");
+    if (const int signal = run.signals.ending_signal()) throw machine::HostSignal(signal);
+    return 0;
+}
+
+int activate_and_restart(SwitchMachine& run, const Options& options,
+                         const machine::Profile& profile) {
+    if (const int signal = activate(run, chosen_slot(options.slot, run.state)))
+        return flushed(128 + signal);
+    if (options.no_restart || profile.restart_command.empty()) return flushed(0);
+    machine::become_host_program(profile.restart_command, profile.folder);
+    return command_not_started;
+}
+
+// The command gets the drives to itself while it runs: the machine, and with
+// it every image's lock and what is read of it, goes first, and a fresh one
+// puts the pair back once the command ends.
+int run_once(std::unique_ptr<SwitchMachine>& run, const Options& options,
+             const machine::Profile& profile) {
+    const int slot = chosen_slot(options.slot, run->state);
+    if (profile.restart_command.empty())
+        throw UsageError{"--once needs a [restart] command in the machine profile"};
+    if (const int signal = activate(*run, slot)) {
+        swap_kept_pair(*run);
+        return flushed(128 + signal);
+    }
+    machine::ScriptSignals& signals = run->signals;
+    run.reset();
+    const pid_t child = machine::start_host_program(profile.restart_command, profile.folder);
+    const int status = child < 0 ? command_not_started : signals.wait_for_child(child);
+    run = std::make_unique<SwitchMachine>(profile, signals);
+    swap_kept_pair(*run);
+    return flushed(status);
+}
+
+int act(std::unique_ptr<SwitchMachine>& run, const Options& options,
+        const machine::Profile& profile) {
+    if (options.action == Action::undo) return flushed(undo(*run));
+    shell::read_menu_file(run->console, run->state);
+    switch (options.action) {
+        case Action::list:
+            return flushed(list_slots(*run));
+        case Action::current:
+            return flushed(show_current(*run));
+        case Action::activate:
+            return activate_and_restart(*run, options, profile);
+        case Action::once:
+            return run_once(run, options, profile);
+        default:
+            return usage;
+    }
+}
+
+}  // namespace
+
+int run_switch(const Options& options, const machine::Profile& profile) {
+    machine::use_host_locale();
+    machine::ScriptSignals signals;
+    std::unique_ptr<SwitchMachine> run;
+    try {
+        run = std::make_unique<SwitchMachine>(profile, signals);
+        return act(run, options, profile);
+    } catch (const machine::ProfileError& error) {
+        tell_on_standard_error(error.what());
+        return usage;
+    } catch (const machine::ImageError& error) {
+        std::fflush(stdout);
+        return refuse_image(error);
+    } catch (const UsageError& error) {
+        tell_on_standard_error(error.message);
+        std::fprintf(stderr, "%s\n", usage_line);
+        return usage;
+    } catch (const SwitchFailure& failure) {
+        std::fflush(stdout);
+        tell_on_standard_error(failure.message);
+        return failed;
+    } catch (const console::ProgramFailure& failure) {
+        std::fflush(stdout);
+        tell_on_standard_error(failure.message);
+        return failed;
+    } catch (const console::RunError& error) {
+        std::fflush(stdout);
+        tell_on_standard_error(failure_line(error));
+        return failed;
+    } catch (const machine::DosFailure& failure) {
+        std::fflush(stdout);
+        tell_on_standard_error(console::message_of(console::error_code_of(failure.error)));
+        return failed;
+    } catch (const machine::HostSignal& signal) {
+        std::fflush(stdout);
+        return 128 + signal.signal_number;
+    }
+}
+
+}  // namespace tarno::app

@@ -1,0 +1,67 @@
+#pragma once
+// The built tarno run as a plain process in a folder, without a terminal: its
+// standard output and error are caught in files beside it (tarno.out,
+// tarno.err), its status is what a shell would give.
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "support/headless_run.h"
+
+namespace tarno::testing {
+
+class TarnoProcess {
+public:
+    TarnoProcess(const TempFolder& folder, const std::vector<std::string>& arguments)
+        : folder_(folder) {
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            if (::chdir(folder.path().c_str()) != 0) ::_exit(126);
+            std::freopen("tarno.out", "w", stdout);
+            std::freopen("tarno.err", "w", stderr);
+            std::vector<char*> argv{const_cast<char*>(TARNO_BINARY)};
+            for (const std::string& argument : arguments)
+                argv.push_back(const_cast<char*>(argument.c_str()));
+            argv.push_back(nullptr);
+            ::setenv("LC_ALL", "C.UTF-8", 1);
+            ::unsetenv("TARNO_MACHINE");
+            ::execv(TARNO_BINARY, argv.data());
+            ::_exit(126);
+        }
+    }
+    pid_t pid() const { return pid_; }
+    void signal(int number) const { ::kill(pid_, number); }
+    // The status as a shell gives it.
+    int wait() {
+        int status = 0;
+        ::waitpid(pid_, &status, 0);
+        return WIFSIGNALED(status) ? 128 + WTERMSIG(status) : WEXITSTATUS(status);
+    }
+    std::string out() const { return folder_.read("tarno.out"); }
+    std::string err() const { return folder_.read("tarno.err"); }
+
+private:
+    const TempFolder& folder_;
+    pid_t pid_ = -1;
+};
+
+struct TarnoResult {
+    int status;
+    std::string out;
+    std::string err;
+};
+
+inline TarnoResult run_tarno(const TempFolder& folder, const std::vector<std::string>& arguments) {
+    TarnoProcess process(folder, arguments);
+    const int status = process.wait();
+    return {status, process.out(), process.err()};
+}
+
+}  // namespace tarno::testing
