@@ -296,6 +296,100 @@ TEST_P(FatImageTest, StagedCopiesChangeTheirTargetsOnlyWhenPutInPlace) {
     }
 }
 
+// A staged copy with a kept file in another directory: put in place, the
+// replaced file's clusters move to the kept entry (replacing an older kept
+// file, which a missing target removes); taken back, both return. No cluster
+// is left unheld, and fsck.fat finds the image clean.
+TEST_P(FatImageTest, KeepsTheReplacedFileByMovingItsClusters) {
+    const struct {
+        const char* name;
+        bool target, older_kept, taken_back;
+    } cases[] = {
+        {"replaces and keeps", true, false, false},
+        {"replaces an older kept file", true, true, false},
+        {"taken back, the older kept file too", true, true, true},
+        {"taken back, no kept file as before", true, false, true},
+        {"no target: the older kept file goes", false, true, false},
+        {"no target, taken back: the older kept file returns", false, true, true},
+    };
+    const std::string old_text = long_text(2600, 'k');
+    const std::string older_text = long_text(1800, 'l');
+    const std::string new_text = long_text(900, 'm');
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FatImage fresh;
+        FatImage::make(fresh, GetParam().options, GetParam().kib);
+        fresh.make_directory("::/TARNO");
+        if (c.target) fresh.put("::/CONFIG.SYS", old_text);
+        if (c.older_kept) fresh.put("::/TARNO/CONFIG.PRV", older_text);
+        {
+            ImageFileSystem drive = fresh.open();
+            const int free_before = drive.free_space().free_clusters;
+            {
+                StringFile source(new_text);
+                const auto staged = drive.stage_replace(path({"CONFIG.SYS"}), source, {},
+                                                        path({"TARNO", "CONFIG.PRV"}));
+                staged->put_in_place();
+                if (c.taken_back) {
+                    EXPECT_TRUE(staged->take_back());
+                }
+            }
+            if (c.taken_back) {
+                EXPECT_EQ(drive.free_space().free_clusters, free_before);
+            }
+        }
+        const CommandResult target = fresh.type("::/CONFIG.SYS");
+        EXPECT_EQ(target.status == 0, c.target || !c.taken_back);
+        if (target.status == 0) {
+            EXPECT_EQ(target.output, c.taken_back ? old_text : new_text);
+        }
+        const bool kept_is_old = c.target && !c.taken_back;
+        const bool kept_is_older = c.older_kept && c.taken_back;
+        const CommandResult kept = fresh.type("::/TARNO/CONFIG.PRV");
+        EXPECT_EQ(kept.status == 0, kept_is_old || kept_is_older);
+        if (kept_is_old || kept_is_older) {
+            EXPECT_EQ(kept.output, kept_is_old ? old_text : older_text);
+        }
+        EXPECT_EQ(fresh.fsck_report(), "");
+    }
+}
+
+// Exchange swaps two files' contents, each under its own name; with the
+// second missing, the first becomes it. A removal staged goes only when put in
+// place, and returns when taken back.
+TEST_P(FatImageTest, ExchangesTwoFilesAndStagesARemoval) {
+    const std::string kept_text = long_text(2100, 'n');
+    const std::string in_force_text = long_text(3300, 'o');
+    image.make_directory("::/TARNO");
+    image.put("::/CONFIG.SYS", in_force_text);
+    image.put("::/TARNO/CONFIG.PRV", kept_text);
+    image.put("::/TARNO/GONE.PRV", "gone");
+    {
+        ImageFileSystem drive = image.open();
+        drive.exchange(path({"TARNO", "CONFIG.PRV"}), path({"CONFIG.SYS"}));
+        {
+            const auto removal = drive.stage_removal(path({"TARNO", "GONE.PRV"}));
+            EXPECT_EQ(drive.kind(path({"TARNO", "GONE.PRV"})), machine::EntryKind::file);
+            removal->put_in_place();
+            EXPECT_EQ(drive.kind(path({"TARNO", "GONE.PRV"})), machine::EntryKind::missing);
+            EXPECT_TRUE(removal->take_back());
+        }
+        EXPECT_EQ(read_all(*drive.open(path({"TARNO", "GONE.PRV"}), FileAccess::read)), "gone");
+        drive.stage_removal(path({"TARNO", "GONE.PRV"}))->put_in_place();
+    }
+    EXPECT_EQ(image.type("::/CONFIG.SYS").output, kept_text);
+    EXPECT_EQ(image.type("::/TARNO/CONFIG.PRV").output, in_force_text);
+    EXPECT_NE(image.type("::/TARNO/GONE.PRV").status, 0);
+    expect_clean();
+    {
+        ImageFileSystem drive = image.open();
+        drive.exchange(path({"TARNO", "CONFIG.PRV"}), path({"AUTOEXEC.BAT"}));
+    }
+    EXPECT_EQ(image.type("::/AUTOEXEC.BAT").output, in_force_text);
+    EXPECT_NE(image.type("::/TARNO/CONFIG.PRV").status, 0);
+    expect_clean();
+}
+
 // Killed between the steps, a staged copy leaves only clusters in use that no
 // file holds; the next open frees them.
 TEST_P(FatImageTest, AStagedCopyLeftBehindIsFreedAtTheNextOpen) {
