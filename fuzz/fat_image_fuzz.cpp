@@ -1,9 +1,10 @@
 // FAT image drives over corrupt images: the input is XORed onto the first
 // sectors (boot sector, both FATs, the root and the first clusters) of a small
 // sound FAT12 image, which is then opened, read and written, directories made
-// and removed, copies staged, put in place and taken back. Opening either
-// works or fails with an ImageError, every operation either works or fails
-// with a DOS error, and nothing is written past the image's end.
+// and removed, copies staged, put in place, taken back and kept, files
+// swapped. Opening either works or fails with an ImageError, every operation
+// either works or fails with a DOS error, and nothing is written past the
+// image's end.
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -162,6 +163,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             one->put_in_place();
             one->take_back();
         });
+        // A copy that keeps the file it replaces elsewhere, and two files swapped.
+        attempt([&] {
+            Bytes source;
+            drive.stage_replace(path({"ONE.TXT"}), source, {}, path({"SUB", "ONE.PRV"}))
+                ->put_in_place();
+        });
+        attempt([&] { drive.exchange(path({"SUB", "ONE.PRV"}), path({"ONE.TXT"})); });
         attempt([&] { (void)drive.free_space(); });
     } catch (const ImageError&) {
     } catch (const DosFailure&) {
