@@ -71,7 +71,9 @@ public:
     // missing one stays missing); taken back, it returns.
     virtual std::unique_ptr<StagedCopy> stage_removal(DrivePath path) = 0;
     // Swaps two files: each takes the other's content, and neither is ever
-    // missing or torn. When `second` is missing, `first` becomes it.
+    // missing or torn. When `second` is missing, `first` becomes it. A folder
+    // swaps in one rename; what a kill can leave on an image,
+    // ImageFileSystem::exchange says.
     virtual void exchange(DrivePath first, DrivePath second) = 0;
     // Whether two paths name the same existing file.
     virtual bool same_file(DrivePath first, DrivePath second) = 0;
