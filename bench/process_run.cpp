@@ -116,7 +116,7 @@ bool PtyProcess::read_output(std::chrono::milliseconds wait, std::size_t most) {
     }
     output_.append(buffer.data(), static_cast<std::size_t>(got));
     last_output_ = Clock::now();
-    if (keeping_) transcript_.append(buffer.data(), static_cast<std::size_t>(got));
+    if (observer_) observer_(std::string_view(buffer.data(), static_cast<std::size_t>(got)));
     return true;
 }
 
