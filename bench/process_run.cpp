@@ -173,6 +173,8 @@ ProcessFigures PtyProcess::wait_for_exit(std::chrono::seconds limit) {
         read_output(std::chrono::milliseconds(100));
         output_.clear();
     }
+    // Still running: the destructor ends it.
+    if (!closed_) throw std::runtime_error("the program did not end");
     const ProcessFigures figures = wait_figures(pid_, start_);
     pid_ = -1;
     return figures;

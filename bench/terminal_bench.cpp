@@ -322,22 +322,25 @@ void private_dirty_memory_at_menu(benchmark::State& bench) {
 BENCHMARK(private_dirty_memory_at_menu)->Iterations(1);
 
 // F5 and Down in turn, `pairs` times, then F1: the largest private memory of
-// the run.
+// the run. The presses go in parts that the program takes in before the next:
+// past 64 KiB of pending input it drops presses, F1 among them.
 long nesting_peak_kb(long pairs) {
     MenuRun run;
     run.open_menu();
     run.tarno->watch_memory();
-    std::string presses;
-    for (long i = 0; i < pairs; ++i) {
-        presses += keys::f5;
-        presses += keys::down;
+    constexpr long pairs_per_part = 2000;
+    for (long sent = 0; sent < pairs; sent += pairs_per_part) {
+        std::string presses;
+        for (long i = sent; i < std::min(pairs, sent + pairs_per_part); ++i) {
+            presses += keys::f5;
+            presses += keys::down;
+        }
+        run.tarno->send_draining(presses);
+        run.tarno->read_until_quiet(quiet);
     }
-    run.tarno->send_draining(presses);
-    run.tarno->send_draining(keys::f1);
-    run.tarno->read_until_quiet(quiet);
     const long peak = run.tarno->peak_private_kb();
-    run.tarno->send_draining("xx");
-    run.tarno->wait_for_exit(patience);
+    run.tarno->send_draining(keys::f1);
+    if (run.tarno->wait_for_exit(patience).status != 0) throw std::runtime_error("no end");
     run.tarno.reset();
     return peak;
 }
