@@ -116,7 +116,7 @@ bool PtyProcess::read_output(std::chrono::milliseconds wait, std::size_t most) {
     }
     output_.append(buffer.data(), static_cast<std::size_t>(got));
     last_output_ = Clock::now();
-    if (keeping_) transcript_.append(buffer.data(), static_cast<std::size_t>(got));
+    if (observer_) observer_(std::string_view(buffer.data(), static_cast<std::size_t>(got)));
     return true;
 }
 
@@ -173,6 +173,8 @@ ProcessFigures PtyProcess::wait_for_exit(std::chrono::seconds limit) {
         read_output(std::chrono::milliseconds(100));
         output_.clear();
     }
+    // Still running: the destructor ends it.
+    if (!closed_) throw std::runtime_error("the program did not end");
     const ProcessFigures figures = wait_figures(pid_, start_);
     pid_ = -1;
     return figures;
