@@ -46,6 +46,19 @@ int milliseconds_until(Clock::time_point until) {
     return static_cast<int>(std::max<long>(0, left.count()));
 }
 
+// Calls `take(key, value)` for each "Key: value ..." line of a /proc file.
+template <typename Take>
+void for_each_proc_field(const std::string& path, Take take) {
+    std::ifstream file(path);
+    for (std::string line; std::getline(file, line);) {
+        std::istringstream fields(line);
+        std::string key;
+        long value = 0;
+        fields >> key >> value;
+        take(key, value);
+    }
+}
+
 }  // namespace
 
 PtyProcess::PtyProcess(const std::vector<std::string>& arguments,
@@ -116,7 +129,7 @@ bool PtyProcess::read_output(std::chrono::milliseconds wait, std::size_t most) {
     }
     output_.append(buffer.data(), static_cast<std::size_t>(got));
     last_output_ = Clock::now();
-    if (keeping_) transcript_.append(buffer.data(), static_cast<std::size_t>(got));
+    if (observer_) observer_(std::string_view(buffer.data(), static_cast<std::size_t>(got)));
     return true;
 }
 
@@ -173,6 +186,8 @@ ProcessFigures PtyProcess::wait_for_exit(std::chrono::seconds limit) {
         read_output(std::chrono::milliseconds(100));
         output_.clear();
     }
+    // Still running: the destructor ends it.
+    if (!closed_) throw std::runtime_error("the program did not end");
     const ProcessFigures figures = wait_figures(pid_, start_);
     pid_ = -1;
     return figures;
@@ -205,39 +220,24 @@ ProcessCounters counters_of(pid_t pid) {
         if (key == "syscw:") counters.write_calls = value;
         if (key == "syscr:" || key == "syscw:") counters.system_calls += value;
     }
-    std::ifstream status(folder + "status");
-    for (std::string line; std::getline(status, line);) {
-        std::istringstream fields(line);
-        std::string key;
-        long value = 0;
-        fields >> key >> value;
+    for_each_proc_field(folder + "status", [&](const std::string& key, long value) {
         if (key == "voluntary_ctxt_switches:" || key == "nonvoluntary_ctxt_switches:")
             counters.context_switches += value;
-    }
+    });
     return counters;
 }
 
 MemoryFigures memory_of(pid_t pid) {
     const std::string folder = "/proc/" + std::to_string(pid) + "/";
     MemoryFigures memory;
-    std::ifstream rollup(folder + "smaps_rollup");
-    for (std::string line; std::getline(rollup, line);) {
-        std::istringstream fields(line);
-        std::string key;
-        long value = 0;
-        fields >> key >> value;
+    for_each_proc_field(folder + "smaps_rollup", [&](const std::string& key, long value) {
         if (key == "Pss:") memory.proportional = value;
         if (key == "Private_Dirty:") memory.private_dirty = value;
         if (key == "Private_Clean:" || key == "Private_Dirty:") memory.private_all += value;
-    }
-    std::ifstream status(folder + "status");
-    for (std::string line; std::getline(status, line);) {
-        std::istringstream fields(line);
-        std::string key;
-        long value = 0;
-        fields >> key >> value;
+    });
+    for_each_proc_field(folder + "status", [&](const std::string& key, long value) {
         if (key == "VmHWM:") memory.peak_resident = value;
-    }
+    });
     return memory;
 }
 

@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -67,9 +68,11 @@ public:
     // notes the process's private memory; the largest so far, in kB.
     void watch_memory() { watching_ = true; }
     long peak_private_kb() const { return peak_private_kb_; }
-    // From now on, all output is also kept here.
-    void keep_transcript() { keeping_ = true; }
-    const std::string& transcript() const { return transcript_; }
+    // From now on, every piece of output read is also handed to `observer`,
+    // as it comes.
+    void observe_output(std::function<void(std::string_view)> observer) {
+        observer_ = std::move(observer);
+    }
 
 private:
     // Reads what is there, waiting at most `wait` for the first byte; false
@@ -86,8 +89,7 @@ private:
     bool watching_ = false;
     long peak_private_kb_ = 0;
     std::chrono::steady_clock::time_point sampled_;
-    bool keeping_ = false;
-    std::string transcript_;
+    std::function<void(std::string_view)> observer_;
 };
 
 // Runs the command with its standard output in `output_file` and waits for it.

@@ -12,7 +12,7 @@ ROWS = [
      lambda f, b, c: f == 0),
     ("key_latency", "key latency, Down, median (ms)", "cat echo", MS, "<= 1.1x",
      lambda f, b, c: f <= 1.1 * b),
-    ("key_storm", "10,000 Down in one write, to the last frame (ms)", "cat echo", MS,
+    ("key_storm", "9,999 Down in one write, slot 2 to slot 1 (ms)", "cat echo", MS,
      "<= 10x, slot 1 again", lambda f, b, c: f <= 10 * b and c["every_press"] == 1),
     ("bytes_per_change/arrow_move", "bytes, arrow move", "shortest", ONE, "<= 1.15x",
      lambda f, b, c: f <= 1.15 * b),

@@ -3,12 +3,14 @@
 // memory, each beside a baseline run at the same time.
 
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <fstream>
+#include <functional>
 #include <thread>
 #include <vector>
 
@@ -41,11 +43,11 @@ double seconds_between(Clock::time_point from, Clock::time_point to) {
 struct MenuRun {
     testing::TempFolder drive;
     std::optional<PtyProcess> tarno;
-    // `transcript`: all the output is kept.
-    explicit MenuRun(bool transcript = false) {
+    // `observer`: sees all the output as it comes.
+    explicit MenuRun(std::function<void(std::string_view)> observer = {}) {
         make_machine_folder(drive.path());
         tarno.emplace(std::vector<std::string>{TARNO_BINARY}, drive.path(), terminal_type);
-        if (transcript) tarno->keep_transcript();
+        if (observer) tarno->observe_output(std::move(observer));
         if (!tarno->wait_for_output(title_prompt, patience)) throw std::runtime_error("no title");
         tarno->read_until_quiet(quiet);
     }
@@ -131,29 +133,71 @@ void key_latency(benchmark::State& bench) {
 }
 BENCHMARK(key_latency)->Iterations(1)->Unit(benchmark::kMillisecond);
 
-// Whether the screen the terminal shows has slot 1 highlighted (blinking).
-bool slot_one_selected(const std::string& transcript) {
-    testing::VtEmulator screen;
-    screen.feed(transcript);
-    return screen.at(10, 21).blink && !screen.at(11, 21).blink;
-}
+// The screen the terminal shows, fed the output as it comes, and when it last
+// came to show slot 1 highlighted (blinking).
+class ScreenWatch {
+public:
+    void feed(std::string_view bytes) {
+        pending_ += bytes;
+        // The emulator takes an escape sequence only in one piece.
+        const std::size_t whole = whole_sequences(pending_);
+        screen_.feed(std::string_view(pending_).substr(0, whole));
+        pending_.erase(0, whole);
+        const bool selected = slot_one_selected();
+        if (selected && !selected_) reached_ = Clock::now();
+        selected_ = selected;
+    }
+    bool slot_one_selected() const {
+        return screen_.at(10, 21).blink && !screen_.at(11, 21).blink && !screen_.at(10, 61).blink;
+    }
+    Clock::time_point reached() const { return reached_; }
 
-// Presses of Down sent at once (a multiple of twenty: back at slot 1), until the
-// last frame came, beside cat echoing the same bytes.
+private:
+    // The length of the bytes up to an escape sequence that has not ended yet.
+    static std::size_t whole_sequences(std::string_view bytes) {
+        const std::size_t escape = bytes.rfind('\x1b');
+        if (escape == std::string_view::npos) return bytes.size();
+        const std::string_view rest = bytes.substr(escape + 1);
+        bool ended = !rest.empty();
+        if (rest.starts_with('[')) {
+            ended = rest.substr(1).find_first_of(
+                        "@ABCDEFGHIJKLMNOPQRSTUVWXYZ[\\]^_`abcdefghijklmnopqrstuvwxyz{|}~") !=
+                    std::string_view::npos;
+        } else if (rest.starts_with('(') || rest.starts_with(')')) {
+            ended = rest.size() >= 2;
+        }
+        return ended ? bytes.size() : escape;
+    }
+
+    testing::VtEmulator screen_;
+    std::string pending_;
+    bool selected_ = false;
+    Clock::time_point reached_;
+};
+
+// Presses of Down: one alone (slot 2), then a storm in one write that ends at
+// slot 1 again, from the write until the terminal shows slot 1; beside cat
+// echoing the same bytes.
 void key_storm(benchmark::State& bench) {
-    const long presses = sized(10000, 200);
+    const long presses = sized(9999, 199);
     std::string storm;
     for (long i = 0; i < presses; ++i) storm += keys::down;
     for (auto _ : bench) {
-        MenuRun run(true);
+        ScreenWatch screen;
+        MenuRun run([&screen](std::string_view bytes) { screen.feed(bytes); });
         run.open_menu();
+        run.tarno->send(keys::down);
+        run.tarno->read_until_quiet(quiet);
+        if (screen.slot_one_selected()) throw std::runtime_error("Down did not move");
         const Clock::time_point start = Clock::now();
         run.tarno->send_draining(storm);
         run.tarno->read_until_quiet(milliseconds(500));
-        const double seconds = seconds_between(start, run.tarno->last_output());
+        const bool every_press = screen.slot_one_selected();
+        const double seconds =
+            seconds_between(start, every_press ? screen.reached() : run.tarno->last_output());
         CatEcho cat;
         report(bench, seconds, cat.round_trip(storm));
-        bench.counters["every_press"] = slot_one_selected(run.tarno->transcript()) ? 1 : 0;
+        bench.counters["every_press"] = every_press ? 1 : 0;
     }
 }
 BENCHMARK(key_storm)->Iterations(1)->Unit(benchmark::kMillisecond);
@@ -245,8 +289,13 @@ void start_up_beside_dialog(benchmark::State& bench) {
 }
 BENCHMARK(start_up_beside_dialog)->Iterations(1)->Unit(benchmark::kMillisecond);
 
-// Tarno at its menu and dialog's menu, side by side.
+// Tarno at its menu and dialog's menu, side by side. The binary is written to
+// disk first: the pages of a file just built are dirty in the page cache until
+// then, and would count as the process's Private_Dirty.
 MemoryFigures memory_at_menu(bool tarno) {
+    const int binary = ::open(TARNO_BINARY, O_RDONLY);
+    if (binary < 0 || ::fdatasync(binary) != 0) throw std::runtime_error("no binary");
+    ::close(binary);
     MenuRun run;
     run.open_menu();
     testing::TempFolder folder;
@@ -273,22 +322,25 @@ void private_dirty_memory_at_menu(benchmark::State& bench) {
 BENCHMARK(private_dirty_memory_at_menu)->Iterations(1);
 
 // F5 and Down in turn, `pairs` times, then F1: the largest private memory of
-// the run.
+// the run. The presses go in parts that the program takes in before the next:
+// past 64 KiB of pending input it drops presses, F1 among them.
 long nesting_peak_kb(long pairs) {
     MenuRun run;
     run.open_menu();
     run.tarno->watch_memory();
-    std::string presses;
-    for (long i = 0; i < pairs; ++i) {
-        presses += keys::f5;
-        presses += keys::down;
+    constexpr long pairs_per_part = 2000;
+    for (long sent = 0; sent < pairs; sent += pairs_per_part) {
+        std::string presses;
+        for (long i = sent; i < std::min(pairs, sent + pairs_per_part); ++i) {
+            presses += keys::f5;
+            presses += keys::down;
+        }
+        run.tarno->send_draining(presses);
+        run.tarno->read_until_quiet(quiet);
     }
-    run.tarno->send_draining(presses);
-    run.tarno->send_draining(keys::f1);
-    run.tarno->read_until_quiet(quiet);
     const long peak = run.tarno->peak_private_kb();
-    run.tarno->send_draining("xx");
-    run.tarno->wait_for_exit(patience);
+    run.tarno->send_draining(keys::f1);
+    if (run.tarno->wait_for_exit(patience).status != 0) throw std::runtime_error("no end");
     run.tarno.reset();
     return peak;
 }

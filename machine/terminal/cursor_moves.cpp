@@ -1,5 +1,7 @@
 #include "machine/terminal/cursor_moves.h"
 
+#include <utility>
+
 #include "machine/screen_image.h"
 
 namespace tarno::machine {
@@ -12,24 +14,30 @@ CursorMoves::CursorMoves(const TerminalDescription& terminal)
       columns_(screen_columns),
       rights_(screen_columns) {}
 
-const std::string& CursorMoves::cached(std::vector<std::string>& cache, std::size_t index,
-                                       const std::string& capability, int first, int second) {
-    std::string& filled = cache[index];
-    if (filled.empty()) filled = with_parameters(capability, first, second);
-    return filled;
+std::string_view CursorMoves::cached(Place& place, const std::string& capability, int first,
+                                     int second) {
+    if (place == 0) {
+        std::string move = with_parameters(capability, first, second);
+        // All the moves together stay far below the 16 MB an offset can reach;
+        // a move too long for its length byte is filled in each time.
+        if (move.size() > 0xFF) return unkept_ = std::move(move);
+        place = static_cast<Place>(filled_.size() << 8 | move.size());
+        filled_ += move;
+    }
+    return std::string_view(filled_).substr(place >> 8, place & 0xFF);
 }
 
-const std::string& CursorMoves::to(int row, int column) {
-    return cached(cells_, static_cast<std::size_t>((row - 1) * screen_columns + column - 1),
+std::string_view CursorMoves::to(int row, int column) {
+    return cached(cells_[static_cast<std::size_t>((row - 1) * screen_columns + column - 1)],
                   to_cell_, row - 1, column - 1);
 }
 
-const std::string& CursorMoves::to_column(int column) {
-    return cached(columns_, static_cast<std::size_t>(column - 1), to_column_, column - 1);
+std::string_view CursorMoves::to_column(int column) {
+    return cached(columns_[static_cast<std::size_t>(column - 1)], to_column_, column - 1);
 }
 
-const std::string& CursorMoves::right(int columns) {
-    return cached(rights_, static_cast<std::size_t>(columns - 1), right_, columns);
+std::string_view CursorMoves::right(int columns) {
+    return cached(rights_[static_cast<std::size_t>(columns - 1)], right_, columns);
 }
 
 }  // namespace tarno::machine

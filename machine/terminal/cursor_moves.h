@@ -2,7 +2,9 @@
 // The terminal's cursor moves with their parameters filled in, each worked out
 // once: filling in a terminfo string costs more than drawing a cell.
 
+#include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "machine/terminal/terminfo.h"
@@ -13,20 +15,26 @@ class CursorMoves {
 public:
     explicit CursorMoves(const TerminalDescription& terminal);
 
+    // Each move is valid until the next call.
     // To the cell, 1-based (cup).
-    const std::string& to(int row, int column);
+    std::string_view to(int row, int column);
     // To the column on the cursor's row (hpa); empty where the terminal has none.
-    const std::string& to_column(int column);
+    std::string_view to_column(int column);
     // That many columns to the right (cuf); empty where the terminal has none.
-    const std::string& right(int columns);
+    std::string_view right(int columns);
 
 private:
-    // The filled-in capability from the cache, filled on first use.
-    static const std::string& cached(std::vector<std::string>& cache, std::size_t index,
-                                     const std::string& capability, int first, int second = 0);
+    // Where a filled-in move lies in `filled_`: its offset and, in the low
+    // byte, its length; 0 while not filled in.
+    using Place = std::uint32_t;
+    std::string_view cached(Place& place, const std::string& capability, int first, int second = 0);
 
     std::string to_cell_, to_column_, right_;  // the capabilities
-    std::vector<std::string> cells_, columns_, rights_;
+    // The moves filled in so far, one after another: a few kilobytes where a
+    // string per cell would take sixty-four.
+    std::string filled_;
+    std::string unkept_;
+    std::vector<Place> cells_, columns_, rights_;
 };
 
 }  // namespace tarno::machine

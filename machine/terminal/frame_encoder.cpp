@@ -236,27 +236,43 @@ void FrameEncoder::append_pen(std::string& frame, const Pen& pen) {
 
 void FrameEncoder::move_to(std::string& out, const ScreenImage& image, int row, int column) {
     if (state_.row == row && state_.column == column) return;
-    const std::string* best = &moves_.to(row, column);
-    const std::string* then_right = nullptr;  // after a carriage return
-    std::size_t best_size = best->size();
-    const auto consider = [&](const std::string& move, const std::string* right = nullptr) {
-        const std::size_t size = move.size() + (right ? right->size() : 0);
-        if (move.empty() || size >= best_size || (right && right->empty())) return;
-        best = &move;
-        then_right = right;
-        best_size = size;
+    // Each move the terminal offers is measured, and the shortest appended.
+    enum class Move { to_cell, to_column, right, line_start_then_right } best = Move::to_cell;
+    std::size_t best_size = moves_.to(row, column).size();
+    const auto consider = [&](Move move, std::size_t size, bool offered) {
+        if (offered && size < best_size) {
+            best = move;
+            best_size = size;
+        }
     };
     if (state_.row == row && state_.column != 0) {
-        consider(moves_.to_column(column));
+        const std::size_t to_column = moves_.to_column(column).size();
+        consider(Move::to_column, to_column, to_column > 0);
         if (column > state_.column) {
-            consider(moves_.right(column - state_.column));
+            const std::size_t right = moves_.right(column - state_.column).size();
+            consider(Move::right, right, right > 0);
             if (bridge_to(out, image, row, column, best_size)) return;
         } else {
-            consider(terminal_.to_line_start, column > 1 ? &moves_.right(column - 1) : nullptr);
+            const std::size_t right = column > 1 ? moves_.right(column - 1).size() : 0;
+            consider(Move::line_start_then_right, terminal_.to_line_start.size() + right,
+                     !terminal_.to_line_start.empty() && (column == 1 || right > 0));
         }
     }
-    out += *best;
-    if (then_right) out += *then_right;
+    switch (best) {
+        case Move::to_cell:
+            out += moves_.to(row, column);
+            break;
+        case Move::to_column:
+            out += moves_.to_column(column);
+            break;
+        case Move::right:
+            out += moves_.right(column - state_.column);
+            break;
+        case Move::line_start_then_right:
+            out += terminal_.to_line_start;
+            if (column > 1) out += moves_.right(column - 1);
+            break;
+    }
     state_.row = row;
     state_.column = column;
 }
