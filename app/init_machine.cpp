@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <stdexcept>
 #include <string_view>
@@ -13,6 +14,8 @@
 #include "editing/path_scan.h"
 #include "machine/dos/dos_error.h"
 #include "machine/dos/drives.h"
+#include "machine/dos/fat/image_error.h"
+#include "machine/dos/image_drive.h"
 #include "machine/headless_display.h"
 #include "machine/headless_keyboard.h"
 #include "machine/machine.h"
@@ -100,40 +103,54 @@ int hard_drive_count(const std::vector<machine::NewDrive>& drives) {
 }
 
 // What --init made on the drives, taken back unless the whole machine was made.
+// The drives are opened when needed and can be let go meanwhile: an image is
+// locked while it is open, also against the machine that checks the profile.
 class MadeOnDrives {
 public:
-    explicit MadeOnDrives(machine::Drives& drives) : drives_(drives) {}
+    explicit MadeOnDrives(std::vector<machine::DriveProfile> profiles)
+        : profiles_(std::move(profiles)) {}
     MadeOnDrives(const MadeOnDrives&) = delete;
     MadeOnDrives& operator=(const MadeOnDrives&) = delete;
     ~MadeOnDrives() {
         if (kept_) return;
         try {
+            machine::Drives& drives = this->drives();
             // Everything in the program directory was made here.
             if (program_directory_made_) {
                 for (const machine::DirectoryEntry& entry :
-                     drives_.list_directory(program_directory)) {
-                    if (!entry.is_directory) drives_.remove(in_program_directory(entry.name));
+                     drives.list_directory(program_directory)) {
+                    if (!entry.is_directory) drives.remove(in_program_directory(entry.name));
                 }
-                drives_.remove_directory(program_directory);
+                drives.remove_directory(program_directory);
             }
-            for (const std::string& file : files_) drives_.remove(file);
+            for (const std::string& file : files_) drives.remove(file);
         } catch (const machine::DosFailure&) {
             // What cannot be taken back stays; the message already says what failed.
+        } catch (const machine::ImageError&) {
+            // An image taken by another program meanwhile keeps what was made.
         }
     }
 
+    machine::Drives& drives() {
+        if (!drives_) drives_.emplace(profiles_, "C:\\");
+        return *drives_;
+    }
+    // Closes the drives, and so lets go of the images' locks.
+    void release() { drives_.reset(); }
+
     void make_program_directory() {
-        drives_.make_directory(program_directory);
+        drives().make_directory(program_directory);
         program_directory_made_ = true;
     }
     void make_file(std::string_view dos_path, std::string_view bytes) {
         files_.emplace_back(dos_path);
-        write_file(drives_, dos_path, bytes);
+        write_file(drives(), dos_path, bytes);
     }
     void keep() { kept_ = true; }
 
 private:
-    machine::Drives& drives_;
+    std::vector<machine::DriveProfile> profiles_;
+    std::optional<machine::Drives> drives_;
     bool program_directory_made_ = false;
     std::vector<std::string> files_;
     bool kept_ = false;
@@ -165,16 +182,20 @@ std::vector<machine::NewDrive> drive_folders(const InitRequest& request) {
             case machine::HostPathKind::missing:
                 refuse(drive + " does not exist");
             case machine::HostPathKind::regular_file:
-                refuse(drive +
-                       " is a file; disk images are not supported as drives yet: give the "
-                       "folder the emulator uses as drive " +
-                       std::string(1, option.letter) + ":");
+                try {
+                    // Checked before anything is made; the lock goes with it.
+                    const machine::ImageDrive check(path, option.path, std::nullopt);
+                } catch (const machine::ImageError& error) {
+                    refuse("drive " + std::string(1, option.letter) + ": " + error.what());
+                }
+                drives.push_back({option.letter, fs::canonical(path), true});
+                continue;
             case machine::HostPathKind::other:
                 refuse(drive + " is neither a folder nor a disk image");
             case machine::HostPathKind::folder:
                 break;
         }
-        drives.push_back({option.letter, fs::canonical(path)});
+        drives.push_back({option.letter, fs::canonical(path), false});
     }
     return drives;
 }
@@ -192,15 +213,23 @@ InitOutcome make_machine(const InitRequest& request) {
 
     const std::vector<machine::NewDrive> new_drives = drive_folders(request);
     std::vector<machine::DriveProfile> drive_profiles;
-    for (const machine::NewDrive& drive : new_drives)
-        drive_profiles.push_back({drive.letter, drive.folder, std::nullopt});
-    machine::Drives drives(drive_profiles, "C:\\");
-    const fs::path host_directory = drives.resolve(program_directory);
-    if (exists(drives, program_directory))
+    for (const machine::NewDrive& drive : new_drives) {
+        machine::DriveProfile profile;
+        profile.letter = drive.letter;
+        if (drive.image) {
+            profile.image = drive.folder;
+            profile.image_name = drive.folder.string();
+        } else {
+            profile.folder = drive.folder;
+        }
+        drive_profiles.push_back(std::move(profile));
+    }
+    MadeOnDrives made(std::move(drive_profiles));
+    const fs::path host_directory = made.drives().resolve(program_directory);
+    if (exists(made.drives(), program_directory))
         refuse(std::string(program_directory) + " (" + host_directory.string() +
                ") exists; --init never replaces a program directory");
 
-    MadeOnDrives made(drives);
     std::string current_step = std::string(program_directory);
     try {
         made.make_program_directory();
@@ -209,7 +238,7 @@ InitOutcome make_machine(const InitRequest& request) {
             {"C:\\AUTOEXEC.BAT", "AUTOEXEC.BAT", shell::autoexec_set_file(1)}};
         std::vector<std::string_view> made_empty;
         for (const StartUpFile& file : start_up_files) {
-            if (exists(drives, file.dos_path)) continue;
+            if (exists(made.drives(), file.dos_path)) continue;
             // One empty line: F1 shows it, where a file without one ends the run.
             current_step = std::string(file.dos_path);
             made.make_file(file.dos_path, "\r\n");
@@ -217,14 +246,15 @@ InitOutcome make_machine(const InitRequest& request) {
         }
         for (const StartUpFile& file : start_up_files) {
             current_step = in_program_directory(file.set_file);
-            drives.copy(file.dos_path, current_step);
+            made.drives().copy(file.dos_path, current_step);
         }
         std::string menu = std::string(first_slot_name) + "\r\n";
         for (int slot = 2; slot <= shell::slot_count; ++slot) menu += "\r\n";
         current_step = in_program_directory(shell::menu_file_name);
-        write_file(drives, current_step, menu);
+        write_file(made.drives(), current_step, menu);
 
         const std::string text = machine::new_profile_text(folder, new_drives, program_directory);
+        made.release();  // the profile's check and the scan open the images themselves
         machine::Profile profile;
         try {
             profile = machine::parse_profile(text, profile_file, request.working_directory);
@@ -234,7 +264,7 @@ InitOutcome make_machine(const InitRequest& request) {
         const int drive_count = hard_drive_count(new_drives);
         write_path_catalogue(profile, drive_count);
         current_step = in_program_directory(editing::path_catalogue_file);
-        const std::size_t paths = count_lines(drives, current_step);
+        const std::size_t paths = count_lines(made.drives(), current_step);
         try {
             machine::create_new_file(profile_file, text);
         } catch (const std::runtime_error& error) {
@@ -286,6 +316,8 @@ InitOutcome init_machine(const InitRequest& request) {
         return {false, error.what()};
     } catch (const machine::DosFailure& failure) {
         return {false, std::string(program_directory) + ": " + dos_message(failure)};
+    } catch (const machine::ImageError& error) {
+        return {false, error.what()};
     }
 }
 

@@ -13,6 +13,7 @@
 #include "app/standard_error.h"
 #include "app/switches.h"
 #include "console/version.h"
+#include "machine/dos/fat/image_error.h"
 #include "machine/profile.h"
 
 namespace {
@@ -33,7 +34,7 @@ constexpr const char* help_text =
     "                  and on it C:\\TARNO with twenty slots, slot 1 \"As found\"\n"
     "                  holding the start-up files in force, and the path\n"
     "                  catalogue; it replaces nothing, and says how to start it\n"
-    "  --drive X=PATH  with --init: drive X: is the folder PATH\n"
+    "  --drive X=PATH  with --init: drive X: is the folder or FAT disk image PATH\n"
     "  --no-color      no colours (also when NO_COLOR is not empty)\n"
     "  --ascii         line drawing and ASCII look-alikes instead of UTF-8\n"
     "  -h, --help      show this help\n"
@@ -70,12 +71,13 @@ constexpr const char* help_text =
     "\n"
     "Exit status: 0 normal end (F1, F3's N), or a machine made; 1 the fatal error\n"
     "report, a drive-number error, an F10 that could not copy both set files\n"
-    "(then neither start-up file changes and nothing restarts) or a machine\n"
-    "--init could not make, with one line on standard error; 2 usage, profile\n"
-    "or terminal error; 70 internal error; 128+n ended by signal n. After F10\n"
-    "tarno becomes the profile's [restart] command, whose status is then\n"
-    "tarno's (127 when it cannot be started; 0 without one); so does --activate,\n"
-    "and --once ends with the command's status.\n";
+    "(then neither start-up file changes and nothing restarts), a disk image\n"
+    "another program holds locked or a machine --init could not make, with one\n"
+    "line on standard error; 2 usage, profile or terminal error; 70 internal\n"
+    "error; 128+n ended by signal n. After F10 tarno becomes the profile's\n"
+    "[restart] command, whose status is then tarno's (127 when it cannot be\n"
+    "started; 0 without one); so does --activate, and --once ends with the\n"
+    "command's status.\n";
 
 // Help and version go to standard output; a status that is not 0 tells when
 // they could not be written (a closed pipe, a full disk).
@@ -102,7 +104,7 @@ int run(int argc, char** argv) {
         const app::InitOutcome outcome =
             app::init_machine({*options.init_folder, options.drives, working_directory, argv[0]});
         if (!outcome.made) {
-            std::fprintf(stderr, "tarno: %s\n", outcome.text.c_str());
+            app::tell_on_standard_error(outcome.text);
             return 1;
         }
         return print_and_check(outcome.text.c_str());
@@ -117,6 +119,10 @@ int run(int argc, char** argv) {
             std::string(error.what()) +
             (options.machine_from_environment ? " (the profile named by TARNO_MACHINE)" : ""));
         return 2;
+    } catch (const machine::ImageError& error) {
+        // Only a lock gets here: what is wrong with an image is a profile error.
+        app::tell_on_standard_error(error.what());
+        return 1;
     }
     if (options.action != app::Action::screen) return app::run_switch(options, profile);
     return app::run_on_terminal(profile, {.no_colour = options.no_colour, .ascii = options.ascii});

@@ -6,9 +6,11 @@
 #include <stdexcept>
 #include <string>
 
+#include "app/image_refusal.h"
 #include "app/run_session.h"
 #include "app/standard_error.h"
 #include "console/console.h"
+#include "machine/dos/fat/image_error.h"
 #include "machine/host_program.h"
 #include "machine/machine.h"
 #include "machine/run_end.h"
@@ -25,6 +27,17 @@ constexpr int command_not_started = 127;
 }  // namespace
 
 int run_on_terminal(const machine::Profile& profile, const machine::TerminalChoices& choices) {
+    // The drives first: an image that is locked or cannot serve is refused
+    // before the terminal is taken, and left as it was.
+    std::optional<machine::Drives> drives;
+    try {
+        drives.emplace(profile.drives, profile.dos.current_directory);
+    } catch (const machine::ImageError& error) {
+        return refuse_image(error);
+    } catch (const machine::ProfileError& error) {
+        tell_on_standard_error(error.what());
+        return 2;
+    }
     std::optional<machine::Terminal> terminal_holder;
     try {
         terminal_holder.emplace(choices);
@@ -35,7 +48,10 @@ int run_on_terminal(const machine::Profile& profile, const machine::TerminalChoi
     machine::Terminal& terminal = *terminal_holder;
     SessionEnd end;
     try {
-        machine::Machine machine(profile, terminal, terminal);
+        // The machine, and with it every image's lock, is gone before the
+        // restart command runs, so that the emulator it starts can take them.
+        machine::Machine machine(profile, std::move(*drives), terminal, terminal);
+        drives.reset();
         console::Console console(machine, texts::fixed_blocks());
         end = run_session(console);
     } catch (const machine::HostSignal& signal) {  // the endings: console/run_end.h

@@ -8,11 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "app/image_refusal.h"
 #include "app/slot_choice.h"
 #include "app/standard_error.h"
 #include "console/console.h"
 #include "console/run_end.h"
 #include "machine/dos/dos_error.h"
+#include "machine/dos/fat/image_error.h"
 #include "machine/headless_display.h"
 #include "machine/host_program.h"
 #include "machine/host_text.h"
@@ -40,10 +42,12 @@ struct SwitchFailure {
 
 // The machine of a switch: its screen is never shown, and no key ever comes.
 struct SwitchMachine {
-    explicit SwitchMachine(const machine::Profile& profile)
-        : machine(profile, display, keyboard), console(machine, texts::fixed_blocks()) {}
+    SwitchMachine(const machine::Profile& profile, machine::ScriptSignals& signals)
+        : signals(signals),
+          machine(profile, display, keyboard),
+          console(machine, texts::fixed_blocks()) {}
 
-    machine::ScriptSignals signals;
+    machine::ScriptSignals& signals;
     machine::HeadlessDisplay display;
     machine::UnattendedKeyboard keyboard{signals};
     machine::Machine machine;
@@ -199,30 +203,38 @@ int activate_and_restart(SwitchMachine& run, const Options& options,
     return command_not_started;
 }
 
-int run_once(SwitchMachine& run, const Options& options, const machine::Profile& profile) {
-    const int slot = chosen_slot(options.slot, run.state);
+// The command gets the drives to itself while it runs: the machine, and with
+// it every image's lock and what is read of it, goes first, and a fresh one
+// puts the pair back once the command ends.
+int run_once(std::unique_ptr<SwitchMachine>& run, const Options& options,
+             const machine::Profile& profile) {
+    const int slot = chosen_slot(options.slot, run->state);
     if (profile.restart_command.empty())
         throw UsageError{"--once needs a [restart] command in the machine profile"};
-    if (const int signal = activate(run, slot)) {
-        swap_kept_pair(run);
+    if (const int signal = activate(*run, slot)) {
+        swap_kept_pair(*run);
         return flushed(128 + signal);
     }
+    machine::ScriptSignals& signals = run->signals;
+    run.reset();
     const pid_t child = machine::start_host_program(profile.restart_command, profile.folder);
-    const int status = child < 0 ? command_not_started : run.signals.wait_for_child(child);
-    swap_kept_pair(run);
+    const int status = child < 0 ? command_not_started : signals.wait_for_child(child);
+    run = std::make_unique<SwitchMachine>(profile, signals);
+    swap_kept_pair(*run);
     return flushed(status);
 }
 
-int act(SwitchMachine& run, const Options& options, const machine::Profile& profile) {
-    if (options.action == Action::undo) return flushed(undo(run));
-    shell::read_menu_file(run.console, run.state);
+int act(std::unique_ptr<SwitchMachine>& run, const Options& options,
+        const machine::Profile& profile) {
+    if (options.action == Action::undo) return flushed(undo(*run));
+    shell::read_menu_file(run->console, run->state);
     switch (options.action) {
         case Action::list:
-            return flushed(list_slots(run));
+            return flushed(list_slots(*run));
         case Action::current:
-            return flushed(show_current(run));
+            return flushed(show_current(*run));
         case Action::activate:
-            return activate_and_restart(run, options, profile);
+            return activate_and_restart(*run, options, profile);
         case Action::once:
             return run_once(run, options, profile);
         default:
@@ -234,13 +246,17 @@ int act(SwitchMachine& run, const Options& options, const machine::Profile& prof
 
 int run_switch(const Options& options, const machine::Profile& profile) {
     machine::use_host_locale();
+    machine::ScriptSignals signals;
     std::unique_ptr<SwitchMachine> run;
     try {
-        run = std::make_unique<SwitchMachine>(profile);
-        return act(*run, options, profile);
+        run = std::make_unique<SwitchMachine>(profile, signals);
+        return act(run, options, profile);
     } catch (const machine::ProfileError& error) {
         tell_on_standard_error(error.what());
         return usage;
+    } catch (const machine::ImageError& error) {
+        std::fflush(stdout);
+        return refuse_image(error);
     } catch (const UsageError& error) {
         tell_on_standard_error(error.message);
         std::fprintf(stderr, "%s\n", usage_line);

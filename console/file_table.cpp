@@ -9,6 +9,7 @@
 #include "console/item_reader.h"
 #include "console/run_end.h"
 #include "machine/dos/dos_error.h"
+#include "machine/dos/dos_path.h"
 
 namespace tarno::console {
 
@@ -119,10 +120,10 @@ std::string FileTable::describe(std::string_view name) const {
         name.find(':') == std::string_view::npos && (name.empty() || name.front() != '\\');
     std::string text(name);
     try {
-        const std::filesystem::path folder = relative ? drives_.resolve(drives_.current_directory())
-                                                      : drives_.resolve(name).parent_path();
-        text += relative ? " (" + drives_.current_directory() + ", host folder " : " (host folder ";
-        return text + folder.string() + ")";
+        if (relative)
+            return text + " (" + drives_.current_directory() + ", " +
+                   drives_.host_location(drives_.current_directory()) + ")";
+        return text + " (" + drives_.host_location(machine::split_dos_path(name).directory) + ")";
     } catch (const machine::DosFailure&) {
         return text;  // where it would lie is not known either
     }

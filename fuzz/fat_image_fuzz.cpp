@@ -1,8 +1,10 @@
 // FAT image drives over corrupt images: the input is XORed onto the first
 // sectors (boot sector, both FATs, the root and the first clusters) of a small
-// sound FAT12 image, which is then opened, read and written. Opening either
-// works or fails with an ImageError, every operation either works or fails
-// with a DOS error, and nothing is written past the image's end.
+// sound FAT12 image, which is then opened, read and written, directories made
+// and removed, copies staged, put in place, taken back and kept, files
+// swapped. Opening either works or fails with an ImageError, every operation
+// either works or fails with a DOS error, and nothing is written past the
+// image's end.
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -85,6 +87,7 @@ public:
     void seek(std::uint64_t position) override { position_ = position; }
     void truncate(std::uint64_t) override {}
     void flush() override {}
+    std::time_t modified() override { return 0; }
 
 private:
     std::string text_ = std::string(1500, 'n');
@@ -144,6 +147,29 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         });
         attempt([&] { drive.rename(path({"ONE.TXT"}), path({"SUB", "TWO.TXT"})); });
         attempt([&] { drive.remove(path({"SUB", "NEW.TXT"})); });
+        // Directories made and removed, in the root and in one that may be damaged.
+        attempt([&] { drive.make_directory(path({"SUB", "DEEP"})); });
+        attempt([&] { drive.open(path({"SUB", "DEEP", "IN.TXT"}), FileAccess::write); });
+        attempt([&] { drive.remove_directory(path({"SUB", "DEEP"})); });  // not empty
+        attempt([&] { drive.remove(path({"SUB", "DEEP", "IN.TXT"})); });
+        attempt([&] { drive.remove_directory(path({"SUB", "DEEP"})); });
+        attempt([&] { drive.make_directory(path({"NEWDIR"})); });
+        attempt([&] { drive.remove_directory(path({"SUB"})); });
+        // Two copies staged together; the first put in place, then taken back.
+        attempt([&] {
+            Bytes first, second;
+            const auto one = drive.stage_replace(path({"SUB", "TWO.TXT"}), first);
+            const auto other = drive.stage_replace(path({"NEWDIR", "THREE.TXT"}), second);
+            one->put_in_place();
+            one->take_back();
+        });
+        // A copy that keeps the file it replaces elsewhere, and two files swapped.
+        attempt([&] {
+            Bytes source;
+            drive.stage_replace(path({"ONE.TXT"}), source, {}, path({"SUB", "ONE.PRV"}))
+                ->put_in_place();
+        });
+        attempt([&] { drive.exchange(path({"SUB", "ONE.PRV"}), path({"ONE.TXT"})); });
         attempt([&] { (void)drive.free_space(); });
     } catch (const ImageError&) {
     } catch (const DosFailure&) {

@@ -5,10 +5,15 @@
 namespace tarno::machine {
 
 Machine::Machine(Profile profile, Display& display, Keyboard& keyboard, HostCalls& host)
+    : Machine(profile, Drives(profile.drives, profile.dos.current_directory, host), display,
+              keyboard, host) {}
+
+Machine::Machine(Profile profile, Drives drives, Display& display, Keyboard& keyboard,
+                 HostCalls& host)
     : profile_(std::move(profile)),
       display_(display),
       keyboard_(keyboard),
-      drives_(profile_.drives, profile_.dos.current_directory, host),
+      drives_(std::move(drives)),
       interpreter_(drives_, profile_.dos),
       bios_(profile_, drives_),
       printer_(profile_.bios.parallel_ports > 0

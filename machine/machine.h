@@ -17,6 +17,10 @@ class Machine {
 public:
     // The drives and the printer reach host files through `host`.
     Machine(Profile profile, Display& display, Keyboard& keyboard, HostCalls& host = real_host());
+    // The same on drives already opened from the profile's (so that an image
+    // that cannot be opened is refused before a display is taken).
+    Machine(Profile profile, Drives drives, Display& display, Keyboard& keyboard,
+            HostCalls& host = real_host());
     Machine(const Machine&) = delete;
     Machine& operator=(const Machine&) = delete;
 

@@ -57,6 +57,7 @@ std::string failure(const fs::path& file, const char* what, int error_number) {
 std::string new_profile_text(const fs::path& profile_folder, const std::vector<NewDrive>& drives,
                              std::string_view current_directory) {
     std::string c_folder = ".";
+    bool c_image = false;
     std::string text =
         "# A machine made by tarno --init. Start it with: tarno --machine <this file>\n"
         "# Relative paths are relative to this file's folder.\n"
@@ -64,8 +65,13 @@ std::string new_profile_text(const fs::path& profile_folder, const std::vector<N
         "[drives]\n";
     for (const NewDrive& drive : drives) {
         const std::string folder = written_folder(profile_folder, drive.folder);
-        if (drive.letter == 'C') c_folder = folder;
-        text += std::string(1, drive.letter) + " = " + toml_string(folder) + "\n";
+        if (drive.letter == 'C') {
+            c_folder = folder;
+            c_image = drive.image;
+        }
+        text += std::string(1, drive.letter) + " = " +
+                (drive.image ? "{ image = " + toml_string(folder) + " }" : toml_string(folder)) +
+                "\n";
     }
     // A DOS path holds no quote, so a literal string shows it as DOS does.
     text += "\n[dos]\ncurrent_directory = '" + std::string(current_directory) +
@@ -78,7 +84,30 @@ std::string new_profile_text(const fs::path& profile_folder, const std::vector<N
         "# below. Without one it ends (status 0) and you start the emulator\n"
         "# yourself. Close the emulator before F10: two programs writing one drive\n"
         "# can lose data. The command runs in this file's folder.\n"
-        "#\n"
+        "#\n";
+    if (c_image) {
+        text +=
+            "# Tarno locks the image while it runs and lets go before the command\n"
+            "# starts; an emulator that holds it locked keeps Tarno from starting.\n"
+            "#\n"
+            "# DOSBox, booting the DOS on the image (CONFIG.SYS and AUTOEXEC.BAT run):\n"
+            "# [restart]\n"
+            "# command = [\"dosbox\", \"-c\", " +
+            toml_string("imgmount 2 " + mount_folder + " -t hdd -fs none") +
+            ", \"-c\", \"boot -l c\"]\n"
+            "#\n"
+            "# QEMU, with the image as its first hard disk:\n"
+            "# [restart]\n"
+            "# command = [\"qemu-system-i386\", \"-m\", \"16\", \"-hda\", " +
+            toml_string(c_folder) +
+            "]\n"
+            "#\n"
+            "# 86Box, with the image named as its hard disk in the machine's 86box.cfg:\n"
+            "# [restart]\n"
+            "# command = [\"86Box\", \"--config\", \"86box.cfg\"]\n";
+        return text;
+    }
+    text +=
         "# DOSBox, with drive C: mounted from the same folder; DOSBox runs the new\n"
         "# AUTOEXEC.BAT (it does not read CONFIG.SYS; DOSBox-X does):\n"
         "# [restart]\n"

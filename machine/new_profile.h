@@ -13,11 +13,12 @@ namespace tarno::machine {
 
 struct NewDrive {
     char letter = 'C';             // upper case
-    std::filesystem::path folder;  // absolute
+    std::filesystem::path folder;  // absolute: the drive's folder, or its image
+    bool image = false;            // a FAT disk image rather than a folder
 };
 
-// The profile's TOML text. A drive folder inside `profile_folder` is written
-// relative to it, any other as an absolute path.
+// The profile's TOML text. A drive folder or image inside `profile_folder` is
+// written relative to it, any other as an absolute path.
 std::string new_profile_text(const std::filesystem::path& profile_folder,
                              const std::vector<NewDrive>& drives,
                              std::string_view current_directory);

@@ -16,6 +16,8 @@
 #include "machine/cp437.h"
 #include "machine/dos/dos_error.h"
 #include "machine/dos/drives.h"
+#include "machine/dos/fat/image_error.h"
+#include "machine/dos/image_drive.h"
 #include "machine/file_descriptor.h"
 
 namespace tarno::machine {
@@ -82,6 +84,7 @@ std::string dos_path_of(const fs::path& folder, const std::vector<DriveProfile>&
     const DriveProfile* best = nullptr;
     std::size_t best_depth = 0;
     for (const DriveProfile& drive : drives) {
+        if (!drive.image.empty()) continue;  // no host folder lies inside an image
         const auto [drive_end, wanted_end] =
             std::mismatch(drive.folder.begin(), drive.folder.end(), wanted.begin(), wanted.end());
         const auto depth =
@@ -337,7 +340,7 @@ private:
             } else if (node.is_table()) {
                 read_drive_table(*node.as_table(), name, drive);
             } else {
-                fail(name, "must be a folder (a string) or a table with path");
+                fail(name, "must be a folder (a string) or a table with path or image");
             }
             profile.drives.push_back(drive);
         }
@@ -345,8 +348,42 @@ private:
                   [](const DriveProfile& a, const DriveProfile& b) { return a.letter < b.letter; });
     }
 
+    // A drive that is a FAT image: opened and checked once here, so that an
+    // image that cannot serve is refused with the key that names it.
+    void read_image_drive(const toml::table& table, const std::string& name,
+                          DriveProfile& drive) const {
+        check_keys(table, name, {"image", "partition"});
+        const std::optional<std::string> image =
+            text(table, name, "image", "must name the drive's image file (a string)");
+        if (!image || image->empty())
+            fail(join(name, "image"), "must name the drive's image file (a string)");
+        const std::string key = join(name, "image");
+        drive.image = (folder_ / *image).lexically_normal();
+        drive.image_name = *image;
+        drive.partition = integer(table, name, "partition", 1, 255);
+        std::error_code error;
+        const fs::file_status status = fs::status(drive.image, error);
+        if (!fs::exists(status)) fail(key, "image " + drive.image.string() + " does not exist");
+        if (fs::is_directory(status))
+            fail(key, drive.image.string() +
+                          " is a folder: give it as the drive's path, not as an image");
+        if (!fs::is_regular_file(status))
+            fail(key, drive.image.string() + " is not a file that can hold a disk image");
+        drive.image = fs::canonical(drive.image);
+        try {
+            const ImageDrive check(drive.image, drive.image_name, drive.partition);
+        } catch (const ImageError& failure) {
+            if (failure.kind == ImageError::Kind::locked) throw;  // not the profile's fault
+            fail(key, failure.what());
+        }
+    }
+
     void read_drive_table(const toml::table& table, const std::string& name,
                           DriveProfile& drive) const {
+        if (table.contains("image")) {
+            read_image_drive(table, name, drive);
+            return;
+        }
         check_keys(
             table, name,
             {"path", "bytes_per_sector", "sectors_per_cluster", "total_clusters", "free_clusters"});

@@ -21,9 +21,18 @@ struct FreeSpace {
 };
 
 struct DriveProfile {
+    DriveProfile() = default;
+    // A folder drive.
+    DriveProfile(char letter, std::filesystem::path folder, std::optional<FreeSpace> free_space)
+        : letter(letter), folder(std::move(folder)), free_space(free_space) {}
+
     char letter = 'C';                    // upper case
-    std::filesystem::path folder;         // absolute
+    std::filesystem::path folder;         // absolute; empty for an image
     std::optional<FreeSpace> free_space;  // fixed answers, instead of the host file system's
+    // A drive that is a FAT image instead of a folder.
+    std::filesystem::path image;  // absolute
+    std::string image_name;       // as the profile names it, for messages
+    std::optional<int> partition;
 };
 
 struct DosProfile {

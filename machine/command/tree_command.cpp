@@ -1,5 +1,5 @@
 #include <algorithm>
-#include <optional>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -7,7 +7,7 @@
 #include "machine/command/dos_commands.h"
 #include "machine/dos/dos_error.h"
 #include "machine/dos/dos_name.h"
-#include "machine/dos/host_folder.h"
+#include "machine/dos/drive_file_system.h"
 
 namespace tarno::machine {
 
@@ -42,16 +42,16 @@ private:
     std::string pending_;
 };
 
-// The directories right inside a folder that DOS can see, in name order
-// without regard to case. Symbolic links are never followed: one could lead
-// out of the drive's folder or back up into a loop. A folder that cannot be
-// read counts as one without directories.
-std::vector<std::string> subdirectories(const HostFolder& folder) {
+// The directories right inside a directory, in name order without regard to
+// case. On a folder drive, symbolic links are never followed: one could lead
+// out of the drive's folder or back up into a loop. A directory that cannot
+// be read counts as one without directories.
+std::vector<std::string> subdirectories(DirectoryWalk& directory) {
     std::vector<std::pair<std::string, std::string>> found;  // upper-case key, name
     try {
-        for (std::string& name : folder.dos_names()) {
-            if (folder.kind(name) != EntryKind::directory) continue;
-            found.emplace_back(upper_dos_name(name), std::move(name));
+        for (DirectoryEntry& entry : directory.list()) {
+            if (entry.is_directory)
+                found.emplace_back(upper_dos_name(entry.name), std::move(entry.name));
         }
     } catch (const DosFailure&) {
         return {};
@@ -63,19 +63,11 @@ std::vector<std::string> subdirectories(const HostFolder& folder) {
     return names;
 }
 
-bool is_still_a_directory(const HostFolder& folder, const std::string& name) {
-    try {
-        return folder.kind(name) == EntryKind::directory;
-    } catch (const DosFailure&) {
-        return false;
-    }
-}
-
 // One directory on the way down from the root, held open so that the walk
 // goes on inside it, whatever is renamed on the host meanwhile: the
 // directories inside it that are still to be listed.
 struct Level {
-    HostFolder folder;
+    std::unique_ptr<DirectoryWalk> directory;
     std::string dos_path;  // "" for the root, else "\DOS\UTIL"
     std::vector<std::string> subdirectories;
     std::size_t next = 0;
@@ -112,13 +104,14 @@ void tree_command(const CommandLine& line, const CommandContext& context) {
         if (!check_drive(argument, context)) return;
         drive = argument[0];
     }
-    HostFolder root = context.drives.open_directory(std::string(1, drive) + ":\\");
+    std::unique_ptr<DirectoryWalk> root =
+        context.drives.open_directory(std::string(1, drive) + ":\\");
 
     ListingOutput listing(context.output);
     listing.line("DIRECTORY PATH LISTING");
     listing.line("");
     std::vector<Level> way_down;
-    std::vector<std::string> top = subdirectories(root);
+    std::vector<std::string> top = subdirectories(*root);
     way_down.push_back(Level{std::move(root), "", std::move(top)});
     if (way_down.back().subdirectories.empty()) listing.line("No sub-directories exist");
     while (!way_down.empty()) {
@@ -129,23 +122,22 @@ void tree_command(const CommandLine& line, const CommandContext& context) {
         }
         const std::string& name = level.subdirectories[level.next++];
         if (level.dos_path.size() + 1 + name.size() > longest_dos_path) continue;
-        std::optional<HostFolder> folder;
+        std::unique_ptr<DirectoryWalk> directory;
         try {
-            folder.emplace(level.folder.folder(name));
+            directory = level.directory->open(name);
+            // Gone, or replaced by a link, since its parent was listed: left out.
+            if (!directory) continue;
         } catch (const DosFailure&) {
-            // Gone, or replaced by a link, since the folder was listed: left
-            // out. A folder we may not open is listed as one without
-            // directories.
-            if (!is_still_a_directory(level.folder, name)) continue;
+            // A directory we may not open is listed as one without directories.
         }
         const std::string dos_path = level.dos_path + "\\" + name;
         std::vector<std::string> inner =
-            folder ? subdirectories(*folder) : std::vector<std::string>{};
+            directory ? subdirectories(*directory) : std::vector<std::string>{};
         listing.line("Path: ", dos_path);
         listing.line("");
         list_subdirectories(inner, listing);
         listing.line("");
-        if (folder) way_down.push_back(Level{std::move(*folder), dos_path, std::move(inner)});
+        if (directory) way_down.push_back(Level{std::move(directory), dos_path, std::move(inner)});
     }
 }
 

@@ -11,6 +11,7 @@
 #include <charconv>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -71,8 +72,8 @@ bool is_copy_temporary(const std::filesystem::path& name) {
 }
 
 // A temporary file is left over when its copy no longer runs: its process is
-// gone (or is this one, which copies one file at a time) and nobody holds the
-// lock that a running copy keeps on it.
+// gone (or is this one) and nobody holds the lock that a staged copy keeps on
+// it.
 void remove_left_over_temporaries(const HostFolder& folder) {
     std::vector<std::string> names;
     try {
@@ -93,16 +94,34 @@ void remove_left_over_temporaries(const HostFolder& folder) {
     }
 }
 
-StagedCopy::StagedCopy(int source, const HostFolder& folder, std::string target,
-                       std::optional<KeptFile> keep)
+StagedFolderCopy::StagedFolderCopy(int source, const HostFolder& folder, std::string target,
+                                   std::optional<KeptFile> keep)
     : folder_(folder.duplicate()), target_(std::move(target)), keep_(std::move(keep)) {
-    remove_left_over_temporaries(folder_);
-    if (keep_) remove_left_over_temporaries(keep_->folder);
+    clean_folders();
     stage(source);
 }
 
-StagedCopy::StagedCopy(LinkTo, const HostFolder& from, const std::string& name,
-                       const HostFolder& folder, std::string target)
+StagedFolderCopy::StagedFolderCopy(DosFile& source, std::time_t written, const HostFolder& folder,
+                                   std::string target, std::optional<KeptFile> keep)
+    : folder_(folder.duplicate()), target_(std::move(target)), keep_(std::move(keep)) {
+    clean_folders();
+    const auto fill = [&](int to) {
+        std::vector<std::uint8_t> buffer(128 * 1024);
+        source.seek(0);
+        while (const std::size_t got = source.read(buffer)) {
+            if (const int error = folder_.host().write_all(to, buffer.data(), got)) fail(error);
+        }
+    };
+    stage(fill, {written, 0});
+}
+
+void StagedFolderCopy::clean_folders() {
+    remove_left_over_temporaries(folder_);
+    if (keep_) remove_left_over_temporaries(keep_->folder);
+}
+
+StagedFolderCopy::StagedFolderCopy(LinkTo, const HostFolder& from, const std::string& name,
+                                   const HostFolder& folder, std::string target)
     : folder_(folder.duplicate()), target_(std::move(target)) {
     target_existed_ = folder_.kind(target_) != EntryKind::missing;
     for (unsigned n = 0;; ++n) {
@@ -122,11 +141,15 @@ StagedCopy::StagedCopy(LinkTo, const HostFolder& from, const std::string& name,
     }
 }
 
-void StagedCopy::stage(int source) {
+void StagedFolderCopy::stage(int source) {
     struct stat source_status {};
     if (::fstat(source, &source_status) != 0) fail(errno);
     if (!S_ISREG(source_status.st_mode)) throw DosFailure(DosError::access_denied);
+    stage([&](int to) { copy_bytes(source, to, folder_.host()); }, source_status.st_mtim);
+}
 
+void StagedFolderCopy::stage(const std::function<void(int)>& fill,
+                             const struct timespec& modified) {
     mode_t mode = 0666;  // narrowed by the umask when the file is created
     const std::optional<struct stat> target_status = folder_.status(target_);
     if (target_status) {
@@ -158,8 +181,8 @@ void StagedCopy::stage(int source) {
                 fail(errno);
             if (::fchmod(file_.get(), mode) != 0) fail(errno);
         }
-        copy_bytes(source, file_.get(), folder_.host());
-        const struct timespec times[2] = {{0, UTIME_NOW}, source_status.st_mtim};
+        fill(file_.get());
+        const struct timespec times[2] = {{0, UTIME_NOW}, modified};
         ::futimens(file_.get(), times);
         if (folder_.host().sync(file_.get()) != 0) fail(errno);
     } catch (const DosFailure&) {
@@ -170,24 +193,37 @@ void StagedCopy::stage(int source) {
 
 // Removed before the file is closed, so that its lock keeps cleaners off until
 // then.
-StagedCopy::~StagedCopy() {
+StagedFolderCopy::~StagedFolderCopy() {
     if (state_ == State::staged || state_ == State::exchanged)
         ::unlinkat(folder_.descriptor(), temporary_.c_str(), 0);
 }
 
 // The old target is staged as the kept file's new content and put in place
 // the same way, so that it can be taken back with the target.
-void StagedCopy::keep_old_target() {
+void StagedFolderCopy::keep_old_target() {
     if (!target_existed_) {
-        kept_.reset(new StagedCopy(MoveAway{}, keep_->folder, keep_->name));
+        kept_ = removal(keep_->folder, keep_->name);
+        kept_->move_away();
         return;
     }
-    kept_.reset(new StagedCopy(LinkTo{}, folder_, target_, keep_->folder, keep_->name));
+    kept_.reset(new StagedFolderCopy(LinkTo{}, folder_, target_, keep_->folder, keep_->name));
     kept_->put_in_place();
 }
 
-StagedCopy::StagedCopy(MoveAway, const HostFolder& folder, std::string target)
-    : folder_(folder.duplicate()), target_(std::move(target)), target_existed_(true) {
+std::unique_ptr<StagedFolderCopy> StagedFolderCopy::removal(const HostFolder& folder,
+                                                            std::string target) {
+    return std::unique_ptr<StagedFolderCopy>(
+        new StagedFolderCopy(MoveAway{}, folder, std::move(target)));
+}
+
+StagedFolderCopy::StagedFolderCopy(MoveAway, const HostFolder& folder, std::string target)
+    : folder_(folder.duplicate()),
+      target_(std::move(target)),
+      target_existed_(true),
+      state_(State::to_move_away) {}
+
+void StagedFolderCopy::move_away() {
+    state_ = State::staged;
     const int descriptor = folder_.descriptor();
     for (unsigned n = 0;; ++n) {
         temporary_ = temporary_name(n);
@@ -208,7 +244,8 @@ StagedCopy::StagedCopy(MoveAway, const HostFolder& folder, std::string target)
     }
 }
 
-void StagedCopy::put_in_place() {
+void StagedFolderCopy::put_in_place() {
+    if (state_ == State::to_move_away) return move_away();
     if (keep_) keep_old_target();
     const int folder = folder_.descriptor();
     // Exchanged with the target, the old content stays under the temporary
@@ -231,7 +268,7 @@ void StagedCopy::put_in_place() {
     ::fsync(folder);
 }
 
-bool StagedCopy::take_back() {
+bool StagedFolderCopy::take_back() {
     const int folder = folder_.descriptor();
     if (state_ == State::exchanged) {
         // A target moved away (MoveAway) is missing: then it comes back by a rename.
@@ -243,14 +280,10 @@ bool StagedCopy::take_back() {
     } else if (state_ == State::renamed && !target_existed_) {
         if (::renameat(folder, target_.c_str(), folder, temporary_.c_str()) != 0) return false;
     } else {
-        return state_ == State::staged;
+        return state_ == State::staged || state_ == State::to_move_away;
     }
     state_ = State::staged;
     return !kept_ || kept_->take_back();
-}
-
-void atomic_copy(int source, const HostFolder& folder, const std::string& target) {
-    StagedCopy(source, folder, target).put_in_place();
 }
 
 }  // namespace tarno::machine

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <ctime>
 #include <span>
 
 namespace tarno::machine {
@@ -19,6 +20,8 @@ public:
     virtual void seek(std::uint64_t position) = 0;
     virtual void truncate(std::uint64_t length) = 0;
     virtual void flush() = 0;
+    // When the file was last written.
+    virtual std::time_t modified() = 0;
 };
 
 }  // namespace tarno::machine

@@ -1,6 +1,8 @@
 #pragma once
-// DOS drives mapped to host folders: DOS path parsing and resolution, confined to
-// the drive's folder, and the file operations DOS offers on them.
+// The DOS drives: each a host folder or a FAT image behind one interface
+// (DriveFileSystem). Here DOS paths are parsed and resolved, "." and ".."
+// (which stops at a drive's root, as on DOS) and the current directory
+// included, and handed to the drive they name.
 
 #include <filesystem>
 #include <memory>
@@ -8,10 +10,12 @@
 #include <string_view>
 #include <vector>
 
-#include "machine/dos/atomic_copy.h"
+#include "machine/dos/directory_entry.h"
 #include "machine/dos/dos_error.h"
 #include "machine/dos/dos_file.h"
-#include "machine/dos/host_folder.h"
+#include "machine/dos/drive_file_system.h"
+#include "machine/dos/staged_copy.h"
+#include "machine/host_calls.h"
 #include "machine/profile.h"
 
 namespace tarno::machine {
@@ -25,61 +29,51 @@ struct CopyFailure : DosFailure {
     File file;
 };
 
-// A regular file that a DOS path or pattern names.
-struct MatchedFile {
-    std::string name;      // the directory entry's name as stored, always a DOS name
-    std::string dos_path;  // the directory part as written, then `name`
-};
-
-// An entry of a directory listing.
-struct DirectoryEntry {
-    std::string name;  // as stored, always a DOS name
-    bool is_directory = false;
-};
-
-// Every operation reaches its file through descriptors, from the drive's folder
-// as it was opened at start-up, one name at a time and never through a link
-// (DOS has none): what a DOS path names always lies inside its drive, whatever
-// is renamed or replaced by links on the host meanwhile. A link is refused as
-// access_denied where a path leads through it, and is no file or directory of
-// the drive: it is not listed, matched, opened, copied, deleted or renamed.
 class Drives {
 public:
-    // Opens every drive's folder, which must exist, and checks that the current
-    // directory exists on a mapped drive (ProfileError otherwise). Files are
-    // opened and written through `host`.
+    // Opens every drive: a folder must exist (ProfileError otherwise), an
+    // image is opened, locked and checked (ImageError otherwise). Checks that
+    // the current directory exists on a mapped drive (ProfileError otherwise).
+    // Folders' files are opened and written through `host`.
     Drives(const std::vector<DriveProfile>& drives, const std::string& current_directory,
            HostCalls& host = real_host());
 
     // Opens a file named by a DOS path (relative to the current directory).
     // Write creates or empties the file; append creates it when missing and
-    // positions at its end. A file with more than one hard link is not written
-    // in place (access_denied): the write would reach its other names, maybe
-    // outside the drive; copy, which renames, may replace it. Throws DosFailure.
+    // positions at its end. On a folder, a file with more than one hard link is
+    // not written in place (access_denied): the write would reach its other
+    // names, maybe outside the drive; copy, which renames, may replace it.
+    // Throws DosFailure.
     std::unique_ptr<DosFile> open(std::string_view dos_path, FileAccess access);
 
-    // Copies a file over another (or to a new one) atomically: the target is at
-    // every moment its old or its new content. Throws DosFailure: file_not_found
+    // Copies a file over another (or to a new one), also from one drive to
+    // another, atomically: the target is at every moment its old or its new
+    // content, and takes the source's date. Throws DosFailure: file_not_found
     // for a missing source, access_denied for a source or target that is no
     // regular file.
     void copy(std::string_view from, std::string_view to);
-    // The first half of copy: the copy is made beside the target and put in
-    // place later, so that files that belong together change together. With
-    // `keep_as`, the file it replaces is kept under that DOS path of the same
-    // drive (StagedCopy::put_in_place). Throws CopyFailure.
+    // The first half of copy, on either kind of drive: the copy is made
+    // beside the target and put in place later, so that files that belong
+    // together change together. With `keep_as`, the file it replaces is kept
+    // under that DOS path (DriveFileSystem::stage_replace); on another drive,
+    // as a copy staged with it. Throws CopyFailure.
     std::unique_ptr<StagedCopy> stage_copy(std::string_view from, std::string_view to,
                                            std::string_view keep_as = {});
-    // Swaps two files atomically: each takes the other's content, and at no
-    // moment is either missing or torn. When only the first exists, it is
-    // renamed to the second. Throws DosFailure: file_not_found when the first
-    // is missing, access_denied for no regular file or another drive.
+    // Swaps two files of one drive: each takes the other's content, and at no
+    // moment is either missing or torn (DriveFileSystem::exchange). When only
+    // the first exists, it becomes the second. Throws DosFailure:
+    // file_not_found when the first is missing, access_denied for no regular
+    // file or another drive.
     void exchange(std::string_view first, std::string_view second);
 
     // The host path of a DOS path, inside its drive's folder as mapped at
-    // start-up, with the names as stored. The file need not exist, but its
-    // directory must. For messages and tests: nothing is opened by this path.
-    // Throws DosFailure.
+    // start-up, with the names as stored; for a drive that is an image, the
+    // image. The file need not exist, but its directory must. For messages
+    // and tests: nothing is opened by this path. Throws DosFailure.
     std::filesystem::path resolve(std::string_view dos_path) const;
+    // Where the directory a DOS path names lies on the host, for messages:
+    // "host folder /x/C/TARNO" or "image /x/dos.img". Throws DosFailure.
+    std::string host_location(std::string_view dos_directory) const;
 
     // Whether the DOS path names an existing directory. Throws DosFailure like
     // resolve.
@@ -88,16 +82,14 @@ public:
     bool same_file(std::string_view first, std::string_view second) const;
 
     // The files and directories of the directory a DOS path names, in name
-    // order, one per DOS name (HostFolder::dos_names); entries whose names are
-    // not DOS names, and links, are left out.
-    // For walks such as TREE: each level is listed from the drive's folder
-    // again, so a walk cannot be led out of the drive. Throws DosFailure:
-    // path_not_found for a path that leads to no directory.
+    // order, one per DOS name; on a folder (HostFolder::dos_names) entries
+    // whose names are not DOS names, and links, are left out. Throws
+    // DosFailure: path_not_found for a path that leads to no directory.
     std::vector<DirectoryEntry> list_directory(std::string_view dos_path) const;
-    // The directory a DOS path names, held open: a walk that goes on from it
-    // with HostFolder::folder stays inside the drive. Throws DosFailure:
+    // The directory a DOS path names, held for a walk such as TREE's, which
+    // goes on from it and stays inside the drive. Throws DosFailure:
     // path_not_found for a path that leads to no directory.
-    HostFolder open_directory(std::string_view dos_path) const;
+    std::unique_ptr<DirectoryWalk> open_directory(std::string_view dos_path) const;
 
     // The regular files a DOS path names, in name order: with * or ? in its
     // last name, the entries of its directory that match (an empty directory
@@ -113,8 +105,8 @@ public:
     void remove(std::string_view dos_path);
     // Renames a file within its drive, also into another directory; the new
     // name is taken as spelled. A target that exists is access_denied, and is
-    // never replaced; a name that differs only in case is the same file, and
-    // takes the new spelling. Throws DosFailure.
+    // never replaced; on a folder, a name that differs only in case is the
+    // same file, and takes the new spelling. Throws DosFailure.
     void rename(std::string_view from, std::string_view to);
     // Makes a directory, as DOS's MKDIR does; its parent must exist. Throws
     // DosFailure: access_denied when a file or directory has the name.
@@ -124,31 +116,28 @@ public:
     // not empty, is a drive's root or is the current directory.
     void remove_directory(std::string_view dos_path);
 
-    // Removes from every drive's root folder the temporary files that copies
-    // killed before they ended left there.
+    // Puts right on every drive what copies killed before they ended left
+    // behind: temporary files in a folder's root, clusters an image's update
+    // left in use.
     void remove_left_over_copies();
 
     bool has_drive(char letter) const;
-    // Drive number 1 = A:, 3 = C:; 0 = the current drive.
+    // Drive number 1 = A:, 3 = C:; 0 = the current drive. Cluster counts fit
+    // the DOS call's 16 bits.
     FreeSpace free_space(int drive_number) const;
     char current_drive() const;
     std::string current_directory() const;  // e.g. C:\TARNO
 
 private:
     struct Drive {
-        DriveProfile profile;  // the folder made canonical
-        HostFolder root;       // opened at start-up
+        char letter = 'C';
+        std::optional<FreeSpace> fixed_free_space;
+        std::unique_ptr<DriveFileSystem> files;
     };
-    // Where a DOS path leads: the open folder that holds the entry the last
-    // name stands for, and that entry's name as stored (as spelled for a new
-    // one; "." for a drive's root).
+    // Where a DOS path leads: its drive and the names below the drive's root.
     struct Located {
-        HostFolder folder;
-        std::string name;
-        EntryKind kind = EntryKind::missing;
-        char drive = 'C';
-        std::string spelled;  // the last name as the program wrote it
-        std::filesystem::path host_path;
+        const Drive* drive = nullptr;
+        std::vector<std::string> names;
     };
     Located locate(const DosPath& path) const;
     Located locate(std::string_view dos_path) const;

@@ -14,4 +14,9 @@ namespace tarno::machine {
 // true.
 FreeSpace dos_free_space(std::uint64_t total_bytes, std::uint64_t available_bytes);
 
+// A file system's own figures fitted to the same 16-bit counts: FAT32's
+// clusters are counted in larger clusters, up to 64 sectors (or the file
+// system's own, when larger), the free count then scaled like the total.
+FreeSpace fitted_free_space(const FreeSpace& figures);
+
 }  // namespace tarno::machine

@@ -81,4 +81,10 @@ void HostFile::truncate(std::uint64_t length) {
 
 void HostFile::flush() {}
 
+std::time_t HostFile::modified() {
+    struct stat status {};
+    if (::fstat(descriptor_.get(), &status) != 0) fail();
+    return status.st_mtime;
+}
+
 }  // namespace tarno::machine

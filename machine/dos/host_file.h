@@ -23,6 +23,8 @@ public:
     void seek(std::uint64_t position) override;
     void truncate(std::uint64_t length) override;
     void flush() override;
+    std::time_t modified() override;
+    int descriptor() const { return descriptor_.get(); }
 
 private:
     HostCalls& host_;

@@ -155,9 +155,7 @@ TEST_F(InitMachineTest, DrivesThatCannotBeUsedAreRefused) {
         std::string message;
     } cases[] = {
         {{{'C', "missing"}}, "drive C: missing does not exist"},
-        {{{'C', "dos.img"}},
-         "drive C: dos.img is a file; disk images are not supported as drives yet: give the "
-         "folder the emulator uses as drive C:"},
+        {{{'C', "dos.img"}}, "drive C: dos.img: the image is truncated"},
         {{{'C', "dos/c"}, {'D', "/dev/null"}},
          "drive D: /dev/null is neither a folder nor a disk image"},
     };

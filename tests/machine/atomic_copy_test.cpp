@@ -88,12 +88,13 @@ TEST(StagedCopy, ChangesTheTargetOnlyWhenPutInPlaceAndCanBeTakenBack) {
 
 // A copy with a kept file: when put in place, the file it replaces becomes the
 // kept one, the very file where the host can link it (a copy on another file
-// system), and taking the copy back puts back the older kept file too; a
-// missing target keeps no file. Nothing is left beside either.
+// system or another drive), and taking the copy back puts back the older kept
+// file too; a missing target keeps no file. Nothing is left beside either.
 TEST(StagedCopy, KeepsTheReplacedFileAndTakesItBackWithTheTarget) {
     const struct {
         const char* name;
         bool target, older_kept, other_file_system, taken_back;
+        bool other_drive = false;
     } cases[] = {
         {"replaces and keeps", true, false, false, false},
         {"replaces an older kept file", true, true, false, false},
@@ -101,22 +102,29 @@ TEST(StagedCopy, KeepsTheReplacedFileAndTakesItBackWithTheTarget) {
         {"taken back, no kept file as before", true, false, false, true},
         {"no target: the older kept file goes", false, true, false, false},
         {"no target, taken back: the older kept file returns", false, true, false, true},
+        {"kept on another drive", true, true, false, false, true},
+        {"taken back on another drive", true, true, false, true, true},
+        {"no target, another drive: the older kept file goes", false, true, false, false, true},
+        {"no target, another drive, taken back", false, true, false, true, true},
+        // Last: without root these cannot run, and skip the rest.
         {"kept on another file system", true, true, true, false},
         {"taken back on another file system", true, true, true, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         DosMachine dos;
-        fs::create_directory(dos.c / "KEEP");
+        const fs::path keep_folder = c.other_drive ? dos.d / "KEEP" : dos.c / "KEEP";
+        const std::string keep_as = std::string(c.other_drive ? "d" : "c") + ":\\KEEP\\OLD.PRV";
+        fs::create_directory(keep_folder);
         std::optional<SmallFileSystem> other;
         if (c.other_file_system) {
-            other.emplace(1 << 20, dos.c / "KEEP");
+            other.emplace(1 << 20, keep_folder);
             if (!other->available()) GTEST_SKIP() << "needs root to mount a file system";
         }
         dos.write(dos.c / "NEW.TXT", "new");
         if (c.target) dos.write(dos.c / "OLD.TXT", "old");
-        if (c.older_kept) dos.write(dos.c / "KEEP" / "OLD.PRV", "older");
-        const fs::path kept = dos.c / "KEEP" / "OLD.PRV";
+        if (c.older_kept) dos.write(keep_folder / "OLD.PRV", "older");
+        const fs::path kept = keep_folder / "OLD.PRV";
         const auto inode = [](const fs::path& path) {
             struct stat status {};
             ::stat(path.c_str(), &status);
@@ -124,15 +132,14 @@ TEST(StagedCopy, KeepsTheReplacedFileAndTakesItBackWithTheTarget) {
         };
         const auto old_inode = inode(dos.c / "OLD.TXT");
         {
-            const auto staged =
-                dos.drives.stage_copy("c:\\NEW.TXT", "c:\\OLD.TXT", "c:\\KEEP\\OLD.PRV");
+            const auto staged = dos.drives.stage_copy("c:\\NEW.TXT", "c:\\OLD.TXT", keep_as);
             EXPECT_EQ(dos.read(dos.c / "OLD.TXT"), c.target ? "old" : "");
             staged->put_in_place();
             EXPECT_EQ(dos.read(dos.c / "OLD.TXT"), "new");
             EXPECT_EQ(fs::exists(kept), c.target);
             if (c.target) {
                 EXPECT_EQ(dos.read(kept), "old");
-                EXPECT_EQ(inode(kept) == old_inode, !c.other_file_system);
+                EXPECT_EQ(inode(kept) == old_inode, !c.other_file_system && !c.other_drive);
             }
             if (c.taken_back) {
                 EXPECT_TRUE(staged->take_back());
@@ -145,7 +152,7 @@ TEST(StagedCopy, KeepsTheReplacedFileAndTakesItBackWithTheTarget) {
             }
         }
         EXPECT_EQ(temporaries_in(dos.c), 0);
-        EXPECT_EQ(temporaries_in(dos.c / "KEEP"), 0);
+        EXPECT_EQ(temporaries_in(keep_folder), 0);
         for (const fs::path& file : {dos.c / "OLD.TXT", kept})
             if (fs::exists(file)) {
                 EXPECT_EQ(fs::hard_link_count(file), 1u) << file;

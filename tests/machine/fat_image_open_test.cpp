@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "fat_images.h"
 #include "machine/dos/dos_error.h"
 #include "machine/dos/fat/image_error.h"
 #include "machine/file_descriptor.h"
+#include "support/fat_images.h"
 
 namespace tarno::testing {
 namespace {

@@ -3,14 +3,17 @@
 // image clean after every change, on FAT12, FAT16 and FAT32.
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <ctime>
+#include <memory>
 #include <string>
 #include <vector>
 
-#include "fat_images.h"
 #include "machine/dos/dos_error.h"
 #include "machine/dos/fat/image_error.h"
+#include "support/fat_images.h"
 
 namespace tarno::testing {
 namespace {
@@ -72,6 +75,7 @@ public:
     void seek(std::uint64_t position) override { position_ = position; }
     void truncate(std::uint64_t) override {}
     void flush() override {}
+    std::time_t modified() override { return 0; }
 
 private:
     std::string text_;
@@ -243,6 +247,172 @@ TEST_P(FatImageTest, ReadOnlyFilesAndDirectoriesAreRefused) {
               }),
               DosError::path_not_found);
     EXPECT_EQ(read_all(*drive.open(path({"LOCKED.TXT"}), FileAccess::read)), "keep");
+}
+
+// Staged copies change nothing until they are put in place, and a copy put in
+// place can be taken back; when they go, no cluster is left that no file
+// holds. Two copies staged for new files of one directory take two entries.
+TEST_P(FatImageTest, StagedCopiesChangeTheirTargetsOnlyWhenPutInPlace) {
+    const std::string old_config = long_text(3000, 'f');
+    const std::string new_config = long_text(5000, 'g');
+    const std::string new_autoexec = long_text(700, 'h');
+    const std::string new_batch = long_text(1500, 'i');
+    enum class End { dropped, taken_back, put_in_place };
+    for (const End end : {End::dropped, End::taken_back, End::put_in_place}) {
+        SCOPED_TRACE(static_cast<int>(end));
+        image.put("::/CONFIG.SYS", old_config);
+        {
+            ImageFileSystem drive = image.open();
+            const int free_before = drive.free_space().free_clusters;
+            StringFile config(new_config), autoexec(new_autoexec), batch(new_batch);
+            std::vector<std::unique_ptr<machine::StagedCopy>> staged;
+            staged.push_back(drive.stage_replace(path({"CONFIG.SYS"}), config));
+            staged.push_back(drive.stage_replace(path({"AUTOEXEC.BAT"}), autoexec));
+            staged.push_back(drive.stage_replace(path({"NEW.BAT"}), batch));
+            EXPECT_LT(drive.free_space().free_clusters, free_before);
+            EXPECT_EQ(read_all(*drive.open(path({"CONFIG.SYS"}), FileAccess::read)), old_config);
+            EXPECT_EQ(drive.kind(path({"AUTOEXEC.BAT"})), machine::EntryKind::missing);
+            if (end != End::dropped) {
+                for (const auto& copy : staged) copy->put_in_place();
+                EXPECT_EQ(read_all(*drive.open(path({"AUTOEXEC.BAT"}), FileAccess::read)),
+                          new_autoexec);
+            }
+            if (end == End::taken_back) {
+                for (const auto& copy : staged) EXPECT_TRUE(copy->take_back());
+            }
+            staged.clear();
+            if (end != End::put_in_place) {
+                EXPECT_EQ(drive.free_space().free_clusters, free_before);
+            }
+        }
+        const bool changed = end == End::put_in_place;
+        EXPECT_EQ(image.type("::/CONFIG.SYS").output, changed ? new_config : old_config);
+        EXPECT_EQ(image.type("::/AUTOEXEC.BAT").status == 0, changed);
+        if (changed) {
+            EXPECT_EQ(image.type("::/AUTOEXEC.BAT").output, new_autoexec);
+            EXPECT_EQ(image.type("::/NEW.BAT").output, new_batch);
+        }
+        expect_clean();
+    }
+}
+
+// A staged copy with a kept file in another directory: put in place, the
+// replaced file's clusters move to the kept entry (replacing an older kept
+// file, which a missing target removes); taken back, both return. No cluster
+// is left unheld, and fsck.fat finds the image clean.
+TEST_P(FatImageTest, KeepsTheReplacedFileByMovingItsClusters) {
+    const struct {
+        const char* name;
+        bool target, older_kept, taken_back;
+    } cases[] = {
+        {"replaces and keeps", true, false, false},
+        {"replaces an older kept file", true, true, false},
+        {"taken back, the older kept file too", true, true, true},
+        {"taken back, no kept file as before", true, false, true},
+        {"no target: the older kept file goes", false, true, false},
+        {"no target, taken back: the older kept file returns", false, true, true},
+    };
+    const std::string old_text = long_text(2600, 'k');
+    const std::string older_text = long_text(1800, 'l');
+    const std::string new_text = long_text(900, 'm');
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FatImage fresh;
+        FatImage::make(fresh, GetParam().options, GetParam().kib);
+        fresh.make_directory("::/TARNO");
+        if (c.target) fresh.put("::/CONFIG.SYS", old_text);
+        if (c.older_kept) fresh.put("::/TARNO/CONFIG.PRV", older_text);
+        {
+            ImageFileSystem drive = fresh.open();
+            const int free_before = drive.free_space().free_clusters;
+            {
+                StringFile source(new_text);
+                const auto staged = drive.stage_replace(path({"CONFIG.SYS"}), source, {},
+                                                        path({"TARNO", "CONFIG.PRV"}));
+                staged->put_in_place();
+                if (c.taken_back) {
+                    EXPECT_TRUE(staged->take_back());
+                }
+            }
+            if (c.taken_back) {
+                EXPECT_EQ(drive.free_space().free_clusters, free_before);
+            }
+        }
+        const CommandResult target = fresh.type("::/CONFIG.SYS");
+        EXPECT_EQ(target.status == 0, c.target || !c.taken_back);
+        if (target.status == 0) {
+            EXPECT_EQ(target.output, c.taken_back ? old_text : new_text);
+        }
+        const bool kept_is_old = c.target && !c.taken_back;
+        const bool kept_is_older = c.older_kept && c.taken_back;
+        const CommandResult kept = fresh.type("::/TARNO/CONFIG.PRV");
+        EXPECT_EQ(kept.status == 0, kept_is_old || kept_is_older);
+        if (kept_is_old || kept_is_older) {
+            EXPECT_EQ(kept.output, kept_is_old ? old_text : older_text);
+        }
+        EXPECT_EQ(fresh.fsck_report(), "");
+    }
+}
+
+// Exchange swaps two files' contents, each under its own name; with the
+// second missing, the first becomes it. A removal staged goes only when put in
+// place, and returns when taken back.
+TEST_P(FatImageTest, ExchangesTwoFilesAndStagesARemoval) {
+    const std::string kept_text = long_text(2100, 'n');
+    const std::string in_force_text = long_text(3300, 'o');
+    image.make_directory("::/TARNO");
+    image.put("::/CONFIG.SYS", in_force_text);
+    image.put("::/TARNO/CONFIG.PRV", kept_text);
+    image.put("::/TARNO/GONE.PRV", "gone");
+    {
+        ImageFileSystem drive = image.open();
+        drive.exchange(path({"TARNO", "CONFIG.PRV"}), path({"CONFIG.SYS"}));
+        {
+            const auto removal = drive.stage_removal(path({"TARNO", "GONE.PRV"}));
+            EXPECT_EQ(drive.kind(path({"TARNO", "GONE.PRV"})), machine::EntryKind::file);
+            removal->put_in_place();
+            EXPECT_EQ(drive.kind(path({"TARNO", "GONE.PRV"})), machine::EntryKind::missing);
+            EXPECT_TRUE(removal->take_back());
+        }
+        EXPECT_EQ(read_all(*drive.open(path({"TARNO", "GONE.PRV"}), FileAccess::read)), "gone");
+        drive.stage_removal(path({"TARNO", "GONE.PRV"}))->put_in_place();
+    }
+    EXPECT_EQ(image.type("::/CONFIG.SYS").output, kept_text);
+    EXPECT_EQ(image.type("::/TARNO/CONFIG.PRV").output, in_force_text);
+    EXPECT_NE(image.type("::/TARNO/GONE.PRV").status, 0);
+    expect_clean();
+    {
+        ImageFileSystem drive = image.open();
+        drive.exchange(path({"TARNO", "CONFIG.PRV"}), path({"AUTOEXEC.BAT"}));
+    }
+    EXPECT_EQ(image.type("::/AUTOEXEC.BAT").output, in_force_text);
+    EXPECT_NE(image.type("::/TARNO/CONFIG.PRV").status, 0);
+    expect_clean();
+}
+
+// Killed between the steps, a staged copy leaves only clusters in use that no
+// file holds; the next open frees them.
+TEST_P(FatImageTest, AStagedCopyLeftBehindIsFreedAtTheNextOpen) {
+    image.put("::/CONFIG.SYS", "old");
+    for (const bool put : {false, true}) {
+        SCOPED_TRACE(put);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ImageFileSystem drive = image.open();
+            StringFile source(long_text(4000, 'j'));
+            const auto staged = drive.stage_replace(path({"CONFIG.SYS"}), source);
+            if (put) staged->put_in_place();
+            ::_exit(0);  // as a kill would: the staged copy never goes
+        }
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_NE(image.fsck_report(), "");  // the lost clusters
+        EXPECT_EQ(image.open().repairs().lost_clusters_freed > 0, true);
+        expect_clean();
+        EXPECT_EQ(image.type("::/CONFIG.SYS").output, put ? long_text(4000, 'j') : "old");
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Fat, FatImageTest,

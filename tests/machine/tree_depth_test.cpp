@@ -12,11 +12,13 @@
 
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "machine/command/command_interpreter.h"
 #include "machine/dos/drives.h"
+#include "support/fat_images.h"
 #include "support/headless_run.h"
 
 namespace tarno::testing {
@@ -113,6 +115,49 @@ TEST(TreeDepth, DeepChainsAreListedAsFarAsDosCanNameThem) {
             expected.push_back(path);
         EXPECT_EQ(listing.paths, expected);
         EXPECT_LT(listing.peak_growth_kb, 8 * 1024);
+    }
+}
+
+// The same bound on a drive that is a FAT image.
+TEST(TreeDepth, AnImagesDeepChainsAreListedAsFarAsDosCanNameThem) {
+    const struct {
+        std::string name;
+        int depth;
+    } chains[] = {{"A", 40}, {"ABCDEFGH.IJK", 8}};
+    for (const auto& chain : chains) {
+        SCOPED_TRACE(chain.name);
+        FatImage image;
+        FatImage::make(image, "-F 12", 1440);
+        {
+            machine::ImageFileSystem files = image.open();
+            std::vector<std::string> names;
+            for (int level = 0; level < chain.depth; ++level) {
+                names.push_back(chain.name);
+                files.make_directory(names);
+            }
+        }
+        machine::DriveProfile drive;
+        drive.letter = 'C';
+        drive.image = image.path;
+        drive.image_name = "dos.img";
+        machine::Drives drives({drive}, "C:\\");
+        machine::DosProfile dos{"6.22", "C:\\", {}, true};
+        machine::CommandInterpreter interpreter(drives, dos);
+        struct : machine::CommandOutput {
+            std::string text;
+            void write(std::string_view bytes) override { text += bytes; }
+        } screen;
+        interpreter.run("/C tree c:", screen);
+        std::vector<std::string> paths;
+        std::istringstream lines(screen.text);
+        for (std::string line; std::getline(lines, line);)
+            if (line.starts_with("Path: ")) paths.push_back(line.substr(6, line.size() - 7));
+
+        std::vector<std::string> expected;
+        for (std::string path = "\\" + chain.name; path.size() <= longest_dos_path;
+             path += "\\" + chain.name)
+            expected.push_back(path);
+        EXPECT_EQ(paths, expected);
     }
 }
 

@@ -23,7 +23,7 @@ using Clock = std::chrono::steady_clock;
 
 }  // namespace
 
-PtyRun::PtyRun(const std::filesystem::path& folder) {
+PtyRun::PtyRun(const std::filesystem::path& folder, const std::filesystem::path& machine) {
     winsize size{};
     size.ws_row = 25;
     size.ws_col = 80;
@@ -41,7 +41,12 @@ PtyRun::PtyRun(const std::filesystem::path& folder) {
         if (::chdir(folder.c_str()) != 0) ::_exit(126);
         ::setenv("TERM", "xterm", 1);
         ::unsetenv("TARNO_MACHINE");
-        ::execl(TARNO_BINARY, TARNO_BINARY, static_cast<char*>(nullptr));
+        if (machine.empty()) {
+            ::execl(TARNO_BINARY, TARNO_BINARY, static_cast<char*>(nullptr));
+        } else {
+            ::execl(TARNO_BINARY, TARNO_BINARY, "--machine", machine.c_str(),
+                    static_cast<char*>(nullptr));
+        }
         ::_exit(127);
     }
 }

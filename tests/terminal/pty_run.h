@@ -19,8 +19,9 @@ class PtyRun {
 public:
     using Milliseconds = std::chrono::milliseconds;
 
-    // Starts tarno in `folder` (the built-in machine's drive C:), TERM=xterm.
-    explicit PtyRun(const std::filesystem::path& folder);
+    // Starts tarno in `folder` (the built-in machine's drive C:), TERM=xterm;
+    // with `machine`, on that profile instead.
+    explicit PtyRun(const std::filesystem::path& folder, const std::filesystem::path& machine = {});
     // A run still going is killed.
     ~PtyRun();
     PtyRun(const PtyRun&) = delete;

@@ -51,6 +51,20 @@ void FatEntry::set_written(std::time_t moment) {
     store16(bytes.data() + 18, date);
 }
 
+std::time_t FatEntry::written() const {
+    const std::uint16_t time = load16(bytes.data() + 22);
+    const std::uint16_t date = load16(bytes.data() + 24);
+    std::tm local{};
+    local.tm_year = (date >> 9) + 80;
+    local.tm_mon = std::max((date >> 5 & 0x0F) - 1, 0);
+    local.tm_mday = std::max(date & 0x1F, 1);
+    local.tm_hour = time >> 11;
+    local.tm_min = time >> 5 & 0x3F;
+    local.tm_sec = (time & 0x1F) * 2;
+    local.tm_isdst = -1;
+    return std::mktime(&local);
+}
+
 std::optional<ShortName> short_name_of(std::string_view dos_name) {
     const std::optional<DosName> parts = parse_dos_name(dos_name);
     if (!parts) return std::nullopt;

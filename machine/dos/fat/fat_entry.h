@@ -44,6 +44,8 @@ struct FatEntry {
     void set_size(std::uint32_t size);
     // The written date and time (and the access date) from a moment, as local time.
     void set_written(std::time_t moment);
+    // The written date and time as a moment, read as local time.
+    std::time_t written() const;
 
     bool is_end() const { return bytes[0] == entry_end_marker; }
     bool is_deleted() const { return bytes[0] == entry_deleted_marker; }

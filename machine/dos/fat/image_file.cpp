@@ -21,6 +21,7 @@ ImageFile::ImageFile(FatVolume& volume, const EntrySlot& slot, FileAccess access
       entry_first_cluster_(slot.entry.first_cluster(volume.is_fat32())),
       first_cluster_(entry_first_cluster_),
       size_(slot.entry.size()),
+      written_(slot.entry.written()),
       writable_(access != FileAccess::read) {
     if (access == FileAccess::append) position_ = size_;
 }
@@ -174,7 +175,8 @@ void ImageFile::write_entry() {
         throw DosFailure(DosError::access_denied);
     entry.set_first_cluster(first_cluster_);
     entry.set_size(static_cast<std::uint32_t>(size_));
-    entry.set_written(std::time(nullptr));
+    written_ = std::time(nullptr);
+    entry.set_written(written_);
     entry.set_attributes(entry.attributes() | fat_attribute::archive);
     directories.write(entry_position_, entry);
     entry_first_cluster_ = first_cluster_;

@@ -25,6 +25,7 @@ public:
     void seek(std::uint64_t position) override { position_ = position; }
     void truncate(std::uint64_t length) override;
     void flush() override;
+    std::time_t modified() override { return written_; }
 
 private:
     // The cluster that holds the byte at `position`, whose chain must reach it.
@@ -41,6 +42,7 @@ private:
     std::uint32_t first_cluster_;
     std::uint64_t size_;
     std::uint64_t position_ = 0;
+    std::time_t written_;
     bool writable_;
     bool changed_ = false;
     // The chain as far as it is known: the count of its clusters, and its last.

@@ -10,6 +10,7 @@
 #include "machine/dos/fat/image_error.h"
 #include "machine/dos/fat/image_file.h"
 #include "machine/dos/fat/image_lock.h"
+#include "machine/dos/fat/staged_image_copy.h"
 #include "machine/dos/fat/volume_location.h"
 
 namespace tarno::machine {
@@ -119,61 +120,36 @@ std::unique_ptr<DosFile> ImageFileSystem::open(ImagePath path, FileAccess access
     return std::make_unique<ImageFile>(*volume_, slot, access);
 }
 
-void ImageFileSystem::replace(ImagePath target, DosFile& source,
-                              std::optional<std::time_t> written) {
-    const Located located = locate(target);
+ImageFileSystem::Located ImageFileSystem::locate_for_replace(ImagePath path) {
+    const Located located = locate(path);
     if (located.is_root) fail(DosError::access_denied);
     if (located.slot) check_writable(located.slot->entry);
-    FatTable& table = volume_->table();
-    const std::uint32_t cluster_bytes = volume_->geometry().cluster_bytes();
-    volume_->begin_change();
-    // Room in the directory first: growing it is harmless if what follows fails.
-    const std::uint64_t position = located.slot
-                                       ? located.slot->position
-                                       : volume_->directories().free_position(located.parent);
-    std::uint32_t first = 0;
-    std::uint32_t last = 0;
-    std::uint64_t size = 0;
-    std::vector<std::uint8_t> buffer(cluster_bytes);
-    try {
-        source.seek(0);
-        for (;;) {
-            std::size_t filled = 0;
-            while (filled < buffer.size()) {
-                const std::size_t got = source.read(std::span(buffer).subspan(filled));
-                if (got == 0) break;
-                filled += got;
-            }
-            if (filled == 0) break;
-            if (size + filled > 0xFFFFFFFF) fail(DosError::disk_full);
-            last = table.allocate(last);
-            if (first == 0) first = last;
-            volume_->write_cluster(last, 0, std::span(buffer).first(filled));
-            size += filled;
-            if (filled < buffer.size()) break;
-        }
-        table.flush();
-        volume_->io().sync();
-    } catch (const DosFailure&) {
-        table.free_chain(first);
-        volume_->end_change();
-        throw;
+    return located;
+}
+
+void ImageFileSystem::replace(ImagePath target, DosFile& source,
+                              std::optional<std::time_t> written) {
+    stage_replace(target, source, written)->put_in_place();
+}
+
+std::unique_ptr<StagedCopy> ImageFileSystem::stage_replace(ImagePath target, DosFile& source,
+                                                           std::optional<std::time_t> written,
+                                                           std::optional<ImagePath> keep_as) {
+    return std::make_unique<StagedImageCopy>(*this, target, source,
+                                             written.value_or(std::time(nullptr)), keep_as);
+}
+
+std::unique_ptr<StagedCopy> ImageFileSystem::stage_removal(ImagePath path) {
+    return std::make_unique<StagedImageCopy>(*this, path);
+}
+
+void ImageFileSystem::exchange(ImagePath first, ImagePath second) {
+    std::unique_ptr<StagedCopy> staged;
+    {
+        const std::unique_ptr<DosFile> source = open(first, FileAccess::read);
+        staged = stage_replace(second, *source, source->modified(), first);
     }
-    // The one write that switches the file from its old content to its new.
-    FatEntry entry = located.slot ? located.slot->entry : FatEntry{};
-    if (!located.slot) {
-        entry.set_short_name(located.name);
-        entry.set_attributes(fat_attribute::archive);
-    }
-    const std::uint32_t old_chain = entry.first_cluster(volume_->is_fat32());
-    entry.set_first_cluster(first);
-    entry.set_size(static_cast<std::uint32_t>(size));
-    entry.set_written(written.value_or(std::time(nullptr)));
-    entry.set_attributes(entry.attributes() | fat_attribute::archive);
-    volume_->directories().write(position, entry);
-    volume_->io().sync();
-    if (located.slot) table.free_chain(old_chain);
-    volume_->end_change();
+    staged->put_in_place();
 }
 
 std::vector<ImageEntry> ImageFileSystem::list(DirectoryRef directory) {
@@ -237,6 +213,76 @@ void ImageFileSystem::rename(ImagePath from, ImagePath to) {
     directories.write(position, renamed);
     volume_->io().sync();
     directories.remove(*source.slot);
+    volume_->end_change();
+}
+
+bool ImageFileSystem::same_file(ImagePath first, ImagePath second) {
+    const Located a = locate(first);
+    const Located b = locate(second);
+    if (a.is_root || b.is_root) return a.is_root && b.is_root;
+    return a.slot && b.slot && a.slot->position == b.slot->position;
+}
+
+void ImageFileSystem::make_directory(ImagePath path) {
+    const Located located = locate(path);
+    if (located.is_root || located.slot) fail(DosError::access_denied);
+    FatDirectories& directories = volume_->directories();
+    FatTable& table = volume_->table();
+    const FatGeometry& geometry = volume_->geometry();
+    volume_->begin_change();
+    std::uint32_t cluster = 0;
+    try {
+        const std::uint64_t position = directories.free_position(located.parent);
+        cluster = table.allocate(0);
+        const std::vector<std::uint8_t> zeros(geometry.cluster_bytes());
+        volume_->write_cluster(cluster, 0, zeros);
+        const std::time_t now = std::time(nullptr);
+        const auto dot_entry = [&](std::string_view dots, std::uint32_t first) {
+            ShortName name;
+            name.fill(' ');
+            std::copy(dots.begin(), dots.end(), name.begin());
+            FatEntry entry;
+            entry.set_short_name(name);
+            entry.set_attributes(fat_attribute::directory);
+            entry.set_first_cluster(first);
+            entry.set_written(now);
+            return entry;
+        };
+        const std::uint64_t start = geometry.cluster_offset(cluster);
+        directories.write(start, dot_entry(".", cluster));
+        // ".." of a directory in the root holds 0, also on FAT32.
+        const std::uint32_t parent =
+            located.parent == directories.root() ? 0 : located.parent.first_cluster;
+        directories.write(start + directory_entry_size, dot_entry("..", parent));
+        table.flush();
+        volume_->io().sync();
+        // The entry comes last: until it is written, the directory is no one's.
+        FatEntry entry = dot_entry("", cluster);
+        entry.set_short_name(located.name);
+        directories.write(position, entry);
+        volume_->io().sync();
+    } catch (const DosFailure&) {
+        table.free_chain(cluster);
+        volume_->end_change();
+        throw;
+    }
+    volume_->end_change();
+}
+
+void ImageFileSystem::remove_directory(ImagePath path) {
+    const Located located = locate(path);
+    if (located.is_root) fail(DosError::access_denied);
+    if (!located.slot || !located.slot->entry.is_directory()) fail(DosError::path_not_found);
+    bool empty = true;
+    volume_->directories().for_each(subdirectory(located.slot->entry), [&](const EntrySlot& slot) {
+        empty = slot.entry.is_dot();
+        return empty;
+    });
+    if (!empty) fail(DosError::access_denied);
+    volume_->begin_change();
+    volume_->directories().remove(*located.slot);
+    volume_->io().sync();
+    volume_->table().free_chain(located.slot->entry.first_cluster(volume_->is_fat32()));
     volume_->end_change();
 }
 

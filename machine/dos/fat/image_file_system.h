@@ -24,6 +24,7 @@
 #include "machine/dos/dos_file.h"
 #include "machine/dos/fat/fat_volume.h"
 #include "machine/dos/host_folder.h"
+#include "machine/dos/staged_copy.h"
 #include "machine/profile.h"
 
 namespace tarno::machine {
@@ -58,6 +59,20 @@ public:
     // access_denied, a read-only one permission_denied; on a full disk the
     // target stays as it was (disk_full).
     void replace(ImagePath target, DosFile& source, std::optional<std::time_t> written = {});
+    // The same in two steps: the copy is written now and put in place later
+    // (StagedImageCopy); with `keep_as`, the file it replaces moves there.
+    std::unique_ptr<StagedCopy> stage_replace(ImagePath target, DosFile& source,
+                                              std::optional<std::time_t> written = {},
+                                              std::optional<ImagePath> keep_as = {});
+    // A file's removal, staged (StagedImageCopy): put in place, its entry
+    // goes in one write, and its chain with the staged copy.
+    std::unique_ptr<StagedCopy> stage_removal(ImagePath path);
+    // Swaps two files: a copy of the first's content is written for the
+    // second, whose own chain then moves to the first; each entry changes in
+    // one write. When the second is missing, the first becomes it. Killed
+    // between the two writes, both hold the first's content and the second's
+    // old chain is left in use without a file, freed at the next open.
+    void exchange(ImagePath first, ImagePath second);
 
     // The files and directories of a directory in name order; ".", "..", the
     // volume label and hidden or system files are left out, as DOS lists them.
@@ -74,12 +89,23 @@ public:
     // longer fits it, goes. An existing target is access_denied.
     void rename(ImagePath from, ImagePath to);
 
+    // Whether two paths name the same existing file or directory.
+    bool same_file(ImagePath first, ImagePath second);
+    // Makes a directory with its "." and ".." entries, as DOS's MKDIR does;
+    // access_denied when the name is taken.
+    void make_directory(ImagePath path);
+    // Removes an empty directory: path_not_found when there is none,
+    // access_denied for the root or one that is not empty.
+    void remove_directory(ImagePath path);
+
     // The file system's own figures.
     FreeSpace free_space() const;
     const VolumeRepairs& repairs() const { return volume_->repairs(); }
     const FatGeometry& geometry() const { return volume_->geometry(); }
 
 private:
+    friend class StagedImageCopy;
+
     // Where a path leads: the directory that holds its last name, and that
     // name's entry when it exists.
     struct Located {
@@ -89,6 +115,9 @@ private:
         bool is_root = false;
     };
     Located locate(ImagePath path);
+    // The same for a file to be replaced: access_denied for the root or a
+    // directory, permission_denied for a read-only file.
+    Located locate_for_replace(ImagePath path);
     DirectoryRef subdirectory(const FatEntry& entry) const;
     EntrySlot create(const Located& located);
 

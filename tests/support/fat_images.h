@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -82,6 +83,18 @@ inline void patch(const std::filesystem::path& path, std::uint64_t offset,
                static_cast<std::streamsize>(bytes.size()));
 }
 
+// Every regular file below a folder with its bytes, by its path from there.
+inline std::map<std::string, std::string> files_below(const std::filesystem::path& top) {
+    std::map<std::string, std::string> all;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(top)) {
+        if (!entry.is_regular_file()) continue;
+        std::ifstream in(entry.path(), std::ios::binary);
+        all[entry.path().lexically_relative(top).string()] =
+            std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    return all;
+}
+
 // An image in a temporary folder, with its file system at `offset` bytes.
 struct FatImage {
     TempFolder folder = TempFolder::in_memory();
@@ -93,6 +106,21 @@ struct FatImage {
         const CommandResult made = run_command(
             "mkfs.fat -C " + options + " " + shell_quoted(image.path) + " " + std::to_string(kib));
         ASSERT_EQ(made.status, 0) << made.output;
+    }
+
+    // A disk of `mib` MiB whose master boot record holds one partition of
+    // `type` from 1 MiB to the end, formatted with mkfs.fat's options.
+    static void make_partitioned(FatImage& image, const std::string& options, std::uint8_t type,
+                                 std::uint32_t mib) {
+        constexpr std::uint32_t first = 2048;
+        std::ofstream(image.path, std::ios::binary).close();
+        std::filesystem::resize_file(image.path, std::uint64_t{mib} << 20);
+        write_table(image.path, 0, {{type, first, mib * 2048 - first, true}});
+        const CommandResult made =
+            run_command("mkfs.fat " + options + " --offset " + std::to_string(first) + " " +
+                        shell_quoted(image.path) + " " + std::to_string((mib * 2048 - first) / 2));
+        ASSERT_EQ(made.status, 0) << made.output;
+        image.offset = std::uint64_t{first} * 512;
     }
 
     std::string mtools_image() const {
@@ -117,8 +145,8 @@ struct FatImage {
     CommandResult dir(const std::string& dos_path, const std::string& options = "") const {
         return run_command("mdir " + options + " -i " + mtools_image() + " " + dos_path);
     }
-    // fsck.fat -n of the file system: "" when it is clean, else its report.
-    std::string fsck_report() const {
+    // fsck.fat -n of the file system, with more options.
+    CommandResult fsck(const std::string& options = "") const {
         std::filesystem::path target = path;
         if (offset) {
             target = folder.path() / "volume.tmp";
@@ -127,9 +155,26 @@ struct FatImage {
                 .write(reinterpret_cast<const char*>(bytes.data() + offset),
                        static_cast<std::streamsize>(bytes.size() - offset));
         }
-        const CommandResult checked = run_command("fsck.fat -n " + shell_quoted(target));
+        CommandResult checked = run_command("fsck.fat -n " + options + " " + shell_quoted(target));
         if (offset) std::filesystem::remove(target);
+        return checked;
+    }
+    // "" when the file system is clean, else fsck.fat's report.
+    std::string fsck_report() const {
+        const CommandResult checked = fsck();
         return checked.status == 0 ? "" : checked.output;
+    }
+    // Every file of the image, by its path ("TARNO/SYSCFG.001"), as mtools
+    // reads it.
+    std::map<std::string, std::string> files() const {
+        const std::filesystem::path out = folder.path() / "files.tmp";
+        std::filesystem::create_directory(out);
+        const CommandResult copied =
+            run_command("mcopy -s -n -i " + mtools_image() + " '::*' " + shell_quoted(out));
+        std::map<std::string, std::string> all;
+        if (copied.status == 0) all = files_below(out);
+        std::filesystem::remove_all(out);
+        return all;
     }
     machine::ImageFileSystem open(std::optional<int> partition = std::nullopt) const {
         return machine::ImageFileSystem(path, "dos.img", partition);
