@@ -28,8 +28,9 @@ TEST(Stop, TheShellGetsItsTerminalBackAndFgDrawsTheScreenAgain) {
     ASSERT_EQ(::kill(std::stoi(c.read("tarno.pid")), SIGTSTP), 0);
     ASSERT_TRUE(session.wait_for([](const PaneScreen& s) { return s.contains("Stopped"); }))
         << session.screen().dump();
-    session.send_keys({"stty -g > stty.stopped; echo saved", "Enter"});
-    ASSERT_TRUE(session.wait_for([](const PaneScreen& s) { return s.contains("saved"); }));
+    // The shell's answer, not the echo of the command line: the file is written.
+    session.send_keys({"stty -g > stty.stopped; echo saved-$((6 * 7))", "Enter"});
+    ASSERT_TRUE(session.wait_for([](const PaneScreen& s) { return s.contains("saved-42"); }));
     EXPECT_EQ(c.read("stty.stopped"), c.read("stty.before"));
     session.send_keys({"fg", "Enter"});
     ASSERT_TRUE(session.wait_for([](const PaneScreen& s) {
