@@ -70,17 +70,17 @@ double activation_seconds(const ImageMachine& machine) {
 void activation_on_image_beside_mcopy(benchmark::State& bench) {
     const std::size_t size = static_cast<std::size_t>(sized(50, 2)) << 20;
     for (auto _ : bench) {
-        ImageMachine machine(sized(256, 32));
+        ImageMachine machine(sized(256, 64));
         testing::TempFolder files;
         put_large_sets(machine, files.path(), size);
         const fs::path baseline_image = machine.copy_image("baseline.img");
         const std::string mcopy = "mcopy -o -i " + baseline_image.string() + " ";
-        const ProcessFigures baseline = run_command(
-            {"sh", "-c",
-             mcopy + (files.path() / "syscfg.001").string() + " ::/CONFIG.SYS && " + mcopy +
-                 (files.path() / "sysexec.001").string() + " ::/AUTOEXEC.BAT && sync " +
-                 baseline_image.string()},
-            machine.folder() / "mcopy.out");
+        const ProcessFigures baseline =
+            run_command({"sh", "-c",
+                         mcopy + (files.path() / "syscfg.001").string() + " ::/CONFIG.SYS && " +
+                             mcopy + (files.path() / "sysexec.001").string() +
+                             " ::/AUTOEXEC.BAT && sync " + baseline_image.string()},
+                        machine.folder() / "mcopy.out");
         if (baseline.status != 0) throw std::runtime_error("mcopy failed");
         const double seconds = activation_seconds(machine);
         if (image_file(machine, "::/CONFIG.SYS") != contents(files.path() / "syscfg.001") ||
@@ -146,14 +146,14 @@ double f9_seconds(const ImageMachine& machine) {
 }
 
 void f9_on_image_beside_mdir(benchmark::State& bench) {
-    ImageMachine machine(sized(256, 32));
+    ImageMachine machine(sized(256, 64));
     machine.put_machine_files();
     make_tree(machine);
     double mdir_total = 0, tarno_total = 0;
     for (auto _ : bench) {
-        const ProcessFigures mdir = run_command({"mdir", "-i", machine.image().string(), "-/",
-                                                 "-b", "::/"},
-                                                machine.folder() / "mdir.out");
+        const ProcessFigures mdir =
+            run_command({"mdir", "-i", machine.image().string(), "-/", "-b", "::/"},
+                        machine.folder() / "mdir.out");
         if (mdir.status != 0) throw std::runtime_error("mdir failed");
         const double seconds = f9_seconds(machine);
         bench.SetIterationTime(seconds);
@@ -183,10 +183,14 @@ long peak_private_kb(long mib) {
     return tarno.peak_private_kb();
 }
 
+// FAT32 needs 65,525 clusters: with 512-byte clusters, 33 MiB is the least.
+constexpr long smallest_fat32_mib = 33;
+
 void image_size_memory(benchmark::State& bench) {
     for (auto _ : bench) {
         const long large = peak_private_kb(sized(2048, 256));
-        report(bench, static_cast<double>(large), static_cast<double>(peak_private_kb(32)));
+        report(bench, static_cast<double>(large),
+               static_cast<double>(peak_private_kb(smallest_fat32_mib)));
     }
 }
 BENCHMARK(image_size_memory)->Iterations(1);

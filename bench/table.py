@@ -43,7 +43,7 @@ ROWS = [
      "mcopy -o, sync", MS, "<= 1.5x", lambda f, b, c: f <= 1.5 * b),
     ("f9_on_image_beside_mdir", "F9 on an image, 10,000 dirs (ms)", "mdir -/ -b", MS,
      "<= 1.5x", lambda f, b, c: f <= 1.5 * b),
-    ("image_size_memory", "private memory, 2 GB FAT32 image (kB)", "32 MB image", ONE,
+    ("image_size_memory", "private memory, 2 GB FAT32 image (kB)", "33 MB image", ONE,
      "<= +1 MB", lambda f, b, c: f - b <= 1024),
     ("picker_median_pause", "F7 picker, 1,000,000 paths, median pause (ms)", "-", MS, "< 1 ms",
      lambda f, b, c: f < 0.001),
