@@ -6,8 +6,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <ctime>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -28,6 +30,19 @@ struct FatKind {
     const char* options;  // for mkfs.fat
     int kib;
 };
+
+void PrintTo(const FatKind& kind, std::ostream* out) {
+    *out << kind.name;
+}
+
+// Whether a long text came back as it went: where it differs, not both texts.
+::testing::AssertionResult same_text(const std::string& got, const std::string& wanted) {
+    if (got == wanted) return ::testing::AssertionSuccess();
+    const auto at = std::mismatch(got.begin(), got.end(), wanted.begin(), wanted.end());
+    return ::testing::AssertionFailure()
+           << got.size() << " bytes where " << wanted.size() << " went in; first difference at "
+           << (at.first - got.begin());
+}
 
 class FatImageTest : public ::testing::TestWithParam<FatKind> {
 protected:
@@ -147,6 +162,31 @@ TEST_P(FatImageTest, ReplaceKeepsTheLongNameAndFreesTheOldChain) {
     }
     EXPECT_EQ(image.type("::/A_long_file_name.bat").output, fresh);
     EXPECT_EQ(image.type("::/NEW.BAT").output, fresh);
+    expect_clean();
+}
+
+// Copies go out and come in a run of clusters at a time: a file written over
+// free space broken into holes, and longer than one run, reads back whole.
+TEST_P(FatImageTest, AFileOverScatteredFreeClustersReadsBackWhole) {
+    for (char name = 'A'; name <= 'H'; ++name)
+        image.put(std::string("::/") + name + ".TXT", long_text(1500, name));
+    {
+        ImageFileSystem drive = image.open();
+        for (const char* name : {"B.TXT", "D.TXT", "F.TXT"}) drive.remove(path({name}));
+    }
+    const std::string big = long_text(300 * 1024 + 77, 'x');
+    {
+        ImageFileSystem drive = image.open();
+        StringFile source(big);
+        drive.replace(path({"BIG.DAT"}), source);
+        drive.replace(path({"BIG2.DAT"}),
+                      *drive.open(path({"BIG.DAT"}), machine::FileAccess::read));
+        EXPECT_TRUE(
+            same_text(read_all(*drive.open(path({"BIG2.DAT"}), machine::FileAccess::read)), big));
+    }
+    EXPECT_TRUE(same_text(image.type("::/BIG.DAT").output, big));
+    EXPECT_TRUE(same_text(image.type("::/BIG2.DAT").output, big));
+    EXPECT_EQ(image.type("::/E.TXT").output, long_text(1500, 'E'));
     expect_clean();
 }
 

@@ -43,17 +43,23 @@ FatVolume::FatVolume(VolumeIo io, const std::string& name)
     }
 }
 
+bool FatVolume::holds_run(std::uint32_t cluster, std::uint32_t offset, std::size_t size) const {
+    if (!table_.is_cluster(cluster)) return false;
+    const std::uint64_t end = std::uint64_t{offset} + size;
+    if (end <= geometry_.cluster_bytes()) return true;
+    const std::uint64_t last = cluster + (end - 1) / geometry_.cluster_bytes();
+    return last <= 0xFFFFFFFF && table_.is_cluster(static_cast<std::uint32_t>(last));
+}
+
 void FatVolume::read_cluster(std::uint32_t cluster, std::uint32_t offset,
                              std::span<std::uint8_t> bytes) {
-    if (!table_.is_cluster(cluster) || offset + bytes.size() > geometry_.cluster_bytes())
-        throw DosFailure(DosError::io_error);
+    if (!holds_run(cluster, offset, bytes.size())) throw DosFailure(DosError::io_error);
     io_.read(geometry_.cluster_offset(cluster) + offset, bytes);
 }
 
 void FatVolume::write_cluster(std::uint32_t cluster, std::uint32_t offset,
                               std::span<const std::uint8_t> bytes) {
-    if (!table_.is_cluster(cluster) || offset + bytes.size() > geometry_.cluster_bytes())
-        throw DosFailure(DosError::io_error);
+    if (!holds_run(cluster, offset, bytes.size())) throw DosFailure(DosError::io_error);
     io_.write(geometry_.cluster_offset(cluster) + offset, bytes);
 }
 

@@ -44,12 +44,16 @@ public:
     // Flushes the table, writes FSInfo, and syncs.
     void end_change();
 
-    // Reads or writes bytes of a cluster, from `offset` within it.
+    // Reads or writes bytes from `offset` within `cluster`, on into the
+    // clusters that follow it on the disk where the bytes run past its end:
+    // a run of clusters that lie one after another goes in one call.
     void read_cluster(std::uint32_t cluster, std::uint32_t offset, std::span<std::uint8_t> bytes);
     void write_cluster(std::uint32_t cluster, std::uint32_t offset,
                        std::span<const std::uint8_t> bytes);
 
 private:
+    // Whether the bytes from `offset` in `cluster` on lie in clusters of the volume.
+    bool holds_run(std::uint32_t cluster, std::uint32_t offset, std::size_t size) const;
     void check_and_repair(const std::string& name);
     void write_fsinfo(std::uint32_t free_count, std::uint32_t next_free);
     bool read_fsinfo(std::uint32_t& free_count);

@@ -56,10 +56,20 @@ std::size_t ImageFile::read(std::span<std::uint8_t> buffer) {
     const std::uint32_t bytes = volume_.geometry().cluster_bytes();
     while (done < buffer.size() && position_ < size_) {
         const auto within = static_cast<std::uint32_t>(position_ % bytes);
-        const std::size_t count = static_cast<std::size_t>(
-            std::min<std::uint64_t>({buffer.size() - done, bytes - within, size_ - position_}));
-        volume_.read_cluster(cluster_at(position_), within, buffer.subspan(done, count));
-        done += count;
+        const std::uint64_t wanted =
+            std::min<std::uint64_t>(buffer.size() - done, size_ - position_);
+        // The clusters of the chain that lie one after another on the disk are
+        // read in one call.
+        const std::uint32_t first = cluster_at(position_);
+        std::uint64_t count = bytes - within;
+        while (count < wanted && volume_.table().next(walk_cluster_) == walk_cluster_ + 1) {
+            ++walk_cluster_;
+            ++walk_index_;
+            count += bytes;
+        }
+        count = std::min(count, wanted);
+        volume_.read_cluster(first, within, buffer.subspan(done, static_cast<std::size_t>(count)));
+        done += static_cast<std::size_t>(count);
         position_ += count;
     }
     return done;

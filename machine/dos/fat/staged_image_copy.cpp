@@ -1,9 +1,18 @@
 #include "machine/dos/fat/staged_image_copy.h"
 
+#include <algorithm>
+
 #include "machine/dos/dos_error.h"
 #include "machine/dos/fat/image_file_system.h"
 
 namespace tarno::machine {
+
+namespace {
+
+// How much of the source a staged copy takes in at a time.
+constexpr std::size_t run_bytes = 256 * 1024;
+
+}  // namespace
 
 StagedImageCopy::StagedImageCopy(ImageFileSystem& files, std::span<const std::string> target,
                                  DosFile& source, std::time_t written,
@@ -19,7 +28,11 @@ StagedImageCopy::StagedImageCopy(ImageFileSystem& files, std::span<const std::st
     volume.begin_change();
     std::uint32_t last = 0;
     std::uint64_t size = 0;
-    std::vector<std::uint8_t> buffer(volume.geometry().cluster_bytes());
+    const std::size_t cluster_bytes = volume.geometry().cluster_bytes();
+    // Read and written a run of clusters at a time: the clusters allocated one
+    // after another mostly lie so on the disk, and go out in one call.
+    std::vector<std::uint8_t> buffer(std::max<std::size_t>(1, run_bytes / cluster_bytes) *
+                                     cluster_bytes);
     try {
         // Room in the directory first: growing it is harmless if what follows
         // fails, and a full one fails before any data is written.
@@ -34,9 +47,24 @@ StagedImageCopy::StagedImageCopy(ImageFileSystem& files, std::span<const std::st
             }
             if (filled == 0) break;
             if (size + filled > 0xFFFFFFFF) throw DosFailure(DosError::disk_full);
-            last = table.allocate(last);
-            if (first_cluster_ == 0) first_cluster_ = last;
-            volume.write_cluster(last, 0, std::span(buffer).first(filled));
+            std::uint32_t run_first = 0;
+            std::size_t run_start = 0;
+            for (std::size_t piece = 0; piece < filled; piece += cluster_bytes) {
+                const std::uint32_t previous = last;
+                last = table.allocate(last);
+                if (first_cluster_ == 0) first_cluster_ = last;
+                if (run_first != 0 && last != previous + 1) {
+                    volume.write_cluster(run_first, 0,
+                                         std::span(buffer).subspan(run_start, piece - run_start));
+                    run_first = 0;
+                }
+                if (run_first == 0) {
+                    run_first = last;
+                    run_start = piece;
+                }
+            }
+            volume.write_cluster(run_first, 0,
+                                 std::span(buffer).subspan(run_start, filled - run_start));
             size += filled;
             if (filled < buffer.size()) break;
         }
