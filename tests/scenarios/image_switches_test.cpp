@@ -8,15 +8,11 @@
 #include <string>
 
 #include "support/fat_images.h"
+#include "support/switch_sets.h"
 #include "support/tarno_process.h"
 
 namespace tarno::testing {
 namespace {
-
-const std::string standard_config = "*      Standard\r\nFILES=20\r\n";
-const std::string standard_autoexec = ":      Standard\r\nPATH C:\\DOS\r\n";
-const std::string games_config = "*      Games\r\nFILES=40\r\n";
-const std::string games_autoexec = ":      Games\r\nPATH C:\\GAMES\r\n";
 
 class ImageSwitchesTest : public ::testing::Test {
 protected:

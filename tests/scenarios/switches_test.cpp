@@ -13,15 +13,11 @@
 #include "console/run_end.h"
 #include "shell/activation.h"
 #include "support/headless_run.h"
+#include "support/switch_sets.h"
 #include "support/tarno_process.h"
 
 namespace tarno::testing {
 namespace {
-
-const std::string standard_config = "*      Standard\r\nFILES=20\r\n";
-const std::string standard_autoexec = ":      Standard\r\nPATH C:\\DOS\r\n";
-const std::string games_config = "*      Games\r\nFILES=40\r\n";
-const std::string games_autoexec = ":      Games\r\nPATH C:\\GAMES\r\n";
 
 // Slot 1 Standard, 2 Games, 3 Café (code page 437), 4 unnamed, 6 Broken with
 // no CONFIG.SYS set; the Standard pair in force.
