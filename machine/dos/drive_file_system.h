@@ -63,10 +63,6 @@ public:
     virtual std::unique_ptr<StagedCopy> stage_replace(DrivePath target, DosFile& source,
                                                       std::time_t written,
                                                       std::optional<DrivePath> keep_as) = 0;
-    // Both steps at once, keeping nothing.
-    void replace(DrivePath target, DosFile& source, std::time_t written) {
-        stage_replace(target, source, written, std::nullopt)->put_in_place();
-    }
     // A file's removal, staged: put in place, the file goes in one step (a
     // missing one stays missing); taken back, it returns.
     virtual std::unique_ptr<StagedCopy> stage_removal(DrivePath path) = 0;

@@ -49,13 +49,9 @@ Drives::Drives(const std::vector<DriveProfile>& drives, const std::string& curre
     current_drive_ = parsed.drive.value_or('C');
     if (!drive(current_drive_))
         throw ProfileError("current directory " + current_directory + " lies on no mapped drive");
-    for (const std::string& part : parsed.components) {
-        if (part == "..") {
-            if (!current_path_.empty()) current_path_.pop_back();
-        } else if (part != ".") {
-            current_path_.push_back(upper_dos_name(part));
-        }
-    }
+    // Still empty, the current path makes a relative one start at the root.
+    current_path_ = locate(parsed).names;
+    for (std::string& name : current_path_) name = upper_dos_name(name);
     bool usable = false;
     try {
         usable = is_directory(this->current_directory());
