@@ -22,8 +22,8 @@ bool locale_is_utf8_or_none() {
            std::strcmp(codeset, "ANSI_X3.4-1968") == 0;
 }
 
+// A character in the locale's multibyte encoding, which is not UTF-8.
 void append_in_locale(std::string& text, char32_t code_point) {
-    if (locale_is_utf8_or_none()) return append_utf8(text, code_point);
     char bytes[MB_LEN_MAX];
     std::mbstate_t state{};
     const std::size_t length = std::wcrtomb(bytes, static_cast<wchar_t>(code_point), &state);
@@ -68,8 +68,14 @@ void use_host_locale() {
 
 std::string host_text_from_cp437(std::string_view bytes) {
     std::string text;
-    for (const char byte : bytes)
-        append_in_locale(text, cp437_glyph(static_cast<std::uint8_t>(byte)));
+    const bool utf8 = locale_is_utf8_or_none();
+    for (const char byte : bytes) {
+        const char32_t glyph = cp437_glyph(static_cast<std::uint8_t>(byte));
+        if (utf8)
+            append_utf8(text, glyph);
+        else
+            append_in_locale(text, glyph);
+    }
     return text;
 }
 

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "machine/utf8.h"
+
 namespace tarno::machine {
 
 namespace {
@@ -16,31 +18,9 @@ void append_escape(std::string& out, std::uint8_t byte) {
 // The length of the UTF-8 character at the start of `text` when it is a whole,
 // shortest-form one that is no control; 0 otherwise.
 std::size_t printable_character(std::string_view text) {
-    const auto lead = static_cast<std::uint8_t>(text[0]);
-    std::size_t length = 0;
-    char32_t point = 0;
-    if (lead >= 0xc2 && lead <= 0xdf) {
-        length = 2;
-        point = lead & 0x1f;
-    } else if (lead >= 0xe0 && lead <= 0xef) {
-        length = 3;
-        point = lead & 0x0f;
-    } else if (lead >= 0xf0 && lead <= 0xf4) {
-        length = 4;
-        point = lead & 0x07;
-    } else {
-        return 0;
-    }
-    if (text.size() < length) return 0;
-    for (std::size_t i = 1; i < length; ++i) {
-        const auto next = static_cast<std::uint8_t>(text[i]);
-        if ((next & 0xc0) != 0x80) return 0;
-        point = point << 6 | (next & 0x3f);
-    }
-    const char32_t shortest[] = {0, 0, 0x80, 0x800, 0x10000};
-    if (point < shortest[length] || point > 0x10ffff || (point >= 0xd800 && point <= 0xdfff))
-        return 0;
-    if (point <= 0x9f) return 0;  // a C1 control
+    const auto [point, length] = decode_utf8(text, 0);
+    // One byte at or past 0x80 is no character; U+0080..U+009F are the C1 controls.
+    if (length == 1 || point <= 0x9f) return 0;
     return length;
 }
 

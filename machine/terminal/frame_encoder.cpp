@@ -146,14 +146,13 @@ FrameEncoder::Pen FrameEncoder::pen_for(const Cell& cell) const {
     return state_.pen_known && draws(state_.pen, cell) ? state_.pen : pen_of(cell);
 }
 
-bool FrameEncoder::take_row(const ScreenImage& image, int row) {
+void FrameEncoder::take_row(const ScreenImage& image, int row) {
     const Cell* given = &image.at(row, 1);
     Cell* kept = &image_.at(row, 1);
-    if (std::memcmp(given, kept, sizeof(Cell) * screen_columns) == 0) return false;
+    if (std::memcmp(given, kept, sizeof(Cell) * screen_columns) == 0) return;
     std::copy(given, given + screen_columns, kept);
     Cell* look = &look_.at(row, 1);
     for (int c = 0; c < screen_columns; ++c) look[c] = look_of(given[c]);
-    return true;
 }
 
 void FrameEncoder::append_merged(std::string& out, const std::string& sequences) const {

@@ -76,8 +76,8 @@ private:
     Pen pen_for(const Cell& cell) const;
     // The cell as it looks: a blank gets one attribute per background.
     Cell look_of(const Cell& cell) const;
-    // Brings the row's look up to date from the image; false when it is unchanged.
-    bool take_row(const ScreenImage& image, int row);
+    // Brings the row's look up to date from the image.
+    void take_row(const ScreenImage& image, int row);
     void append_pen(std::string& out, const Pen& pen);
     // Adds the sequences, with each run of ESC [ ... m sequences merged into one.
     void append_merged(std::string& out, const std::string& sequences) const;

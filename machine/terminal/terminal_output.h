@@ -6,7 +6,6 @@
 
 #include <string_view>
 
-#include "machine/file_descriptor.h"
 #include "machine/terminal/terminal_signals.h"
 
 namespace tarno::machine {
@@ -21,10 +20,9 @@ public:
 
 private:
     TerminalSignals& signals_;
-    // The terminal opened once more, non-blocking there (the shell shares
-    // standard output's open file); not open when it could not be, and then
-    // standard output is written, waiting as long as it takes.
-    FileDescriptor terminal_;
+    // The signals' own non-blocking handle on the terminal; where there is
+    // none, standard output is written, waiting as long as it takes.
+    int terminal_;
 };
 
 }  // namespace tarno::machine

@@ -35,6 +35,9 @@ public:
 
     // Readable when a signal came.
     int wake_descriptor() const { return read_end_.get(); }
+    // The terminal opened once more, as a file of its own: non-blocking there,
+    // and not for the shell that shares standard output; -1 when it could not be.
+    int terminal_without_waiting() const { return restore_output_.get(); }
 
     // What came since the last call besides ending signals: a resize, a stop
     // (SIGTSTP, as from kill or a shell's job control). Empties the pipe.
