@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <string_view>
 
+#include "app/unattended_machine.h"
 #include "console/console.h"
 #include "console/errors.h"
 #include "console/run_end.h"
@@ -16,11 +17,11 @@
 #include "machine/dos/drives.h"
 #include "machine/dos/fat/image_error.h"
 #include "machine/dos/image_drive.h"
-#include "machine/headless_display.h"
-#include "machine/headless_keyboard.h"
 #include "machine/machine.h"
 #include "machine/new_profile.h"
 #include "machine/profile.h"
+#include "machine/run_end.h"
+#include "machine/script_signals.h"
 #include "shell/menu_file.h"
 #include "shell/program_state.h"
 #include "shell/slots.h"
@@ -158,13 +159,11 @@ private:
 
 // F9's own scan on a machine that is the new profile, run unattended: it asks
 // nothing, and what TREE prints goes to a screen nobody sees.
-void write_path_catalogue(const machine::Profile& profile, int drive_count) {
-    machine::HeadlessDisplay display;
-    machine::HeadlessKeyboard keyboard;
-    machine::Machine machine(profile, display, keyboard);
-    console::Console console(machine, texts::fixed_blocks());
+void write_path_catalogue(const machine::Profile& profile, int drive_count,
+                          machine::ScriptSignals& signals) {
+    UnattendedMachine run(profile, signals);
     try {
-        editing::write_path_catalogue(console, drive_count);
+        editing::write_path_catalogue(run.console, drive_count);
     } catch (const console::RunError& error) {
         std::string message = "the path catalogue cannot be made: ";
         message += console::message_of(error.code);
@@ -200,7 +199,7 @@ std::vector<machine::NewDrive> drive_folders(const InitRequest& request) {
     return drives;
 }
 
-InitOutcome make_machine(const InitRequest& request) {
+InitOutcome make_machine(const InitRequest& request, machine::ScriptSignals& signals) {
     const fs::path folder = (request.working_directory / request.folder).lexically_normal();
     const fs::path profile_file = folder / profile_name;
     const std::string shown_profile = (request.folder / profile_name).string();
@@ -262,7 +261,7 @@ InitOutcome make_machine(const InitRequest& request) {
             refuse(std::string("the profile cannot be written: ") + error.what());
         }
         const int drive_count = hard_drive_count(new_drives);
-        write_path_catalogue(profile, drive_count);
+        write_path_catalogue(profile, drive_count, signals);
         current_step = in_program_directory(editing::path_catalogue_file);
         const std::size_t paths = count_lines(made.drives(), current_step);
         try {
@@ -270,6 +269,8 @@ InitOutcome make_machine(const InitRequest& request) {
         } catch (const std::runtime_error& error) {
             refuse(error.what());
         }
+        // An ending signal that came meanwhile takes back what was made.
+        if (const int signal = signals.ending_signal()) throw machine::HostSignal(signal);
         made.keep();
 
         std::string report = "Made a machine in " + request.folder.string() + ":\n";
@@ -308,8 +309,11 @@ InitOutcome make_machine(const InitRequest& request) {
 }  // namespace
 
 InitOutcome init_machine(const InitRequest& request) {
+    machine::ScriptSignals signals;
     try {
-        return make_machine(request);
+        return make_machine(request, signals);
+    } catch (const machine::HostSignal& signal) {
+        return {false, {}, signal.signal_number};
     } catch (const Refusal& refusal) {
         return {false, refusal.message};
     } catch (const machine::ProfileError& error) {

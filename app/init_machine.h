@@ -26,6 +26,8 @@ struct InitOutcome {
     // Made: what was made and the command that starts it (for standard
     // output). Not made: one line that says why (for standard error).
     std::string text;
+    // Not made because this signal ended the run (the status is 128 + it).
+    int ending_signal = 0;
 };
 
 InitOutcome init_machine(const InitRequest& request);

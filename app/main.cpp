@@ -103,6 +103,7 @@ int run(int argc, char** argv) {
     if (options.init_folder) {
         const app::InitOutcome outcome =
             app::init_machine({*options.init_folder, options.drives, working_directory, argv[0]});
+        if (outcome.ending_signal != 0) return 128 + outcome.ending_signal;
         if (!outcome.made) {
             app::tell_on_standard_error(outcome.text);
             return 1;

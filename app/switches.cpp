@@ -11,11 +11,11 @@
 #include "app/image_refusal.h"
 #include "app/slot_choice.h"
 #include "app/standard_error.h"
+#include "app/unattended_machine.h"
 #include "console/console.h"
 #include "console/run_end.h"
 #include "machine/dos/dos_error.h"
 #include "machine/dos/fat/image_error.h"
-#include "machine/headless_display.h"
 #include "machine/host_program.h"
 #include "machine/host_text.h"
 #include "machine/machine.h"
@@ -40,21 +40,6 @@ struct SwitchFailure {
     std::string message;
 };
 
-// The machine of a switch: its screen is never shown, and no key ever comes.
-struct SwitchMachine {
-    SwitchMachine(const machine::Profile& profile, machine::ScriptSignals& signals)
-        : signals(signals),
-          machine(profile, display, keyboard),
-          console(machine, texts::fixed_blocks()) {}
-
-    machine::ScriptSignals& signals;
-    machine::HeadlessDisplay display;
-    machine::UnattendedKeyboard keyboard{signals};
-    machine::Machine machine;
-    console::Console console;
-    shell::ProgramState state;
-};
-
 std::string failure_line(const console::RunError& error) {
     std::string line(console::message_of(error.code));
     if (!error.about.empty()) line += ": " + error.about;
@@ -75,7 +60,7 @@ int flushed(int status) {
 }
 
 // "7<TAB>Games".
-void print_slot(const SwitchMachine& run, int slot) {
+void print_slot(const UnattendedMachine& run, int slot) {
     print(std::to_string(slot) + "\t" + machine::host_text_from_cp437(run.state.slot_names[slot]) +
           "\n");
 }
@@ -112,13 +97,13 @@ bool in_force(machine::Drives& drives, int slot) {
            same_bytes(drives, shell::autoexec_set_file(slot), shell::autoexec_target);
 }
 
-int list_slots(SwitchMachine& run) {
+int list_slots(UnattendedMachine& run) {
     for (int slot = 1; slot <= shell::slot_count; ++slot)
         if (!run.state.slot_names[slot].empty()) print_slot(run, slot);
     return 0;
 }
 
-int show_current(SwitchMachine& run) {
+int show_current(UnattendedMachine& run) {
     bool found = false;
     for (int slot = 1; slot <= shell::slot_count; ++slot) {
         run.console.checkpoint();  // a long comparison still ends for a signal
@@ -142,7 +127,7 @@ void check_exists(console::Console& console, const std::string& name) {
 // F10 without the screen: the three lines on standard output, then the copies
 // under F10's hold on signals. Returns the signal that came meanwhile, which
 // ends the run in place of what follows, or 0.
-int activate(SwitchMachine& run, int slot) {
+int activate(UnattendedMachine& run, int slot) {
     check_exists(run.console, shell::autoexec_set_file(slot));
     check_exists(run.console, shell::config_set_file(slot));
     const shell::ActivationLines lines = shell::activation_lines(run.state.slot_names[slot]);
@@ -162,7 +147,7 @@ bool pair_kept(machine::Drives& drives) {
 }
 
 // Swaps the pair in force with the kept one, both or neither.
-void swap_kept_pair(SwitchMachine& run) {
+void swap_kept_pair(UnattendedMachine& run) {
     machine::Drives& drives = run.machine.drives();
     const auto held = run.console.hold_interruptions();
     try {
@@ -182,7 +167,7 @@ void swap_kept_pair(SwitchMachine& run) {
     }
 }
 
-int undo(SwitchMachine& run) {
+int undo(UnattendedMachine& run) {
     if (!pair_kept(run.machine.drives()))
         throw SwitchFailure{"nothing to undo: no config.prv and autoexec.prv in " +
                             run.machine.drives().current_directory()};
@@ -194,7 +179,7 @@ int undo(SwitchMachine& run) {
     return 0;
 }
 
-int activate_and_restart(SwitchMachine& run, const Options& options,
+int activate_and_restart(UnattendedMachine& run, const Options& options,
                          const machine::Profile& profile) {
     if (const int signal = activate(run, chosen_slot(options.slot, run.state)))
         return flushed(128 + signal);
@@ -206,7 +191,7 @@ int activate_and_restart(SwitchMachine& run, const Options& options,
 // The command gets the drives to itself while it runs: the machine, and with
 // it every image's lock and what is read of it, goes first, and a fresh one
 // puts the pair back once the command ends.
-int run_once(std::unique_ptr<SwitchMachine>& run, const Options& options,
+int run_once(std::unique_ptr<UnattendedMachine>& run, const Options& options,
              const machine::Profile& profile) {
     const int slot = chosen_slot(options.slot, run->state);
     if (profile.restart_command.empty())
@@ -219,12 +204,12 @@ int run_once(std::unique_ptr<SwitchMachine>& run, const Options& options,
     run.reset();
     const pid_t child = machine::start_host_program(profile.restart_command, profile.folder);
     const int status = child < 0 ? command_not_started : signals.wait_for_child(child);
-    run = std::make_unique<SwitchMachine>(profile, signals);
+    run = std::make_unique<UnattendedMachine>(profile, signals);
     swap_kept_pair(*run);
     return flushed(status);
 }
 
-int act(std::unique_ptr<SwitchMachine>& run, const Options& options,
+int act(std::unique_ptr<UnattendedMachine>& run, const Options& options,
         const machine::Profile& profile) {
     if (options.action == Action::undo) return flushed(undo(*run));
     shell::read_menu_file(run->console, run->state);
@@ -247,9 +232,9 @@ int act(std::unique_ptr<SwitchMachine>& run, const Options& options,
 int run_switch(const Options& options, const machine::Profile& profile) {
     machine::use_host_locale();
     machine::ScriptSignals signals;
-    std::unique_ptr<SwitchMachine> run;
+    std::unique_ptr<UnattendedMachine> run;
     try {
-        run = std::make_unique<SwitchMachine>(profile, signals);
+        run = std::make_unique<UnattendedMachine>(profile, signals);
         return act(run, options, profile);
     } catch (const machine::ProfileError& error) {
         tell_on_standard_error(error.what());

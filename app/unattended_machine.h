@@ -1,0 +1,30 @@
+#pragma once
+// A machine that runs the program's own code without a screen (the switches
+// from scripts, --init's path scan): its screen is never shown, no key ever
+// comes, and an ending signal ends the run at the next checkpoint.
+
+#include "console/console.h"
+#include "machine/headless_display.h"
+#include "machine/machine.h"
+#include "machine/script_signals.h"
+#include "machine/unattended_keyboard.h"
+#include "shell/program_state.h"
+#include "texts/fixed_blocks.h"
+
+namespace tarno::app {
+
+struct UnattendedMachine {
+    UnattendedMachine(const machine::Profile& profile, machine::ScriptSignals& signals)
+        : signals(signals),
+          machine(profile, display, keyboard),
+          console(machine, texts::fixed_blocks()) {}
+
+    machine::ScriptSignals& signals;
+    machine::HeadlessDisplay display;
+    machine::UnattendedKeyboard keyboard{signals};
+    machine::Machine machine;
+    console::Console console;
+    shell::ProgramState state;
+};
+
+}  // namespace tarno::app
