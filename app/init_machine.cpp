@@ -264,13 +264,14 @@ InitOutcome make_machine(const InitRequest& request, machine::ScriptSignals& sig
         write_path_catalogue(profile, drive_count, signals);
         current_step = in_program_directory(editing::path_catalogue_file);
         const std::size_t paths = count_lines(made.drives(), current_step);
+        // An ending signal that came meanwhile takes back what was made; past
+        // this point the machine is made whole.
+        if (const int signal = signals.ending_signal()) throw machine::HostSignal(signal);
         try {
             machine::create_new_file(profile_file, text);
         } catch (const std::runtime_error& error) {
             refuse(error.what());
         }
-        // An ending signal that came meanwhile takes back what was made.
-        if (const int signal = signals.ending_signal()) throw machine::HostSignal(signal);
         made.keep();
 
         std::string report = "Made a machine in " + request.folder.string() + ":\n";

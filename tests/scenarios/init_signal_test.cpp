@@ -31,12 +31,13 @@ TEST(InitSignal, ASigtermLeavesTheWholeMachineOrNothing) {
         const int status = init.wait();
         const bool profile = fs::exists(folder.path() / "m" / "machine.toml");
         const bool program_directory = fs::exists(folder.path() / "c" / "TARNO");
+        EXPECT_EQ(profile, program_directory) << "after " << delay_ms << " ms: half a machine";
         if (status == 0) {
-            EXPECT_TRUE(profile && program_directory) << "after " << delay_ms << " ms";
+            EXPECT_TRUE(profile) << "after " << delay_ms << " ms";
         } else {
+            // Before the profile is written the signal takes all back; after, it
+            // ends a run whose machine is whole.
             EXPECT_EQ(status, 128 + SIGTERM) << "after " << delay_ms << " ms: " << init.err();
-            EXPECT_FALSE(profile) << "after " << delay_ms << " ms";
-            EXPECT_FALSE(program_directory) << "after " << delay_ms << " ms";
         }
     }
 }
