@@ -156,6 +156,13 @@ std::unique_ptr<StagedCopy> FolderFileSystem::stage_replace(DrivePath target, Do
                                               std::move(keep));
 }
 
+std::unique_ptr<StagedCopy> FolderFileSystem::stage_link(DrivePath target, DrivePath source) {
+    const Located from = locate(source);
+    if (from.kind != EntryKind::file) fail(DosError::access_denied);
+    const Located located = locate(target);
+    return StagedFolderCopy::linked(from.folder, from.name, located.folder, located.name);
+}
+
 std::unique_ptr<StagedCopy> FolderFileSystem::stage_removal(DrivePath path) {
     const Located located = locate(path);
     if (located.kind != EntryKind::missing && located.kind != EntryKind::file)
