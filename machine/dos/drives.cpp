@@ -268,6 +268,9 @@ void Drives::remove_left_over_copies() {
         }
     }
     for (const Drive& mapping : drives_) mapping.files->remove_left_overs();
+    // A switch keeps the kept pair in the current directory, the program's.
+    if (auto* folder = dynamic_cast<FolderFileSystem*>(drive(current_drive_)->files.get()))
+        folder->remove_left_overs_in(current_path_);
 }
 
 std::optional<FileDigest> Drives::digest(std::string_view dos_path) {

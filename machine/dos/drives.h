@@ -161,7 +161,8 @@ public:
     // Puts right on every drive what copies killed before they ended left
     // behind: first a switch left half-done (its record in a folder drive's
     // root, unless the run that writes it still runs), then temporary files
-    // in a folder's root, clusters an image's update left in use.
+    // in a folder's root and in the current directory, clusters an image's
+    // update left in use.
     void remove_left_over_copies();
 
     bool has_drive(char letter) const;

@@ -252,6 +252,15 @@ void FolderFileSystem::remove_left_overs() {
     remove_left_over_temporaries(root_);
 }
 
+void FolderFileSystem::remove_left_overs_in(DrivePath directory) {
+    if (directory.empty()) return;  // the root's are removed with the drive's
+    try {
+        remove_left_over_temporaries(open_folder(directory));
+    } catch (const DosFailure&) {
+        // A directory that cannot be opened keeps what it has.
+    }
+}
+
 FreeSpace FolderFileSystem::free_space() {
     struct statvfs status {};
     if (::fstatvfs(root_.descriptor(), &status) != 0) return FreeSpace{};
