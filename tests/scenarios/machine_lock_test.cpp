@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <set>
 #include <string>
 #include <thread>
@@ -158,6 +159,27 @@ TEST_F(MachineLockTest, UndoTellsOfAFileChangedByHand) {
     EXPECT_EQ(kept(), Pair(games_config, "PATH C:\\MINE\r\n"));
     EXPECT_EQ(tarno({"--undo"}).err, "");
     EXPECT_EQ(in_force(), Pair(games_config, "PATH C:\\MINE\r\n"));
+}
+
+// The lines on standard output say what was done, after it was done: a
+// switch that fails prints only its line on standard error; one that is made
+// is status 0 even when its lines cannot be written.
+TEST_F(MachineLockTest, TheStatusAndTheLinesSayWhatWasDone) {
+    std::filesystem::remove(c.path() / "AUTOEXEC.BAT");
+    std::filesystem::create_directory(c.path() / "AUTOEXEC.BAT");
+    const TarnoResult failed = tarno({"--activate", "2", "--no-restart"});
+    EXPECT_EQ(failed.status, 1);
+    EXPECT_EQ(failed.out, "");
+    EXPECT_NE(failed.err, "");
+    EXPECT_EQ(c.read("CONFIG.SYS"), standard_config);
+    std::filesystem::remove(c.path() / "AUTOEXEC.BAT");
+    c.write("AUTOEXEC.BAT", standard_autoexec);
+
+    const std::string full = "cd '" + c.path().string() + "' && " + TARNO_BINARY +
+                             " --machine machine.toml --activate 2 --no-restart >/dev/full 2>err";
+    EXPECT_EQ(WEXITSTATUS(std::system(full.c_str())), 0);
+    EXPECT_EQ(in_force(), games);
+    EXPECT_EQ(c.read("err"), "tarno: standard output could not be written\n");
 }
 
 // The program directory on another drive than the start-up files: the kept
