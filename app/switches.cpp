@@ -103,9 +103,20 @@ bool same_bytes(machine::Drives& drives, std::string_view first, std::string_vie
     }
 }
 
-bool in_force(machine::Drives& drives, int slot) {
-    return same_bytes(drives, shell::config_set_file(slot), shell::config_target) &&
-           same_bytes(drives, shell::autoexec_set_file(slot), shell::autoexec_target);
+// Whether a set file is what a start-up file holds; while another run holds
+// the machine, what the switch it may be making will leave there.
+bool holds(machine::Drives& drives, const std::string& set_file, std::string_view target,
+           bool held_elsewhere) {
+    if (held_elsewhere) {
+        if (const auto recorded = drives.to_be_put_in_force(target))
+            return *recorded && drives.digest(set_file) == *recorded;
+    }
+    return same_bytes(drives, set_file, target);
+}
+
+bool in_force(machine::Drives& drives, int slot, bool held_elsewhere) {
+    return holds(drives, shell::config_set_file(slot), shell::config_target, held_elsewhere) &&
+           holds(drives, shell::autoexec_set_file(slot), shell::autoexec_target, held_elsewhere);
 }
 
 int list_slots(UnattendedMachine& run) {
@@ -114,11 +125,11 @@ int list_slots(UnattendedMachine& run) {
     return 0;
 }
 
-int show_current(UnattendedMachine& run) {
+int show_current(UnattendedMachine& run, bool held_elsewhere) {
     bool found = false;
     for (int slot = 1; slot <= shell::slot_count; ++slot) {
         run.console.checkpoint();  // a long comparison still ends for a signal
-        if (!in_force(run.machine.drives(), slot)) continue;
+        if (!in_force(run.machine.drives(), slot, held_elsewhere)) continue;
         print_slot(run, slot);
         found = true;
     }
@@ -246,14 +257,14 @@ int run_once(std::unique_ptr<UnattendedMachine>& run, const Options& options,
 }
 
 int act(std::unique_ptr<UnattendedMachine>& run, const Options& options,
-        const machine::Profile& profile) {
+        const machine::Profile& profile, bool held_elsewhere) {
     if (options.action == Action::undo) return flushed_after_switch(undo(*run));
     shell::read_menu_file(run->console, run->state);
     switch (options.action) {
         case Action::list:
             return flushed(list_slots(*run));
         case Action::current:
-            return flushed(show_current(*run));
+            return flushed(show_current(*run, held_elsewhere));
         case Action::activate:
             return activate_and_restart(*run, options, profile);
         case Action::once:
@@ -279,7 +290,7 @@ int run_switch(const Options& options, const machine::Profile& profile) {
             lock.emplace(lock_machine(profile));
         run = std::make_unique<UnattendedMachine>(profile, signals);
         tell_half_done_switch(run->machine.drives());
-        return act(run, options, profile);
+        return act(run, options, profile, !lock);
     } catch (const MachineInUse& in_use) {
         tell_on_standard_error(in_use.message);
         return failed;

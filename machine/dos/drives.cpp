@@ -393,13 +393,23 @@ std::vector<std::optional<FileDigest>> Drives::switch_files(
 }
 
 std::optional<std::optional<FileDigest>> Drives::put_in_force(std::string_view dos_path) const {
+    return recorded(dos_path, SwitchRecord::State::done);
+}
+
+std::optional<std::optional<FileDigest>> Drives::to_be_put_in_force(
+    std::string_view dos_path) const {
+    return recorded(dos_path, SwitchRecord::State::intent);
+}
+
+std::optional<std::optional<FileDigest>> Drives::recorded(std::string_view dos_path,
+                                                          SwitchRecord::State state) const {
     const Located located = locate(dos_path);
     const fs::path path = located.drive->files->host_path(located.names);
     for (const Drive& mapping : drives_) {
         const auto* folder = dynamic_cast<const FolderFileSystem*>(mapping.files.get());
         if (!folder) continue;
         const std::optional<SwitchRecord> record = read_switch_record(folder->root());
-        if (!record || record->state != SwitchRecord::State::done) continue;
+        if (!record || record->state != state) continue;
         for (const SwitchEntry& entry : record->entries)
             if (entry.folder / entry.target == path) return entry.result;
     }

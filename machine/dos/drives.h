@@ -95,6 +95,9 @@ public:
     // digest, or nothing inside when the switch made it go. Nothing when no
     // switch recorded the file.
     std::optional<std::optional<FileDigest>> put_in_force(std::string_view dos_path) const;
+    // The same for a switch begun and not yet done (one another run is
+    // making): what it will leave in the file once finished.
+    std::optional<std::optional<FileDigest>> to_be_put_in_force(std::string_view dos_path) const;
     // What the opening of the drives did with a switch a killed run left
     // half-done (remove_left_over_copies finishes it first).
     SwitchOutcome half_done_switch() const { return half_done_switch_; }
@@ -186,6 +189,8 @@ private:
     Located locate(const DosPath& path) const;
     Located locate(std::string_view dos_path) const;
     const Drive* drive(char letter) const;
+    std::optional<std::optional<FileDigest>> recorded(std::string_view dos_path,
+                                                      SwitchRecord::State state) const;
 
     std::vector<Drive> drives_;
     char current_drive_ = 'C';

@@ -94,6 +94,10 @@ TEST_F(MachineLockTest, ARunThatHoldsTheMachineRefusesTheOthers) {
         EXPECT_EQ(in_force(), games);
         EXPECT_EQ(kept(), standard);
     }
+    const TarnoResult init = run_tarno(c, {"--init", "new", "--drive", "C=."});
+    EXPECT_EQ(init.status, 1);
+    EXPECT_EQ(init.err, refusal);
+    EXPECT_FALSE(c.exists("new"));
     const TarnoResult listed = tarno({"--list"});
     EXPECT_EQ(listed.status, 0);
     EXPECT_EQ(listed.out, "1\tStandard\n2\tGames\n3\tMore games\n");
