@@ -15,6 +15,7 @@
 #include "console/version.h"
 #include "machine/dos/fat/image_error.h"
 #include "machine/profile.h"
+#include "machine/standard_descriptors.h"
 
 namespace {
 
@@ -133,6 +134,9 @@ int run(int argc, char** argv) {
 
 // No run ends in std::terminate: whatever escapes is an internal error.
 int main(int argc, char** argv) {
+    // Before anything is opened: a closed standard descriptor would be the
+    // number the first file opened (an image) gets, and written to as output.
+    if (!tarno::machine::open_closed_standard_descriptors()) return 70;
     try {
         return run(argc, argv);
     } catch (const std::exception& error) {
