@@ -41,6 +41,12 @@ public:
     }
     pid_t pid() const { return pid_; }
     void signal(int number) const { ::kill(pid_, number); }
+    // Whether it has ended; wait() still gives its status after.
+    bool ended() const {
+        siginfo_t info{};
+        return ::waitid(P_PID, static_cast<id_t>(pid_), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+               info.si_pid == pid_;
+    }
     // The status as a shell gives it.
     int wait() {
         int status = 0;
