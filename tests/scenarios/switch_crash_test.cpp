@@ -184,12 +184,16 @@ TEST_P(SwitchCrashTest, StoppedAfterAnyHostCallTheNextRunHasTheOldOrTheNewFiles)
         prepare();
         DyingHost host(calls);
         run_switch(host);
-        if (files() != before && files() != after) ++mixed;
         // The next run, on the host itself, finishes or takes back the switch.
+        const bool left_mixed = files() != before && files() != after;
+        if (left_mixed) ++mixed;
         {
             machine::HeadlessDisplay display;
             machine::HeadlessKeyboard keyboard;
             machine::Machine next(profile(), display, keyboard);
+            // It tells of what it finished.
+            if (left_mixed)
+                EXPECT_EQ(next.drives().half_done_switch(), machine::SwitchOutcome::finished);
         }
         const Files found = files();
         EXPECT_TRUE(found == before || found == after);
