@@ -192,8 +192,9 @@ TEST_P(SwitchCrashTest, StoppedAfterAnyHostCallTheNextRunHasTheOldOrTheNewFiles)
             machine::HeadlessKeyboard keyboard;
             machine::Machine next(profile(), display, keyboard);
             // It tells of what it finished.
-            if (left_mixed)
+            if (left_mixed) {
                 EXPECT_EQ(next.drives().half_done_switch(), machine::SwitchOutcome::finished);
+            }
         }
         const Files found = files();
         EXPECT_TRUE(found == before || found == after);
