@@ -199,13 +199,15 @@ int undo(UnattendedMachine& run) {
                             run.machine.drives().current_directory()};
     const std::vector<std::string_view> changed = changed_since_switch(run.machine.drives());
     swap_kept_pair(run);
-    if (!changed.empty())
+    if (changed.size() == 2)
         tell_on_standard_error(named(changed) +
-                               " changed since the last switch; it is kept now as " +
-                               (changed.size() == 2                  ? "config.prv and autoexec.prv"
-                                : changed[0] == shell::config_target ? "config.prv"
-                                                                     : "autoexec.prv") +
-                               " (tarno --undo again brings it back)");
+                               " changed since the last switch; they are kept now as config.prv "
+                               "and autoexec.prv (tarno --undo again brings them back)");
+    else if (!changed.empty())
+        tell_on_standard_error(
+            named(changed) + " changed since the last switch; it is kept now as " +
+            (changed[0] == shell::config_target ? "config.prv" : "autoexec.prv") +
+            " (tarno --undo again brings it back)");
     print(
         "Put back the c:\\config.sys and c:\\autoexec.bat of before the last switch "
         "(tarno --undo again takes them back)\n");
