@@ -284,8 +284,7 @@ std::optional<FileDigest> Drives::digest(std::string_view dos_path) {
     return digest_of(*file);
 }
 
-std::vector<std::optional<FileDigest>> Drives::switch_files(
-    const std::vector<FileChange>& changes) {
+void Drives::switch_files(const std::vector<FileChange>& changes) {
     struct Staged {
         const Drive* drive = nullptr;
         std::vector<std::string> names;
@@ -338,8 +337,8 @@ std::vector<std::optional<FileDigest>> Drives::switch_files(
         staged.push_back(std::move(file));
     }
     std::optional<HostFolder> home;
+    SwitchRecord record{SwitchRecord::State::intent, ::getpid(), {}};
     if (recorded) {
-        SwitchRecord record{SwitchRecord::State::intent, ::getpid(), {}};
         for (const Staged& file : staged) {
             const fs::path path = file.drive->files->host_path(file.names);
             record.entries.push_back({path.parent_path(), path.filename().string(),
@@ -358,38 +357,27 @@ std::vector<std::optional<FileDigest>> Drives::switch_files(
             }
             write_switch_record(*home, record);
         });
-        for (std::size_t n = 0; n < staged.size(); ++n) {
-            try {
-                staged[n].copy->put_in_place();
-            } catch (const DosFailure& failure) {
-                for (std::size_t back = n; back-- > 0;) staged[back].copy->take_back();
-                try {
-                    remove_switch_record(*home);
-                } catch (const DosFailure&) {
-                    // The next run finds the intent, and finishes the switch.
-                }
-                throw SwitchFailure(failure.error, changes[n].target);
-            }
-        }
-        record.state = SwitchRecord::State::done;
+    }
+    for (std::size_t n = 0; n < staged.size(); ++n) {
         try {
-            write_switch_record(*home, record);
-        } catch (const DosFailure&) {
-            // Every file is in place; the next run sees so, and says done.
-        }
-    } else {
-        for (std::size_t n = 0; n < staged.size(); ++n) {
+            staged[n].copy->put_in_place();
+        } catch (const DosFailure& failure) {
+            for (std::size_t back = n; back-- > 0;) staged[back].copy->take_back();
             try {
-                staged[n].copy->put_in_place();
-            } catch (const DosFailure& failure) {
-                for (std::size_t back = n; back-- > 0;) staged[back].copy->take_back();
-                throw SwitchFailure(failure.error, changes[n].target);
+                if (home) remove_switch_record(*home);
+            } catch (const DosFailure&) {
+                // The next run finds the intent, and finishes the switch.
             }
+            throw SwitchFailure(failure.error, changes[n].target);
         }
     }
-    std::vector<std::optional<FileDigest>> results;
-    for (const Staged& file : staged) results.push_back(file.result);
-    return results;
+    if (!home) return;
+    record.state = SwitchRecord::State::done;
+    try {
+        write_switch_record(*home, record);
+    } catch (const DosFailure&) {
+        // Every file is in place; the next run sees so, and says done.
+    }
 }
 
 std::optional<std::optional<FileDigest>> Drives::put_in_force(std::string_view dos_path) const {

@@ -87,10 +87,9 @@ public:
     // leaves the old files or, once the next run has finished the switch,
     // the new ones; the record then stays as what the switch put in force.
     // Elsewhere the copies are put in place one after the other, and the
-    // ones made are taken back when one fails. Returns the digest of what
-    // each target holds now (nothing for a target that went). Throws
-    // SwitchFailure; every target is then as it was.
-    std::vector<std::optional<FileDigest>> switch_files(const std::vector<FileChange>& changes);
+    // ones made are taken back when one fails. Throws SwitchFailure; every
+    // target is then as it was.
+    void switch_files(const std::vector<FileChange>& changes);
     // What the last recorded switch put in the file a DOS path names: its
     // digest, or nothing inside when the switch made it go. Nothing when no
     // switch recorded the file.
