@@ -38,6 +38,7 @@ int run_on_terminal(const machine::Profile& profile, const machine::TerminalChoi
         lock.emplace(lock_machine(profile));
         drives.emplace(profile.drives, profile.dos.current_directory);
         // A switch a killed run left half-done is finished before anything is read.
+        drives->finish_half_done_switch();
         drives->remove_left_over_copies();
         tell_half_done_switch(*drives);
     } catch (const MachineInUse& in_use) {

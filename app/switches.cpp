@@ -245,6 +245,7 @@ int run_once(std::unique_ptr<UnattendedMachine>& run, const Options& options,
     const pid_t child = machine::start_host_program(profile.restart_command, profile.folder);
     const int status = child < 0 ? command_not_started : signals.wait_for_process_group(child);
     run = std::make_unique<UnattendedMachine>(profile, signals);
+    run->machine.drives().finish_half_done_switch();
     tell_half_done_switch(run->machine.drives());
     const std::vector<std::string_view> changed = changed_since_switch(run->machine.drives());
     if (!changed.empty()) {
@@ -291,6 +292,7 @@ int run_switch(const Options& options, const machine::Profile& profile) {
         else
             lock.emplace(lock_machine(profile));
         run = std::make_unique<UnattendedMachine>(profile, signals);
+        if (lock) run->machine.drives().finish_half_done_switch();
         tell_half_done_switch(run->machine.drives());
         return act(run, options, profile, !lock);
     } catch (const MachineInUse& in_use) {

@@ -260,13 +260,21 @@ void Drives::remove_directory(std::string_view dos_path) {
     located.drive->files->remove_directory(located.names);
 }
 
-void Drives::remove_left_over_copies() {
+void Drives::finish_switches(SwitchWriter writer) {
     for (const Drive& mapping : drives_) {
         if (const auto* folder = dynamic_cast<const FolderFileSystem*>(mapping.files.get())) {
-            const SwitchOutcome outcome = finish_switch(folder->root());
+            const SwitchOutcome outcome = finish_switch(folder->root(), writer);
             if (outcome != SwitchOutcome::none) half_done_switch_ = outcome;
         }
     }
+}
+
+void Drives::finish_half_done_switch() {
+    finish_switches(SwitchWriter::gone);
+}
+
+void Drives::remove_left_over_copies() {
+    finish_switches(SwitchWriter::may_run);
     for (const Drive& mapping : drives_) mapping.files->remove_left_overs();
     // A switch keeps the kept pair in the current directory, the program's.
     if (auto* folder = dynamic_cast<FolderFileSystem*>(drive(current_drive_)->files.get()))
@@ -339,12 +347,12 @@ void Drives::switch_files(const std::vector<FileChange>& changes) {
     std::optional<HostFolder> home;
     SwitchRecord record{SwitchRecord::State::intent, ::getpid(), {}};
     if (recorded) {
-        for (const Staged& file : staged) {
-            const fs::path path = file.drive->files->host_path(file.names);
-            record.entries.push_back({path.parent_path(), path.filename().string(),
-                                      file.copy->waiting_name(), file.result});
-        }
         about(changes.front().target, [&] {
+            for (const Staged& file : staged) {
+                const fs::path path = file.drive->files->host_path(file.names);
+                record.entries.push_back({path.parent_path(), path.filename().string(),
+                                          file.copy->waiting_name(), file.result});
+            }
             const auto& root =
                 dynamic_cast<const FolderFileSystem&>(*staged.front().drive->files).root();
             home = root.duplicate();

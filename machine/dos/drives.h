@@ -97,8 +97,13 @@ public:
     // The same for a switch begun and not yet done (one another run is
     // making): what it will leave in the file once finished.
     std::optional<std::optional<FileDigest>> to_be_put_in_force(std::string_view dos_path) const;
-    // What the opening of the drives did with a switch a killed run left
-    // half-done (remove_left_over_copies finishes it first).
+    // For a run that holds the machine's lock, which tells it that no other
+    // run is making a switch: finishes a switch it finds half-done, whatever
+    // process the pid in its record names now.
+    void finish_half_done_switch();
+    // What the opening of the drives (remove_left_over_copies, which finishes
+    // a switch first) or finish_half_done_switch did with a switch a killed
+    // run left half-done.
     SwitchOutcome half_done_switch() const { return half_done_switch_; }
     // The digest of a file of the drives; nothing when it is missing.
     std::optional<FileDigest> digest(std::string_view dos_path);
@@ -188,6 +193,7 @@ private:
     Located locate(const DosPath& path) const;
     Located locate(std::string_view dos_path) const;
     const Drive* drive(char letter) const;
+    void finish_switches(SwitchWriter writer);
     std::optional<std::optional<FileDigest>> recorded(std::string_view dos_path,
                                                       SwitchRecord::State state) const;
 

@@ -172,9 +172,10 @@ void remove_switch_record(const HostFolder& home) {
     if (host.sync(home.descriptor()) != 0) fail(errno);
 }
 
-SwitchOutcome finish_switch(const HostFolder& home) {
+SwitchOutcome finish_switch(const HostFolder& home, SwitchWriter writer) {
     std::optional<SwitchRecord> record = read_switch_record(home);
-    if (!record || record->state == SwitchRecord::State::done || still_runs(record->writer))
+    if (!record || record->state == SwitchRecord::State::done ||
+        (writer == SwitchWriter::may_run && still_runs(record->writer)))
         return SwitchOutcome::none;
     struct Place {
         std::optional<HostFolder> folder;

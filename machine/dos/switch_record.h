@@ -50,10 +50,15 @@ enum class SwitchOutcome {
     left_as_is,  // neither could be done (the host refused): tried again next time
 };
 
-// Finishes the switch whose intent lies in `home`, unless the run that
-// writes it still runs: rolls it forward when every file is in place or has
-// its whole staged copy waiting, else takes it back; then the record says
-// `done` (or goes, when taken back).
-SwitchOutcome finish_switch(const HostFolder& home);
+// Whether the run that wrote an intent may still be making the switch: a run
+// that holds the machine's lock knows it is not (`gone`); another one goes by
+// the writer's pid, which after a power cut may name an unrelated process.
+enum class SwitchWriter { may_run, gone };
+
+// Finishes the switch whose intent lies in `home`, unless its writer may
+// still run and its pid is a live process: rolls it forward when every file
+// is in place or has its whole staged copy waiting, else takes it back; then
+// the record says `done` (or goes, when taken back).
+SwitchOutcome finish_switch(const HostFolder& home, SwitchWriter writer);
 
 }  // namespace tarno::machine

@@ -23,6 +23,7 @@
 #include "shell/program_state.h"
 #include "shell/slots.h"
 #include "support/headless_run.h"
+#include "support/tarno_process.h"
 #include "texts/fixed_blocks.h"
 
 namespace tarno::testing {
@@ -156,7 +157,6 @@ protected:
         } catch (const console::MachineReset&) {
         } catch (const console::ProgramFailure&) {
         } catch (const console::ProgramEnd&) {
-        } catch (const machine::DosFailure&) {
         }
     }
 
@@ -215,6 +215,53 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) {
         return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
     });
+
+// A listing is a run that takes the machine's lock when it is free: it
+// finishes the switch a stopped run left half-done, whatever process the pid
+// in its record names now (here the test's own, which still runs), and says so.
+TEST(HalfDoneSwitch, AListingFinishesItAndSaysSo) {
+    TempFolder c;
+    const auto prepare = [&] {
+        c.write("bootmenu.cfg", "New\r\n");
+        c.write("syscfg.001", "*      New\r\n");
+        c.write("sysexec.001", ":      New\r\n");
+        c.write("CONFIG.SYS", "*      Old\r\n");
+        c.write("AUTOEXEC.BAT", ":      Old\r\n");
+    };
+    const auto pair = [&] { return c.read("CONFIG.SYS") + c.read("AUTOEXEC.BAT"); };
+    const std::string old_pair = "*      Old\r\n:      Old\r\n";
+    const std::string new_pair = "*      New\r\n:      New\r\n";
+    // The first stop that leaves one file of each.
+    for (int calls = 0;; ++calls) {
+        prepare();
+        {
+            DyingHost host(calls);
+            machine::HeadlessDisplay display;
+            machine::HeadlessKeyboard keyboard;
+            machine::Machine machine(machine::default_profile(c.path()), display, keyboard, host);
+            console::Console console(machine, texts::fixed_blocks());
+            host.arm();
+            shell::ProgramState state;
+            state.slot_names[1] = "New";
+            try {
+                shell::activate_selection(console, state, 1);
+            } catch (const console::ProgramFailure&) {
+            } catch (const console::MachineReset&) {
+            }
+            ASSERT_TRUE(host.died()) << "never mixed";
+        }
+        if (pair() != old_pair && pair() != new_pair) break;
+    }
+    const TarnoResult listed = run_tarno(c, {"--list"});
+    EXPECT_EQ(listed.status, 0);
+    EXPECT_EQ(listed.out, "1\tNew\n");
+    EXPECT_EQ(listed.err,
+              "tarno: a switch that a stopped run left half-done was finished: the new pair is in "
+              "force\n");
+    EXPECT_EQ(pair(), new_pair);
+    EXPECT_EQ(c.read("config.prv") + c.read("autoexec.prv"), old_pair);
+    EXPECT_EQ(run_tarno(c, {"--list"}).err, "");
+}
 
 }  // namespace
 }  // namespace tarno::testing
