@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <limits>
@@ -12,6 +13,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "console/console.h"
@@ -216,6 +218,25 @@ INSTANTIATE_TEST_SUITE_P(
         return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
     });
 
+// F10 of `slot` stopped after `calls` host calls; false when it was not
+// stopped.
+bool stopped_f10(const machine::Profile& profile, int slot, int calls) {
+    DyingHost host(calls);
+    machine::HeadlessDisplay display;
+    machine::HeadlessKeyboard keyboard;
+    machine::Machine machine(profile, display, keyboard, host);
+    console::Console console(machine, texts::fixed_blocks());
+    host.arm();
+    shell::ProgramState state;
+    state.slot_names[slot] = "New";
+    try {
+        shell::activate_selection(console, state, slot);
+    } catch (const console::ProgramFailure&) {
+    } catch (const console::MachineReset&) {
+    }
+    return host.died();
+}
+
 // A listing is a run that takes the machine's lock when it is free: it
 // finishes the switch a stopped run left half-done, whatever process the pid
 // in its record names now (here the test's own, which still runs), and says so.
@@ -234,22 +255,7 @@ TEST(HalfDoneSwitch, AListingFinishesItAndSaysSo) {
     // The first stop that leaves one file of each.
     for (int calls = 0;; ++calls) {
         prepare();
-        {
-            DyingHost host(calls);
-            machine::HeadlessDisplay display;
-            machine::HeadlessKeyboard keyboard;
-            machine::Machine machine(machine::default_profile(c.path()), display, keyboard, host);
-            console::Console console(machine, texts::fixed_blocks());
-            host.arm();
-            shell::ProgramState state;
-            state.slot_names[1] = "New";
-            try {
-                shell::activate_selection(console, state, 1);
-            } catch (const console::ProgramFailure&) {
-            } catch (const console::MachineReset&) {
-            }
-            ASSERT_TRUE(host.died()) << "never mixed";
-        }
+        ASSERT_TRUE(stopped_f10(machine::default_profile(c.path()), 1, calls)) << "never mixed";
         if (pair() != old_pair && pair() != new_pair) break;
     }
     const TarnoResult listed = run_tarno(c, {"--list"});
@@ -261,6 +267,45 @@ TEST(HalfDoneSwitch, AListingFinishesItAndSaysSo) {
     EXPECT_EQ(pair(), new_pair);
     EXPECT_EQ(c.read("config.prv") + c.read("autoexec.prv"), old_pair);
     EXPECT_EQ(run_tarno(c, {"--list"}).err, "");
+}
+
+// While another run holds the machine in the middle of a switch, --current
+// reports the pair that switch leaves, not the mixed files of the moment.
+TEST(HalfDoneSwitch, CurrentWhileTheMachineIsHeldReportsThePairTheSwitchLeaves) {
+    TempFolder c;
+    c.write("bootmenu.cfg", "Old\r\nNew\r\n");
+    c.write("syscfg.001", "*      Old\r\n");
+    c.write("sysexec.001", ":      Old\r\n");
+    c.write("syscfg.002", "*      New\r\n");
+    c.write("sysexec.002", ":      New\r\n");
+    c.write("CONFIG.SYS", "*      Old\r\n");
+    c.write("AUTOEXEC.BAT", ":      Old\r\n");
+    c.write("machine.toml",
+            "[drives]\nC = \".\"\n[restart]\ncommand = ['sh', '-c', 'touch started; while [ ! "
+            "-e go ]; do sleep 0.01; done']\n");
+    TarnoProcess holder(c, {"--machine", "machine.toml", "--once", "1"});
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!c.exists("started") && std::chrono::steady_clock::now() < give_up)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_TRUE(c.exists("started"));
+    // A switch to New, stopped with one file of each.
+    const std::string old_pair = "*      Old\r\n:      Old\r\n";
+    const std::string new_pair = "*      New\r\n:      New\r\n";
+    const auto pair = [&] { return c.read("CONFIG.SYS") + c.read("AUTOEXEC.BAT"); };
+    for (int calls = 0;; ++calls) {
+        for (const auto& entry : std::filesystem::directory_iterator(c.path()))
+            if (entry.path().filename().string().starts_with(".tarno-"))
+                std::filesystem::remove(entry.path());
+        c.write("CONFIG.SYS", "*      Old\r\n");
+        c.write("AUTOEXEC.BAT", ":      Old\r\n");
+        ASSERT_TRUE(stopped_f10(machine::default_profile(c.path()), 2, calls)) << "never mixed";
+        if (pair() != old_pair && pair() != new_pair) break;
+    }
+    const TarnoResult current = run_tarno(c, {"--machine", "machine.toml", "--current"});
+    EXPECT_EQ(current.status, 0);
+    EXPECT_EQ(current.out, "2\tNew\n");
+    c.write("go", "");
+    holder.wait();
 }
 
 }  // namespace
