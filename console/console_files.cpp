@@ -41,6 +41,10 @@ void Console::close_all_files() {
     files_.close_all();
 }
 
+void Console::discard_scratch_file(std::string_view name) noexcept {
+    files_.discard(name);
+}
+
 void Console::print_on_printer(std::string_view text) {
     checkpoint();
     try {
