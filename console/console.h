@@ -97,6 +97,9 @@ public:
     void flush_file(int number);
     void close_file(std::initializer_list<int> numbers);
     void close_all_files();
+    // Whether a file of that name exists (never an error: a name that leads
+    // nowhere names none).
+    bool file_exists(std::string_view name);
     // Removes a scratch file of the running function, closing it first if it
     // is open; no checkpoint and no error, so that it can run while the
     // function is left by an exception (see ScratchFiles).
