@@ -145,8 +145,13 @@ bool TerminalScreen::too_small() const {
 void TerminalScreen::show_notice() {
     if (notice_shown_) return;
     notice_shown_ = true;
-    const std::vector<std::string> lines = size_notice_lines(columns_, rows_);
+    std::vector<std::string> lines = size_notice_lines(columns_, rows_);
     const int top = std::max(0, (rows_ - static_cast<int>(lines.size())) / 2);
+    // Where writing the bottom right cell wraps at once, it would scroll.
+    if (top + static_cast<int>(lines.size()) == rows_ &&
+        lines.back().size() == static_cast<std::size_t>(columns_) &&
+        !encoder_.terminal().wrap_pending)
+        lines.back().pop_back();
     output_.write(encoder_.plain_lines(lines, top + 1));
 }
 
