@@ -10,6 +10,7 @@
 #include <fstream>
 #include <limits>
 #include <map>
+#include <ostream>
 #include <memory>
 #include <optional>
 #include <string>
@@ -85,6 +86,13 @@ struct Switch {
     const char* name;
     bool undo;  // else F10 of slot 1
 };
+
+void PrintTo(const Layout& layout, std::ostream* out) {
+    *out << layout.name;
+}
+void PrintTo(const Switch& kind, std::ostream* out) {
+    *out << kind.name;
+}
 
 class SwitchCrashTest : public ::testing::TestWithParam<std::tuple<Layout, Switch>> {
 protected:
