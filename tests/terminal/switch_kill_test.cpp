@@ -1,6 +1,7 @@
-// SIGKILL at random moments of --activate with large sets: the pair in force
-// is never torn or mixed, whatever the moment, and a killed switch leaves
-// nothing the next run does not clean up.
+// SIGKILL at random moments of --activate with large sets: once the next run
+// has finished or taken back what the killed one began, the pair in force is
+// never torn or mixed, whatever the moment, the kept pair is one pair, and
+// nothing is left behind.
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -63,13 +64,22 @@ TEST(SwitchKill, ActivateKilledAnywhereLeavesTheOldOrTheNewPair) {
         activation.wait();
         if (temporaries_in(folder)) ++inside;
 
+        // The next run, a listing too, finishes the switch or takes it back.
+        ASSERT_EQ(run_tarno(folder, {"--list"}).status, 0);
         const std::string config = folder.read("CONFIG.SYS");
         const std::string autoexec = folder.read("AUTOEXEC.BAT");
         const bool old_pair = config == old_config && autoexec == old_autoexec;
         const bool new_pair = config == new_config && autoexec == new_autoexec;
         ASSERT_TRUE(old_pair || new_pair) << config.size() << " " << autoexec.size();
-        // The next run cleans up and can switch again.
-        ASSERT_EQ(run_tarno(folder, {"--current"}).status, new_pair ? 0 : 1);
+        // Kept: the pair of before, once the new one is in force.
+        const bool kept = folder.exists("config.prv");
+        EXPECT_EQ(kept, new_pair);
+        EXPECT_EQ(folder.exists("autoexec.prv"), kept);
+        if (kept) {
+            EXPECT_EQ(folder.read("config.prv"), old_config);
+            EXPECT_EQ(folder.read("autoexec.prv"), old_autoexec);
+        }
+        EXPECT_EQ(run_tarno(folder, {"--current"}).status, new_pair ? 0 : 1);
         EXPECT_FALSE(temporaries_in(folder));
     }
     // Some kills come while the copies are being made.
