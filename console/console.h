@@ -84,7 +84,7 @@ public:
     void enable_key_event(int key);
     void disable_key_event(int key);
     // Runs at most one pending key event's handler.
-    void checkpoint();
+    void checkpoint() { router_.checkpoint(); }
     // The idle main menu: checkpoints for ever, blocking while none is pending.
     [[noreturn]] void idle();
 
