@@ -35,6 +35,8 @@ ROWS = [
      lambda f, b, c: f >= 0.15 * b),
     ("read_item_beside_awk", "read_item, 100 MB (MB/s)", "awk -F,", ONE, ">= 1.5x",
      lambda f, b, c: f >= 1.5 * b),
+    ("menu_rewrite_beside_awk", "F3's rewrite, 100 MB menu file (MB/s)", "awk -F, {print}", ONE,
+     ">= 1x", lambda f, b, c: f >= b),
     ("activation_beside_cp", "F10, two 50 MB sets (ms)", "cp, cp, fsync", MS, "<= 1x",
      lambda f, b, c: f <= b),
     ("f9_scan_beside_find", "F9, 100,000 dirs (ms)", "find -type d", MS,

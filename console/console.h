@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -92,6 +93,9 @@ public:
     void open_file(std::string_view name, int number, FileMode mode);
     std::string read_item(int number);
     bool at_end_of_file(int number);
+    // at_end_of_file, then read_item, as one operation: the next item, or
+    // nothing at the end.
+    std::optional<std::string> read_next_item(int number);
     void write_text(int number, std::string_view text, bool line_end);
     // What was written to the file reaches it now, in one write.
     void flush_file(int number);

@@ -21,6 +21,11 @@ bool Console::at_end_of_file(int number) {
     return files_.at_end(number);
 }
 
+std::optional<std::string> Console::read_next_item(int number) {
+    checkpoint();
+    return files_.read_next_item(number);
+}
+
 void Console::write_text(int number, std::string_view text, bool line_end) {
     checkpoint();
     files_.write_text(number, text, line_end);

@@ -1,6 +1,7 @@
 #include "console/item_line.h"
 
 #include <algorithm>
+#include <array>
 
 namespace tarno::console {
 
@@ -12,11 +13,19 @@ constexpr char apostrophe = '\'';
 // What read_item drops before an item, quoted or not.
 constexpr std::string_view leading_space = " \t\n";
 
+// The bytes that end a plain item or are dropped from it, one look each.
+constexpr std::array<bool, 256> ends_plain_item = [] {
+    std::array<bool, 256> table{};
+    for (unsigned char byte : {',', '\r', '\n', '\0'}) table[byte] = true;
+    return table;
+}();
+
 // Whether the item, written as it is, reads back unchanged: nothing that ends
 // a plain item or is dropped from it, no blank at its end, and no mark at its
 // start that would make it quoted.
 bool reads_back_plain(std::string_view item) {
-    if (item.find_first_of(std::string_view(",\r\n\0", 4)) != std::string_view::npos) return false;
+    for (const char c : item)
+        if (ends_plain_item[static_cast<unsigned char>(c)]) return false;
     if (!item.empty() && item.back() == ' ') return false;
     return item.empty() || item.front() != quotation_mark;
 }
@@ -25,8 +34,10 @@ bool reads_back_plain(std::string_view item) {
 
 std::string item_line(std::string_view item) {
     const std::size_t start = item.find_first_not_of(leading_space);
-    std::string text(start == std::string_view::npos ? std::string_view() : item.substr(start));
-    if (reads_back_plain(text)) return text;
+    item.remove_prefix(start == std::string_view::npos ? item.size() : start);
+    // Mostly it reads back as it is, and is copied once.
+    if (reads_back_plain(item)) return std::string(item);
+    std::string text(item);
     // Between quotes the item runs to the next mark, so none may stand inside.
     std::replace(text.begin(), text.end(), quotation_mark, apostrophe);
     if (reads_back_plain(text)) return text;
