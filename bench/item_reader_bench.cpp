@@ -15,8 +15,8 @@
 #include "console/item_reader.h"
 #include "editing/menu_file_rewrite.h"
 #include "process_run.h"
-#include "shell/menu_file.h"
 #include "quiet_run.h"
+#include "shell/menu_file.h"
 
 namespace tarno::bench {
 
