@@ -233,6 +233,16 @@ void FrameEncoder::append_pen(std::string& frame, const Pen& pen) {
     append_merged(frame, out);
 }
 
+std::optional<std::uint8_t> FrameEncoder::pen_attribute() const {
+    if (!state_.pen_known) return std::nullopt;
+    for (std::size_t attribute = 0; attribute < pens_.size(); ++attribute) {
+        Pen pen = pens_[attribute];
+        pen.line_drawing = state_.pen.line_drawing;
+        if (pen == state_.pen) return static_cast<std::uint8_t>(attribute);
+    }
+    return std::nullopt;
+}
+
 void FrameEncoder::move_to(std::string& out, const ScreenImage& image, int row, int column) {
     if (state_.row == row && state_.column == column) return;
     // Each move the terminal offers is measured, and the shortest appended.
