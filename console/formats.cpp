@@ -1,5 +1,6 @@
 #include "console/formats.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -62,25 +63,30 @@ std::string format_digit_field(std::string_view format, std::int64_t value) {
     // The text before the field, the number in it, and the text up to the next
     // field: printing stops there, as there is one value only.
     const std::size_t start = format.find('#');
-    std::string out(format.substr(0, start));
-    if (start == std::string_view::npos) return out;
+    if (start == std::string_view::npos) return std::string(format);
     const std::size_t length = field_length(format, start);
-    const std::string_view field = format.substr(start, length);
-    char plain[24];
-    const std::string grouped_number =
-        field.find(',') != std::string_view::npos ? grouped(value) : std::string();
-    const std::string_view number =
-        grouped_number.empty()
-            ? std::string_view(plain, std::to_chars(plain, plain + sizeof plain, value).ptr)
-            : std::string_view(grouped_number);
-    if (number.size() > length) {
-        out += '%';
-    } else {
-        out.append(length - number.size(), ' ');
-    }
-    out += number;
     const std::string_view rest = format.substr(start + length);
-    out += rest.substr(0, rest.find('#'));
+    const std::string_view after = rest.substr(0, rest.find('#'));
+    char plain[24];
+    std::string grouped_number;
+    std::string_view number;
+    if (format.substr(start, length).find(',') != std::string_view::npos) {
+        grouped_number = grouped(value);
+        number = grouped_number;
+    } else {
+        number = std::string_view(plain, std::to_chars(plain, plain + sizeof plain, value).ptr);
+    }
+    const bool fits = number.size() <= length;
+    std::string out(start + (fits ? length : number.size() + 1) + after.size(), ' ');
+    char* next =
+        std::copy(format.begin(), format.begin() + static_cast<std::ptrdiff_t>(start), out.data());
+    if (fits) {
+        next += length - number.size();
+    } else {
+        *next++ = '%';
+    }
+    next = std::copy(number.begin(), number.end(), next);
+    std::copy(after.begin(), after.end(), next);
     return out;
 }
 
