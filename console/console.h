@@ -97,6 +97,8 @@ public:
     // nothing at the end.
     std::optional<std::string> read_next_item(int number);
     void write_text(int number, std::string_view text, bool line_end);
+    // The item so that read_item gives it back whole (item_line), and the line end.
+    void write_item(int number, std::string_view item);
     // What was written to the file reaches it now, in one write.
     void flush_file(int number);
     void close_file(std::initializer_list<int> numbers);

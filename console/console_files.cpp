@@ -31,6 +31,11 @@ void Console::write_text(int number, std::string_view text, bool line_end) {
     files_.write_text(number, text, line_end);
 }
 
+void Console::write_item(int number, std::string_view item) {
+    checkpoint();
+    files_.write_item(number, item);
+}
+
 void Console::flush_file(int number) {
     checkpoint();
     files_.flush(number);

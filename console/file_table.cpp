@@ -6,6 +6,7 @@
 #include <span>
 #include <utility>
 
+#include "console/item_line.h"
 #include "console/item_reader.h"
 #include "console/run_end.h"
 #include "machine/dos/dos_error.h"
@@ -183,6 +184,14 @@ void FileTable::write_text(int number, std::string_view text, bool line_end) {
     pending.append(text);
     if (line_end) pending.append({'\r', '\n'});
     if (file.pending.size() >= write_buffer_size) flush(file);
+}
+
+void FileTable::write_item(int number, std::string_view item) {
+    OpenFile& file = file_for(number, false);
+    std::string& pending = file.pending;
+    append_item_line(pending, item);
+    pending.append({'\r', '\n'});
+    if (pending.size() >= write_buffer_size) flush(file);
 }
 
 void FileTable::flush(int number) {

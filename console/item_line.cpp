@@ -11,7 +11,9 @@ constexpr char quotation_mark = '"';
 constexpr char apostrophe = '\'';
 
 // What read_item drops before an item, quoted or not.
-constexpr std::string_view leading_space = " \t\n";
+constexpr bool is_leading_space(char c) {
+    return c == ' ' || c == '\t' || c == '\n';
+}
 
 // The bytes that end a plain item or are dropped from it, one look each.
 constexpr std::array<bool, 256> ends_plain_item = [] {
@@ -32,16 +34,29 @@ bool reads_back_plain(std::string_view item) {
 
 }  // namespace
 
-std::string item_line(std::string_view item) {
-    const std::size_t start = item.find_first_not_of(leading_space);
-    item.remove_prefix(start == std::string_view::npos ? item.size() : start);
+void append_item_line(std::string& line, std::string_view item) {
+    while (!item.empty() && is_leading_space(item.front())) item.remove_prefix(1);
     // Mostly it reads back as it is, and is copied once.
-    if (reads_back_plain(item)) return std::string(item);
+    if (reads_back_plain(item)) {
+        line.append(item);
+        return;
+    }
     std::string text(item);
     // Between quotes the item runs to the next mark, so none may stand inside.
     std::replace(text.begin(), text.end(), quotation_mark, apostrophe);
-    if (reads_back_plain(text)) return text;
-    return quotation_mark + text + quotation_mark;
+    if (reads_back_plain(text)) {
+        line.append(text);
+        return;
+    }
+    line += quotation_mark;
+    line.append(text);
+    line += quotation_mark;
+}
+
+std::string item_line(std::string_view item) {
+    std::string line;
+    append_item_line(line, item);
+    return line;
 }
 
 }  // namespace tarno::console

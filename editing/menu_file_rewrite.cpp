@@ -3,7 +3,6 @@
 #include <optional>
 #include <string>
 
-#include "console/item_line.h"
 #include "shell/menu_file.h"
 
 namespace tarno::editing {
@@ -22,8 +21,7 @@ void write_menu_draft(console::Console& console, int slot, std::string_view new_
     std::optional<std::string> name = console.read_item(menu_file_number);
     for (int item = 1; name; ++item) {
         // Each item is written so that the next read finds it whole, in its slot.
-        console.write_text(draft_file_number, console::item_line(item == slot ? new_name : *name),
-                           true);
+        console.write_item(draft_file_number, item == slot ? new_name : *name);
         name = console.read_next_item(menu_file_number);
     }
 }
