@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -84,7 +85,7 @@ public:
     void enable_key_event(int key);
     void disable_key_event(int key);
     // Runs at most one pending key event's handler.
-    void checkpoint();
+    void checkpoint() { router_.checkpoint(); }
     // The idle main menu: checkpoints for ever, blocking while none is pending.
     [[noreturn]] void idle();
 
@@ -92,7 +93,12 @@ public:
     void open_file(std::string_view name, int number, FileMode mode);
     std::string read_item(int number);
     bool at_end_of_file(int number);
+    // at_end_of_file, then read_item, as one operation: the next item, or
+    // nothing at the end.
+    std::optional<std::string> read_next_item(int number);
     void write_text(int number, std::string_view text, bool line_end);
+    // The item so that read_item gives it back whole (item_line), and the line end.
+    void write_item(int number, std::string_view item);
     // What was written to the file reaches it now, in one write.
     void flush_file(int number);
     void close_file(std::initializer_list<int> numbers);
