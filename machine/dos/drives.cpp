@@ -2,10 +2,12 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <ctime>
 #include <optional>
 
+#include "machine/dos/atomic_copy.h"
 #include "machine/dos/dos_error.h"
 #include "machine/dos/dos_name.h"
 #include "machine/dos/dos_path.h"
@@ -40,7 +42,8 @@ std::unique_ptr<DriveFileSystem> open_drive(const DriveProfile& mapping, HostCal
 }  // namespace
 
 Drives::Drives(const std::vector<DriveProfile>& drives, const std::string& current_directory,
-               HostCalls& host) {
+               HostCalls& host)
+    : host_(&host) {
     for (const DriveProfile& mapping : drives)
         drives_.push_back(Drive{mapping.letter, mapping.free_space, open_drive(mapping, host)});
     DosPath parsed;
@@ -260,6 +263,38 @@ void Drives::remove_directory(std::string_view dos_path) {
     located.drive->files->remove_directory(located.names);
 }
 
+std::optional<Drives::RecordPlace> Drives::record_place(const Drive& mapping) const {
+    if (const auto* folder = dynamic_cast<const FolderFileSystem*>(mapping.files.get()))
+        return RecordPlace{folder->root().duplicate(), std::string(folder_record_name)};
+    const fs::path image = mapping.files->host_path({});
+    std::optional<HostFolder> beside = HostFolder::open_path(image.parent_path(), *host_);
+    if (!beside) return std::nullopt;
+    return RecordPlace{std::move(*beside), image_record_name(image)};
+}
+
+std::vector<Drives::RecordPlace> Drives::record_places() const {
+    std::vector<RecordPlace> places;
+    std::vector<std::pair<fs::path, std::string>> seen;  // two partitions of one image
+    for (const Drive& mapping : drives_) {
+        std::pair<fs::path, std::string> key{mapping.files->host_path({}), {}};
+        if (std::find(seen.begin(), seen.end(), key) != seen.end()) continue;
+        seen.push_back(std::move(key));
+        if (std::optional<RecordPlace> place = record_place(mapping))
+            places.push_back(std::move(*place));
+    }
+    return places;
+}
+
+std::pair<fs::path, std::string> Drives::record_name_of(const Located& located) const {
+    const fs::path path = located.drive->files->host_path(located.names);
+    if (dynamic_cast<const FolderFileSystem*>(located.drive->files.get()))
+        return {path.parent_path(), path.filename().string()};
+    std::string inside;
+    for (const std::string& name : located.names)
+        inside += (inside.empty() ? "" : "\\") + upper_dos_name(name);
+    return {path, inside};
+}
+
 void Drives::finish_switches(SwitchWriter writer) {
     for (const Drive& mapping : drives_) {
         if (const auto* folder = dynamic_cast<const FolderFileSystem*>(mapping.files.get())) {
@@ -275,7 +310,13 @@ void Drives::finish_half_done_switch() {
 
 void Drives::remove_left_over_copies() {
     finish_switches(SwitchWriter::may_run);
-    for (const Drive& mapping : drives_) mapping.files->remove_left_overs();
+    for (const Drive& mapping : drives_) {
+        mapping.files->remove_left_overs();
+        // An image's record is written beside it, through a temporary file.
+        if (!dynamic_cast<const FolderFileSystem*>(mapping.files.get()))
+            if (const std::optional<RecordPlace> place = record_place(mapping))
+                remove_left_over_temporaries(place->folder);
+    }
     // A switch keeps the kept pair in the current directory, the program's.
     if (auto* folder = dynamic_cast<FolderFileSystem*>(drive(current_drive_)->files.get()))
         folder->remove_left_overs_in(current_path_);
@@ -346,13 +387,15 @@ void Drives::switch_files(const std::vector<FileChange>& changes) {
     }
     std::optional<HostFolder> home;
     SwitchRecord record{SwitchRecord::State::intent, ::getpid(), {}};
+    for (const Staged& file : staged) {
+        auto [folder, name] = about(changes[record.entries.size()].target, [&] {
+            return record_name_of(Located{file.drive, file.names});
+        });
+        record.entries.push_back(
+            {std::move(folder), std::move(name), file.copy->waiting_name(), file.result});
+    }
     if (recorded) {
         about(changes.front().target, [&] {
-            for (const Staged& file : staged) {
-                const fs::path path = file.drive->files->host_path(file.names);
-                record.entries.push_back({path.parent_path(), path.filename().string(),
-                                          file.copy->waiting_name(), file.result});
-            }
             const auto& root =
                 dynamic_cast<const FolderFileSystem&>(*staged.front().drive->files).root();
             home = root.duplicate();
@@ -379,12 +422,17 @@ void Drives::switch_files(const std::vector<FileChange>& changes) {
             throw SwitchFailure(failure.error, changes[n].target);
         }
     }
-    if (!home) return;
     record.state = SwitchRecord::State::done;
     try {
-        write_switch_record(*home, record);
+        if (home) {
+            write_switch_record(*home, record);
+        } else if (!staged.empty()) {
+            if (const std::optional<RecordPlace> place = record_place(*staged.front().drive))
+                write_switch_record(place->folder, record, place->name);
+        }
     } catch (const DosFailure&) {
-        // Every file is in place; the next run sees so, and says done.
+        // Every file is in place; on folders the next run sees so, and says
+        // done. Elsewhere only the later check for a changed file goes without.
     }
 }
 
@@ -399,15 +447,12 @@ std::optional<std::optional<FileDigest>> Drives::to_be_put_in_force(
 
 std::optional<std::optional<FileDigest>> Drives::recorded(std::string_view dos_path,
                                                           SwitchRecord::State state) const {
-    const Located located = locate(dos_path);
-    const fs::path path = located.drive->files->host_path(located.names);
-    for (const Drive& mapping : drives_) {
-        const auto* folder = dynamic_cast<const FolderFileSystem*>(mapping.files.get());
-        if (!folder) continue;
-        const std::optional<SwitchRecord> record = read_switch_record(folder->root());
+    const auto [folder, name] = record_name_of(locate(dos_path));
+    for (const RecordPlace& place : record_places()) {
+        const std::optional<SwitchRecord> record = read_switch_record(place.folder, place.name);
         if (!record || record->state != state) continue;
         for (const SwitchEntry& entry : record->entries)
-            if (entry.folder / entry.target == path) return entry.result;
+            if (entry.folder == folder && entry.target == name) return entry.result;
     }
     return std::nullopt;
 }

@@ -16,7 +16,6 @@ namespace tarno::machine {
 
 namespace {
 
-constexpr const char* record_name = ".tarno-switch";
 // A name the temporary-file cleaner takes for a killed copy's.
 constexpr std::string_view record_temporary_prefix = ".tarno-copy-";
 
@@ -125,7 +124,13 @@ bool exists(const HostFolder& folder, const std::string& name) {
 
 }  // namespace
 
-void write_switch_record(const HostFolder& home, const SwitchRecord& record) {
+std::string image_record_name(const std::filesystem::path& image) {
+    return "." + image.filename().string() + ".tarno-switch";
+}
+
+void write_switch_record(const HostFolder& home, const SwitchRecord& record,
+                         std::string_view name) {
+    const std::string record_name(name);
     const std::string text = record_text(record);
     HostCalls& host = home.host();
     std::string temporary;
@@ -140,8 +145,8 @@ void write_switch_record(const HostFolder& home, const SwitchRecord& record) {
     }
     int error = host.write_all(file.get(), text.data(), text.size());
     if (error == 0 && host.sync(file.get()) != 0) error = errno;
-    if (error == 0 &&
-        host.rename_at(home.descriptor(), temporary.c_str(), home.descriptor(), record_name) != 0)
+    if (error == 0 && host.rename_at(home.descriptor(), temporary.c_str(), home.descriptor(),
+                                     record_name.c_str()) != 0)
         error = errno;
     if (error != 0) {
         host.unlink_at(home.descriptor(), temporary.c_str());
@@ -150,9 +155,10 @@ void write_switch_record(const HostFolder& home, const SwitchRecord& record) {
     if (host.sync(home.descriptor()) != 0) fail(errno);
 }
 
-std::optional<SwitchRecord> read_switch_record(const HostFolder& home) {
-    const FileDescriptor file(
-        home.host().open_at(home.descriptor(), record_name, O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+std::optional<SwitchRecord> read_switch_record(const HostFolder& home, std::string_view name) {
+    const std::string record_name(name);
+    const FileDescriptor file(home.host().open_at(home.descriptor(), record_name.c_str(),
+                                                  O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
     if (!file.is_open()) return std::nullopt;
     std::string text;
     char buffer[4096];
@@ -166,9 +172,10 @@ std::optional<SwitchRecord> read_switch_record(const HostFolder& home) {
     return SwitchRecord{};
 }
 
-void remove_switch_record(const HostFolder& home) {
+void remove_switch_record(const HostFolder& home, std::string_view name) {
     HostCalls& host = home.host();
-    if (host.unlink_at(home.descriptor(), record_name) != 0 && errno != ENOENT) fail(errno);
+    const std::string record_name(name);
+    if (host.unlink_at(home.descriptor(), record_name.c_str()) != 0 && errno != ENOENT) fail(errno);
     if (host.sync(home.descriptor()) != 0) fail(errno);
 }
 

@@ -1,8 +1,10 @@
 #pragma once
-// The record of a switch over host folders: which files it changes, where
-// each one's staged copy waits, and the digest of what each will hold. It
-// lies as ".tarno-switch" (no DOS name, so DOS programs never see it) in the
-// root folder of the drive that holds the start-up files. Written as
+// The record of a switch: which files it changes, where each one's staged
+// copy waits, and the digest of what each will hold. It lies as
+// ".tarno-switch" (no DOS name, so DOS programs never see it) in the root
+// folder of the drive that holds the start-up files; for a drive that is an
+// image, beside the image on the host (image_record_name), as the image has
+// no room for a file DOS cannot see. Written as
 // `intent`, durably, before the first file changes; rewritten as `done` once
 // every file is in place, where it stays as what the switch put in force. A
 // run that finds an `intent` finishes the switch (finish_switch) before it
@@ -13,6 +15,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "machine/dos/file_digest.h"
@@ -21,8 +24,8 @@
 namespace tarno::machine {
 
 struct SwitchEntry {
-    std::filesystem::path folder;      // the host folder that holds the target
-    std::string target;                // the target's name in it
+    std::filesystem::path folder;      // the host folder that holds the target; or its image
+    std::string target;                // the target's name in it; in an image, its DOS path
     std::string waiting;               // the staged copy's name there; empty for a removal
     std::optional<FileDigest> result;  // what the target holds after; nothing: no file
 };
@@ -34,14 +37,22 @@ struct SwitchRecord {
     std::vector<SwitchEntry> entries;
 };
 
-// Replaces the record in `home` in one rename: written to a temporary file,
-// synced, renamed, and the folder synced. Throws DosFailure.
-void write_switch_record(const HostFolder& home, const SwitchRecord& record);
+// The record's name in a folder drive's root.
+constexpr std::string_view folder_record_name = ".tarno-switch";
+// The record's name beside an image, in the image's host folder: one per
+// image, so that machines whose images share a folder keep apart.
+std::string image_record_name(const std::filesystem::path& image);
+
+// Replaces the record `name` in `home` in one rename: written to a temporary
+// file, synced, renamed, and the folder synced. Throws DosFailure.
+void write_switch_record(const HostFolder& home, const SwitchRecord& record,
+                         std::string_view name = folder_record_name);
 // Nothing when there is none. A record that is not whole (a host that lost
 // what it had not synced) reads as an intent without entries.
-std::optional<SwitchRecord> read_switch_record(const HostFolder& home);
+std::optional<SwitchRecord> read_switch_record(const HostFolder& home,
+                                               std::string_view name = folder_record_name);
 // Throws DosFailure.
-void remove_switch_record(const HostFolder& home);
+void remove_switch_record(const HostFolder& home, std::string_view name = folder_record_name);
 
 enum class SwitchOutcome {
     none,        // no half-done switch
