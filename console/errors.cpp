@@ -42,6 +42,8 @@ std::string_view message_of(ErrorCode code) {
             return "Input past end of file";
         case ErrorCode::disk_full:
             return "Disk full";
+        case ErrorCode::write_protect_error:
+            return "Write protect error";
         case ErrorCode::disk_not_ready:
             return "Disk not ready";
         case ErrorCode::device_io_error:
@@ -75,6 +77,8 @@ ErrorCode error_code_of(machine::DosError error) {
             return ErrorCode::bad_file_name;
         case DosError::disk_full:
             return ErrorCode::disk_full;
+        case DosError::write_protected:
+            return ErrorCode::write_protect_error;
         case DosError::not_ready:
             return ErrorCode::disk_not_ready;
         case DosError::io_error:

@@ -29,6 +29,7 @@ enum class ErrorCode {
     bad_file_name,
     input_past_end_of_file,
     disk_full,
+    write_protect_error,
     disk_not_ready,
     device_io_error,
     device_timeout,

@@ -28,6 +28,8 @@ std::string_view message_of(DosError error) {
             return "Access denied";
         case DosError::disk_full:
             return "Insufficient disk space";
+        case DosError::write_protected:
+            return "Write protect error";
         case DosError::not_ready:
             return "Drive not ready";
         case DosError::io_error:

@@ -13,6 +13,7 @@ enum class DosError {
     permission_denied,  // the file is protected against the access
     bad_file_name,
     disk_full,
+    write_protected,  // the disk may not be written
     not_ready,
     io_error,
     device_timeout,

@@ -1,6 +1,6 @@
 // Opening images: which volume of a partitioned image is the drive, which
 // formats are refused and how, damaged file systems refused untouched, the
-// lock, and the repair of what an interrupted update left.
+// lock, and what an interrupted update leaves.
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -296,36 +296,8 @@ TEST(FatImageOpen, ALockedImageIsInUseAndUntouched) {
     EXPECT_EQ(file_bytes(image.path), before);
 }
 
-TEST(FatImageOpen, LostClustersAndUnequalFatsArePutRight) {
-    for (const char* options : {"-F 12", "-F 32 -s 1"}) {
-        SCOPED_TRACE(options);
-        FatImage image;
-        FatImage::make(image, options, std::string(options) == "-F 12" ? 1440 : 34000);
-        image.put("::/KEEP.TXT", "kept");
-        // What a killed replace leaves: a chain of two clusters that no entry
-        // holds, in the first FAT only, and FSInfo's count marked unknown.
-        {
-            ImageFileSystem drive = image.open();
-            const machine::FatGeometry& geometry = drive.geometry();
-            const std::uint64_t fat = geometry.fat_offset;
-            if (geometry.type == machine::FatType::fat12)
-                patch(image.path, fat + 1500 * 3 / 2, {0xDD, 0xF5, 0xFF});  // 1500 -> 1501 -> end
-            else
-                patch(image.path, fat + 1500 * 4, {0xDD, 0x05, 0, 0, 0xFF, 0xFF, 0xFF, 0x0F});
-        }
-        EXPECT_NE(image.fsck_report(), "");
-        {
-            ImageFileSystem drive = image.open();
-            EXPECT_EQ(drive.repairs().lost_clusters_freed, 2u);
-            EXPECT_TRUE(drive.repairs().fat_copies_made_equal);
-        }
-        EXPECT_EQ(image.fsck_report(), "");
-        EXPECT_EQ(image.type("::/KEEP.TXT").output, "kept");
-    }
-}
-
 // Killed at any moment of replaces and handle writes, each file is old or new,
-// and the next open leaves the image clean.
+// and at worst clusters are left in use that no file holds.
 TEST(FatImageOpen, KillsLeaveEveryFileOldOrNew) {
     FatImage image;
     FatImage::make(image, "-F 16 -s 1", 4096);
@@ -354,12 +326,12 @@ TEST(FatImageOpen, KillsLeaveEveryFileOldOrNew) {
         ::kill(child, SIGKILL);
         ::waitpid(child, nullptr, 0);
         {
-            ImageFileSystem drive = image.open();  // frees what the kill left
+            ImageFileSystem drive = image.open();
             const std::string text =
                 read_all(*drive.open(std::vector<std::string>{"CONFIG.SYS"}, FileAccess::read));
             EXPECT_TRUE(text == old_text || text == new_text) << text.size();
         }
-        EXPECT_EQ(image.fsck_report(), "");
+        EXPECT_TRUE(image.fsck_finds_only_left_overs()) << image.fsck().output;
     }
 }
 

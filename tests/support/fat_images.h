@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -163,6 +164,26 @@ struct FatImage {
     std::string fsck_report() const {
         const CommandResult checked = fsck();
         return checked.status == 0 ? "" : checked.output;
+    }
+    // Whether fsck.fat finds nothing but what an interrupted update leaves:
+    // clusters in use that no file holds (and so, on FAT32, FSInfo's count of
+    // free clusters short by them), FAT copies that differ but are intact.
+    bool fsck_finds_only_left_overs() const {
+        const CommandResult checked = fsck();
+        if (checked.status == 0) return true;
+        std::istringstream lines(checked.output);
+        for (std::string line; std::getline(lines, line);) {
+            const bool expected = line.empty() || line.starts_with("fsck.fat ") ||
+                                  line.starts_with("Reclaimed ") ||
+                                  line.starts_with("Free cluster summary wrong") ||
+                                  line.starts_with("  Auto-correcting") ||
+                                  line.starts_with("FATs differ but appear to be intact") ||
+                                  line.starts_with("  Using first FAT") ||
+                                  line.starts_with("Leaving filesystem unchanged") ||
+                                  line.find(" files, ") != std::string::npos;
+            if (!expected) return false;
+        }
+        return true;
     }
     // Every file of the image, by its path ("TARNO/SYSCFG.001"), as mtools
     // reads it.

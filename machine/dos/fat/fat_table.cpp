@@ -21,7 +21,8 @@ std::uint8_t* FatTable::byte_at(std::uint32_t offset) {
     auto found = cache_.find(sector);
     if (found == cache_.end()) {
         CachedSector fresh{std::vector<std::uint8_t>(geometry_.bytes_per_sector), false};
-        io_.read(geometry_.fat_offset + std::uint64_t{sector} * geometry_.bytes_per_sector,
+        io_.read(geometry_.fat_copy_offset(geometry_.active_fat) +
+                     std::uint64_t{sector} * geometry_.bytes_per_sector,
                  fresh.bytes);
         found = cache_.emplace(sector, std::move(fresh)).first;
     }
@@ -65,6 +66,7 @@ std::uint32_t FatTable::link(std::uint32_t cluster) {
 
 void FatTable::set_link(std::uint32_t cluster, std::uint32_t value) {
     if (!is_cluster(cluster)) throw DosFailure(DosError::io_error);
+    io_.prepare_change();
     const std::uint32_t before = link(cluster);  // makes room too
     if (before == free_cluster && value != free_cluster) --free_count_;
     if (before != free_cluster && value == free_cluster) ++free_count_;
@@ -144,27 +146,35 @@ void FatTable::flush() {
         if (cached.dirty) dirty.push_back(sector);
     std::sort(dirty.begin(), dirty.end());
     for (std::uint32_t copy = 0; copy < geometry_.fat_count; ++copy) {
+        if (!geometry_.fats_mirrored && copy != geometry_.active_fat) continue;
         for (const std::uint32_t sector : dirty)
-            io_.write(geometry_.fat_offset + std::uint64_t{copy} * geometry_.fat_bytes +
+            io_.write(geometry_.fat_copy_offset(copy) +
                           std::uint64_t{sector} * geometry_.bytes_per_sector,
                       cache_.at(sector).bytes);
     }
     for (const std::uint32_t sector : dirty) cache_.at(sector).dirty = false;
 }
 
-bool FatTable::mirror_first_copy() {
+bool FatTable::make_copies_equal() {
+    if (!geometry_.fats_mirrored) return false;  // the other copies are not kept
     flush();
     bool differed = false;
-    std::vector<std::uint8_t> first(geometry_.bytes_per_sector);
-    std::vector<std::uint8_t> other(geometry_.bytes_per_sector);
-    for (std::uint32_t at = 0; at < geometry_.fat_bytes; at += geometry_.bytes_per_sector) {
-        io_.read(geometry_.fat_offset + at, first);
-        for (std::uint32_t copy = 1; copy < geometry_.fat_count; ++copy) {
-            const std::uint64_t offset =
-                geometry_.fat_offset + std::uint64_t{copy} * geometry_.fat_bytes + at;
-            io_.read(offset, other);
-            if (other == first) continue;
-            io_.write(offset, first);
+    // A run of sectors at a time; the last run may be shorter.
+    constexpr std::uint32_t run_sectors = 64;
+    const std::uint32_t run_bytes = run_sectors * geometry_.bytes_per_sector;
+    std::vector<std::uint8_t> active(run_bytes);
+    std::vector<std::uint8_t> other(run_bytes);
+    for (std::uint32_t at = 0; at < geometry_.fat_bytes; at += run_bytes) {
+        const std::size_t size = std::min(run_bytes, geometry_.fat_bytes - at);
+        const std::span<std::uint8_t> source(active.data(), size);
+        const std::span<std::uint8_t> copy_bytes(other.data(), size);
+        io_.read(geometry_.fat_copy_offset(geometry_.active_fat) + at, source);
+        for (std::uint32_t copy = 0; copy < geometry_.fat_count; ++copy) {
+            if (copy == geometry_.active_fat) continue;
+            const std::uint64_t offset = geometry_.fat_copy_offset(copy) + at;
+            io_.read(offset, copy_bytes);
+            if (std::equal(source.begin(), source.end(), copy_bytes.begin())) continue;
+            io_.write(offset, source);
             differed = true;
         }
     }

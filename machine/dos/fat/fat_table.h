@@ -1,7 +1,8 @@
 #pragma once
 // The file allocation table: reading and changing cluster links in FAT12, FAT16
-// and FAT32 form, the same change written to every copy of the table, and
-// allocation from the free clusters. Changed sectors are held until flush(), so
+// and FAT32 form, read from the active copy and the same change written to
+// every copy of the table (to the active one alone where FAT32's mirroring is
+// off), and allocation from the free clusters. Changed sectors are held until flush(), so
 // that an update reaches the disk in steps whose order the caller decides.
 
 #include <cstdint>
@@ -40,11 +41,11 @@ public:
     // Marks every cluster of a chain free; stops at damage.
     void free_chain(std::uint32_t first);
 
-    // Writes the changed sectors to every copy, the first copy first.
+    // Writes the changed sectors to every kept copy, the first copy first.
     void flush();
-    // Makes every copy equal to the first, as DOS reads the first. Returns
-    // whether any copy differed.
-    bool mirror_first_copy();
+    // Makes every copy equal to the active one, which is what is read, where
+    // the copies are mirrored. Returns whether any copy differed.
+    bool make_copies_equal();
     // Counts the free clusters afresh; the count is then kept as clusters
     // are allocated and freed.
     void count_free();

@@ -24,12 +24,20 @@ namespace {
 std::unique_ptr<FatVolume> open_volume(const std::filesystem::path& image, const std::string& name,
                                        std::optional<int> partition) {
     FileDescriptor descriptor(::open(image.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY));
+    bool writable = true;
+    if (!descriptor.is_open() && (errno == EACCES || errno == EPERM || errno == EROFS)) {
+        // An image we may not write still serves what only reads; a write is
+        // then the write protect error.
+        descriptor = FileDescriptor(::open(image.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY));
+        writable = false;
+    }
     if (!descriptor.is_open())
         throw ImageError(ImageError::Kind::host,
                          name + ": cannot be opened (" + std::strerror(errno) + ")");
-    lock_image(descriptor.get(), name);
+    lock_image(descriptor.get(), name, writable);
     const VolumeLocation location = locate_volume(descriptor.get(), name, partition);
-    return std::make_unique<FatVolume>(VolumeIo(std::move(descriptor), location), name);
+    return std::make_unique<FatVolume>(VolumeIo(std::move(descriptor), location, image, writable),
+                                       name);
 }
 
 bool is_listed(const FatEntry& entry) {

@@ -22,8 +22,8 @@ struct flock whole_file(short type) {
 
 }  // namespace
 
-void lock_image(int descriptor, const std::string& name) {
-    struct flock lock = whole_file(F_WRLCK);
+void lock_image(int descriptor, const std::string& name, bool writable) {
+    struct flock lock = whole_file(writable ? F_WRLCK : F_RDLCK);
     if (::fcntl(descriptor, F_OFD_SETLK, &lock) == 0) return;
     if (errno != EAGAIN && errno != EACCES)
         throw ImageError(ImageError::Kind::host,

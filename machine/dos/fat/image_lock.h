@@ -7,9 +7,10 @@
 
 namespace tarno::machine {
 
-// Takes a write lock on the open image `descriptor`; it lasts until the
-// descriptor is closed. Throws ImageError (locked) when another program holds
-// a lock on it, naming that program's pid where the host can tell it.
-void lock_image(int descriptor, const std::string& name);
+// Takes a lock on the open image `descriptor`, a write lock when it is
+// `writable`, else a read lock (which still keeps writers off); it lasts until
+// the descriptor is closed. Throws ImageError (locked) when another program
+// holds a lock on it, naming that program's pid where the host can tell it.
+void lock_image(int descriptor, const std::string& name, bool writable);
 
 }  // namespace tarno::machine
