@@ -98,6 +98,7 @@ bool in_force(machine::Drives& drives, int slot) {
 }
 
 int list_slots(UnattendedMachine& run) {
+    for (const std::string& notice : run.machine.drives().notices()) tell_on_standard_error(notice);
     for (int slot = 1; slot <= shell::slot_count; ++slot)
         if (!run.state.slot_names[slot].empty()) print_slot(run, slot);
     return 0;

@@ -4,17 +4,23 @@
 // and removed, copies staged, put in place, taken back and kept, files
 // swapped. Opening either works or fails with an ImageError, every operation
 // either works or fails with a DOS error, and nothing is written past the
-// image's end.
+// image's end. A refused image is left byte for byte, and one that fsck.fat
+// finds clean is never left with more than an interrupted update leaves.
 
 #include <fcntl.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "machine/dos/dos_error.h"
@@ -109,6 +115,44 @@ void read_every_file(ImageFileSystem& drive, DirectoryRef directory, int depth) 
     }
 }
 
+// What fsck.fat -n says of the image: 0 clean, 1 damage or left-overs; for
+// an accepted image, whether anything but left-overs (clusters no file holds,
+// FAT copies that differ, a free count short by those clusters) is reported.
+// Nothing when fsck.fat cannot be run.
+std::optional<bool> fsck_finds_damage(const std::filesystem::path& file) {
+    FILE* pipe = ::popen(("fsck.fat -n '" + file.string() + "' 2>&1").c_str(), "r");
+    if (!pipe) return std::nullopt;
+    std::string output;
+    char buffer[4096];
+    while (const std::size_t got = std::fread(buffer, 1, sizeof buffer, pipe))
+        output.append(buffer, got);
+    const int status = ::pclose(pipe);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) > 1) return std::nullopt;
+    if (WEXITSTATUS(status) == 0) return false;
+    std::size_t start = 0;
+    while (start < output.size()) {
+        std::size_t end = output.find('\n', start);
+        if (end == std::string::npos) end = output.size();
+        const std::string_view line(output.data() + start, end - start);
+        start = end + 1;
+        const bool left_over = line.empty() || line.starts_with("fsck.fat ") ||
+                               line.starts_with("Reclaimed ") ||
+                               line.starts_with("Free cluster summary wrong") ||
+                               line.starts_with("  Auto-correcting") ||
+                               line.starts_with("FATs differ but appear to be intact") ||
+                               line.starts_with("  Using first FAT") ||
+                               line.starts_with("Leaving filesystem unchanged") ||
+                               line.find(" files, ") != std::string_view::npos;
+        if (!left_over) return true;
+    }
+    return false;
+}
+
+std::vector<std::uint8_t> bytes_of(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), {});
+}
+
 template <typename Action>
 void attempt(Action action) {
     try {
@@ -134,8 +178,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             std::abort();
         ::close(descriptor);
     }
+    // Whether fsck.fat finds no damage as it goes in; asked only once it is
+    // accepted.
+    std::optional<bool> clean_before;
     try {
         ImageFileSystem drive(file, "fuzz.img", std::nullopt);
+        if (const std::optional<bool> damage = fsck_finds_damage(file)) clean_before = !*damage;
         attempt([&] { read_every_file(drive, drive.open_directory(path({})), 0); });
         Bytes source;
         attempt([&] { drive.replace(path({"ONE.TXT"}), source); });
@@ -172,9 +220,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         attempt([&] { drive.exchange(path({"SUB", "ONE.PRV"}), path({"ONE.TXT"})); });
         attempt([&] { (void)drive.free_space(); });
     } catch (const ImageError&) {
+        if (bytes_of(file) != image) std::abort();  // refused, and written
     } catch (const DosFailure&) {
         std::abort();  // opening fails with an ImageError only
     }
+    if (clean_before == true && fsck_finds_damage(file) == true) std::abort();
     std::error_code error;
     if (std::filesystem::file_size(file, error) != image.size()) std::abort();
     std::filesystem::remove(file, error);

@@ -261,6 +261,14 @@ void Drives::remove_left_over_copies() {
     for (const Drive& mapping : drives_) mapping.files->remove_left_overs();
 }
 
+std::vector<std::string> Drives::notices() const {
+    std::vector<std::string> said;
+    for (const Drive& mapping : drives_)
+        if (std::string notice = mapping.files->notice(); !notice.empty())
+            said.push_back(std::move(notice));
+    return said;
+}
+
 FreeSpace Drives::free_space(int drive_number) const {
     const char letter =
         drive_number == 0 ? current_drive_ : static_cast<char>('A' + drive_number - 1);

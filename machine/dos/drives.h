@@ -120,6 +120,8 @@ public:
     // behind: temporary files in a folder's root, clusters an image's update
     // left in use.
     void remove_left_over_copies();
+    // Each drive's notice (DriveFileSystem::notice), those that say something.
+    std::vector<std::string> notices() const;
 
     bool has_drive(char letter) const;
     // Drive number 1 = A:, 3 = C:; 0 = the current drive. Cluster counts fit

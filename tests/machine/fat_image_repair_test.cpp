@@ -279,5 +279,26 @@ TEST(FatImageCheck, MirroringOffUsesOnlyTheActiveFat) {
     EXPECT_EQ(image.type("::/NEW.TXT").output, std::string(2000, 'n'));
 }
 
+// A backup renamed over the image while it is open: the path names another
+// disk now, so nothing is written, to the file at the path or to the old one.
+TEST(FatImageCheck, AnImageReplacedWhileOpenIsNotWritten) {
+    FatImage image;
+    FatImage::make(image, "-F 12", 1440);
+    image.put("::/CONFIG.SYS", "old");
+    const std::filesystem::path backup = image.folder.path() / "backup.img";
+    std::filesystem::copy_file(image.path, backup);
+    ImageFileSystem drive = image.open();
+    const std::vector<std::uint8_t> backup_bytes = file_bytes(backup);
+    std::filesystem::rename(backup, image.path);
+    try {
+        write_file(drive, {"CONFIG.SYS"}, "new");
+        ADD_FAILURE() << "written";
+    } catch (const machine::DosFailure& failure) {
+        EXPECT_EQ(failure.error, machine::DosError::not_ready);
+    }
+    EXPECT_EQ(file_bytes(image.path), backup_bytes);
+    EXPECT_EQ(read_all(*drive.open(path({"CONFIG.SYS"}), FileAccess::read)), "old");
+}
+
 }  // namespace
 }  // namespace tarno::testing
