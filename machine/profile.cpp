@@ -183,6 +183,12 @@ private:
     // The message stands at the key, or at the nearest table around it that is
     // there (a key that is missing).
     [[noreturn]] void fail(std::string_view key, std::string_view what) const {
+        fail_at(position_of(key), key, what);
+    }
+
+    // Where a key stands in the file, or the table that holds it when the key
+    // is missing.
+    toml::source_position position_of(std::string_view key) const {
         std::string_view path = key;
         toml::source_position where{1, 1};
         for (;;) {
@@ -195,7 +201,7 @@ private:
             if (dot == std::string_view::npos) break;
             path = path.substr(0, dot);
         }
-        fail_at(where, key, what);
+        return where;
     }
 
     [[noreturn]] void fail_at(const toml::source_position& where, std::string_view key,
@@ -368,6 +374,7 @@ private:
         if (!fs::is_regular_file(status))
             fail(key, drive.image.string() + " is not a file that can hold a disk image");
         drive.image = fs::canonical(drive.image);
+        drive.image_key = place_of(shown_name_, position_of(key)) + key;
     }
 
     void read_drive_table(const toml::table& table, const std::string& name,

@@ -190,6 +190,8 @@ TEST_P(FatImageTest, AFileOverScatteredFreeClustersReadsBackWhole) {
     expect_clean();
 }
 
+// A rename into another directory would take two entry writes (two entries
+// on one chain if killed between): it is refused, and the file stays.
 TEST_P(FatImageTest, DeleteAndRenameTakeTheLongNameWithThem) {
     image.put("::/Long_named_one.txt", "one");
     image.put("::/Long_named_two.txt", "two");
@@ -199,14 +201,20 @@ TEST_P(FatImageTest, DeleteAndRenameTakeTheLongNameWithThem) {
         ImageFileSystem drive = image.open();
         drive.remove(path({"LONG_N~1.TXT"}));
         drive.rename(path({"LONG_N~2.TXT"}), path({"two.txt"}));
-        drive.rename(path({"LONG_N~3.TXT"}), path({"sub", "three.txt"}));
+        try {
+            drive.rename(path({"LONG_N~3.TXT"}), path({"sub", "three.txt"}));
+            ADD_FAILURE() << "renamed into another directory";
+        } catch (const DosFailure& failure) {
+            EXPECT_EQ(failure.error, DosError::access_denied);
+        }
         EXPECT_THROW(drive.remove(path({"LONG_N~1.TXT"})), DosFailure);
         EXPECT_THROW(drive.rename(path({"TWO.TXT"}), path({"SUB"})), DosFailure);
     }
     EXPECT_EQ(image.type("::/TWO.TXT").output, "two");
-    EXPECT_EQ(image.type("::/SUB/THREE.TXT").output, "three");
+    EXPECT_EQ(image.type("::/Long_named_three.txt").output, "three");
     const std::string listing = image.dir("::/", "-a").output;
-    EXPECT_EQ(listing.find("Long_named"), std::string::npos) << listing;
+    EXPECT_EQ(listing.find("Long_named_one"), std::string::npos) << listing;
+    EXPECT_EQ(listing.find("Long_named_two"), std::string::npos) << listing;
     expect_clean();
 }
 

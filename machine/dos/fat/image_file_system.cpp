@@ -203,25 +203,18 @@ void ImageFileSystem::rename(ImagePath from, ImagePath to) {
     if (!source.slot) fail(DosError::file_not_found);
     if (source.slot->entry.is_directory()) fail(DosError::access_denied);
     const Located target = locate(to);
-    if (target.is_root || target.slot) fail(DosError::access_denied);
+    // Into another directory would take two entry writes, and a kill between
+    // would leave two entries on one chain.
+    if (target.is_root || target.slot || !(target.parent == source.parent))
+        fail(DosError::access_denied);
     FatDirectories& directories = volume_->directories();
     FatEntry renamed = source.slot->entry;
     renamed.set_short_name(target.name);
-    if (target.parent == source.parent) {
-        // The long name goes first; then one write renames the file.
-        directories.remove_long_name(*source.slot);
-        volume_->io().sync();
-        directories.write(source.slot->position, renamed);
-        volume_->io().sync();
-        return;
-    }
-    // Into another directory: the new entry, then the old one goes.
-    volume_->begin_change();
-    const std::uint64_t position = directories.free_position(target.parent);
-    directories.write(position, renamed);
+    // The long name goes first; then one write renames the file.
+    directories.remove_long_name(*source.slot);
     volume_->io().sync();
-    directories.remove(*source.slot);
-    volume_->end_change();
+    directories.write(source.slot->position, renamed);
+    volume_->io().sync();
 }
 
 bool ImageFileSystem::same_file(ImagePath first, ImagePath second) {

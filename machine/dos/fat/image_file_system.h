@@ -87,8 +87,9 @@ public:
     // Deletes a file and its long name; file_not_found when missing,
     // access_denied for a directory, permission_denied for a read-only file.
     void remove(ImagePath path);
-    // Renames a file, also into another directory; its long name, which no
-    // longer fits it, goes. An existing target is access_denied.
+    // Renames a file within its directory, in one entry write; its long name,
+    // which no longer fits it, goes first. An existing target, and one in
+    // another directory, is access_denied.
     void rename(ImagePath from, ImagePath to);
 
     // Whether two paths name the same existing file or directory.
