@@ -165,10 +165,7 @@ void write_path_catalogue(const machine::Profile& profile, int drive_count,
     try {
         editing::write_path_catalogue(run.console, drive_count);
     } catch (const console::RunError& error) {
-        std::string message = "the path catalogue cannot be made: ";
-        message += console::message_of(error.code);
-        if (!error.about.empty()) message += ": " + error.about;
-        refuse(message);
+        refuse("the path catalogue cannot be made: " + console::failure_line(error));
     }
 }
 

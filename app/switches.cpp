@@ -40,12 +40,6 @@ struct SwitchFailure {
     std::string message;
 };
 
-std::string failure_line(const console::RunError& error) {
-    std::string line(console::message_of(error.code));
-    if (!error.about.empty()) line += ": " + error.about;
-    return line;
-}
-
 void print(const std::string& text) {
     std::fputs(text.c_str(), stdout);
 }
@@ -257,11 +251,14 @@ int run_switch(const Options& options, const machine::Profile& profile) {
         return failed;
     } catch (const console::RunError& error) {
         std::fflush(stdout);
-        tell_on_standard_error(failure_line(error));
+        tell_on_standard_error(console::failure_line(error));
         return failed;
     } catch (const machine::DosFailure& failure) {
         std::fflush(stdout);
-        tell_on_standard_error(console::message_of(console::error_code_of(failure.error)));
+        std::string line(console::message_of(console::error_code_of(failure.error)));
+        if (const std::string_view reason = console::reason_of(failure.error); !reason.empty())
+            line += "; " + std::string(reason);
+        tell_on_standard_error(line);
         return failed;
     } catch (const machine::HostSignal& signal) {
         std::fflush(stdout);

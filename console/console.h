@@ -148,8 +148,10 @@ private:
     // buffer is emptied before BreakKey leaves.
     std::string edit_entry();
     void finish_report(std::string_view first_line);
-    // Drops the staged copies and ends the run as a failure about `file`.
-    [[noreturn]] void fail_copies(std::string_view file, machine::DosError error);
+    // Drops the staged copies and ends the run as a failure about `file`;
+    // `more` is told after the reason.
+    [[noreturn]] void fail_copies(std::string_view file, machine::DosError error,
+                                  std::string_view more = {});
 
     machine::Machine& machine_;
     Screen screen_;

@@ -34,7 +34,9 @@ void Console::run_command(std::string_view line) {
         machine_.interpreter().run("/C " + std::string(line), output);
     if (screen_.row() == machine::screen_rows) screen_.line_end();
     // A listing cut short is not to be taken for the whole one.
-    if (failure) throw RunError{error_code_of(failure->error), files_.describe(failure->file)};
+    if (failure)
+        throw RunError{error_code_of(failure->error), files_.describe(failure->file),
+                       std::string(reason_of(failure->error))};
 }
 
 void Console::stage_copy(std::string_view from, std::string_view to, std::string_view keep_as) {
@@ -57,16 +59,28 @@ void Console::put_staged_copies_in_place() {
         try {
             staged_[done].copy->put_in_place();
         } catch (const machine::DosFailure& failure) {
-            for (std::size_t back = done; back-- > 0;) staged_[back].copy->take_back();
-            fail_copies(staged_[done].target, failure.error);
+            // What cannot be put back is told: the files are then mixed.
+            std::string not_back;
+            for (std::size_t back = done; back-- > 0;) {
+                bool taken_back = false;
+                try {
+                    taken_back = staged_[back].copy->take_back();
+                } catch (const machine::DosFailure&) {
+                }
+                if (!taken_back) not_back += "; " + staged_[back].target + " could not be put back";
+            }
+            fail_copies(staged_[done].target, failure.error, not_back);
         }
     }
     staged_.clear();
 }
 
-void Console::fail_copies(std::string_view file, machine::DosError error) {
-    const std::string message =
+void Console::fail_copies(std::string_view file, machine::DosError error, std::string_view more) {
+    std::string message =
         std::string(message_of(error_code_of(error))) + ": " + files_.describe(file);
+    if (const std::string_view reason = reason_of(error); !reason.empty())
+        message += "; " + std::string(reason);
+    message += more;
     staged_.clear();
     end_program_with_failure(message);
 }

@@ -1,5 +1,6 @@
 #include "console/errors.h"
 
+#include "console/run_end.h"
 #include "machine/dos/dos_error.h"
 
 namespace tarno::console {
@@ -60,6 +61,12 @@ std::string_view message_of(ErrorCode code) {
     return "Unprintable error";
 }
 
+std::string_view reason_of(machine::DosError error) {
+    if (error == machine::DosError::damaged)
+        return "the drive's file system is damaged (fsck.fat can repair it)";
+    return {};
+}
+
 ErrorCode error_code_of(machine::DosError error) {
     using machine::DosError;
     switch (error) {
@@ -81,6 +88,7 @@ ErrorCode error_code_of(machine::DosError error) {
             return ErrorCode::write_protect_error;
         case DosError::not_ready:
             return ErrorCode::disk_not_ready;
+        case DosError::damaged:  // to DOS, a read that fails
         case DosError::io_error:
             return ErrorCode::device_io_error;
         case DosError::device_timeout:
@@ -91,6 +99,13 @@ ErrorCode error_code_of(machine::DosError error) {
             return ErrorCode::out_of_paper;
     }
     return ErrorCode::unprintable;
+}
+
+std::string failure_line(const RunError& error) {
+    std::string line(message_of(error.code));
+    if (!error.about.empty()) line += ": " + error.about;
+    if (!error.reason.empty()) line += "; " + error.reason;
+    return line;
 }
 
 }  // namespace tarno::console

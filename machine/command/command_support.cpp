@@ -33,6 +33,7 @@ std::string_view message_of(DosError error) {
         case DosError::not_ready:
             return "Drive not ready";
         case DosError::io_error:
+        case DosError::damaged:
         case DosError::device_timeout:
         case DosError::device_fault:
         case DosError::out_of_paper:

@@ -16,6 +16,7 @@ enum class DosError {
     write_protected,  // the disk may not be written
     not_ready,
     io_error,
+    damaged,  // the drive's file system contradicts itself (an image's FAT or directories)
     device_timeout,
     device_fault,
     out_of_paper,

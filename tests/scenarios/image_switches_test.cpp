@@ -97,6 +97,28 @@ TEST_F(ImageSwitchesTest, ListLeavesLostClustersAndSaysSoOnce) {
     EXPECT_EQ(file_bytes(image.path), before);
 }
 
+// Damage that the check at open does not look for (a file longer than its
+// chain) is found while reading: the DOS error, and why, naming fsck.fat.
+TEST_F(ImageSwitchesTest, DamageFoundWhileReadingIsToldAsDamage) {
+    const std::uint64_t entry = [&] {
+        const std::vector<std::uint8_t> bytes = file_bytes(image.path);
+        const std::string name = "BOOTMENUCFG";
+        for (std::uint64_t at = 0; at + 32 <= bytes.size(); at += 32)
+            if (std::equal(name.begin(), name.end(), bytes.begin() + static_cast<long>(at)))
+                return at;
+        return std::uint64_t{0};
+    }();
+    ASSERT_NE(entry, 0u);
+    patch(image.path, entry + 28, {0x00, 0x40});  // 16 KiB in a chain of one cluster
+    const std::vector<std::uint8_t> before = file_bytes(image.path);
+    const TarnoResult listed = tarno({"--list"});
+    EXPECT_EQ(listed.status, 1);
+    EXPECT_EQ(listed.err, "tarno: Device I/O error: bootmenu.cfg (C:\\, image " +
+                              image.path.string() +
+                              "); the drive's file system is damaged (fsck.fat can repair it)\n");
+    EXPECT_EQ(file_bytes(image.path), before);
+}
+
 // An image the user may not write: what only reads works, and a switch is
 // the write protect error, status 1, the image as it was. Root, whom file
 // modes do not stop, runs tarno as another user; then also on a read-only

@@ -91,7 +91,7 @@ void FatDirectories::for_each_position(
     std::uint32_t cluster = directory.first_cluster;
     for (std::uint32_t count = 0; cluster != 0; ++count) {
         if (count >= most_clusters() || !table_.is_cluster(cluster))
-            throw DosFailure(DosError::io_error);
+            throw DosFailure(DosError::damaged);
         if (!visit_block(geometry_.cluster_offset(cluster))) return;
         cluster = table_.next(cluster);
     }

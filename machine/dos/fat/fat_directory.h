@@ -39,7 +39,7 @@ public:
 
     // Every short entry in use, in the directory's order, ".", ".." and the
     // volume label included, until `visit` returns false. A directory chain
-    // that is damaged or longer than a directory can be is DosFailure(io_error).
+    // that is damaged or longer than a directory can be is DosFailure(damaged).
     void for_each(DirectoryRef directory, const std::function<bool(const EntrySlot&)>& visit);
     std::optional<EntrySlot> find(DirectoryRef directory, const ShortName& name);
 

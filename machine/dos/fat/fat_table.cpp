@@ -65,7 +65,7 @@ std::uint32_t FatTable::link(std::uint32_t cluster) {
 }
 
 void FatTable::set_link(std::uint32_t cluster, std::uint32_t value) {
-    if (!is_cluster(cluster)) throw DosFailure(DosError::io_error);
+    if (!is_cluster(cluster)) throw DosFailure(DosError::damaged);
     io_.prepare_change();
     const std::uint32_t before = link(cluster);  // makes room too
     if (before == free_cluster && value != free_cluster) --free_count_;
@@ -104,10 +104,10 @@ void FatTable::set_link(std::uint32_t cluster, std::uint32_t value) {
 }
 
 std::uint32_t FatTable::next(std::uint32_t cluster) {
-    if (!is_cluster(cluster)) throw DosFailure(DosError::io_error);
+    if (!is_cluster(cluster)) throw DosFailure(DosError::damaged);
     const std::uint32_t value = link(cluster);
     if (value == end_of_chain) return 0;
-    if (!is_cluster(value)) throw DosFailure(DosError::io_error);
+    if (!is_cluster(value)) throw DosFailure(DosError::damaged);
     return value;
 }
 

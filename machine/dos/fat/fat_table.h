@@ -32,7 +32,7 @@ public:
     }
 
     // The cluster after `cluster` in its chain, or 0 at its end. A chain that
-    // runs into a free, bad or missing cluster is damage: DosFailure(io_error).
+    // runs into a free, bad or missing cluster is damage: DosFailure(damaged).
     std::uint32_t next(std::uint32_t cluster);
 
     // A free cluster marked as the end of a chain, linked after `previous`

@@ -54,13 +54,13 @@ bool FatVolume::holds_run(std::uint32_t cluster, std::uint32_t offset, std::size
 
 void FatVolume::read_cluster(std::uint32_t cluster, std::uint32_t offset,
                              std::span<std::uint8_t> bytes) {
-    if (!holds_run(cluster, offset, bytes.size())) throw DosFailure(DosError::io_error);
+    if (!holds_run(cluster, offset, bytes.size())) throw DosFailure(DosError::damaged);
     io_.read(geometry_.cluster_offset(cluster) + offset, bytes);
 }
 
 void FatVolume::write_cluster(std::uint32_t cluster, std::uint32_t offset,
                               std::span<const std::uint8_t> bytes) {
-    if (!holds_run(cluster, offset, bytes.size())) throw DosFailure(DosError::io_error);
+    if (!holds_run(cluster, offset, bytes.size())) throw DosFailure(DosError::damaged);
     io_.write(geometry_.cluster_offset(cluster) + offset, bytes);
 }
 

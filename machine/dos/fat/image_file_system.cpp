@@ -59,7 +59,7 @@ ImageFileSystem::ImageFileSystem(const std::filesystem::path& image, const std::
 DirectoryRef ImageFileSystem::subdirectory(const FatEntry& entry) const {
     const std::uint32_t first = entry.first_cluster(volume_->is_fat32());
     if (!entry.is_directory()) fail(DosError::path_not_found);
-    if (first == 0) fail(DosError::io_error);  // no directory of its own: damage
+    if (first == 0) fail(DosError::damaged);  // no directory of its own: damage
     return DirectoryRef{first};
 }
 
