@@ -64,6 +64,8 @@ std::string_view message_of(ErrorCode code) {
 std::string_view reason_of(machine::DosError error) {
     if (error == machine::DosError::damaged)
         return "the drive's file system is damaged (fsck.fat can repair it)";
+    if (error == machine::DosError::directory_full)
+        return "its directory is full (a FAT12/16 root holds a fixed number of entries)";
     return {};
 }
 
@@ -77,6 +79,7 @@ ErrorCode error_code_of(machine::DosError error) {
         case DosError::too_many_files:
             return ErrorCode::too_many_files;
         case DosError::access_denied:
+        case DosError::directory_full:
             return ErrorCode::path_file_access_error;
         case DosError::permission_denied:
             return ErrorCode::permission_denied;

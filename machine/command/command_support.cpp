@@ -24,6 +24,7 @@ std::string_view message_of(DosError error) {
         case DosError::too_many_files:
             return "Too many files open";
         case DosError::access_denied:
+        case DosError::directory_full:
         case DosError::permission_denied:
             return "Access denied";
         case DosError::disk_full:

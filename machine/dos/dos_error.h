@@ -10,6 +10,7 @@ enum class DosError {
     path_not_found,
     too_many_files,
     access_denied,      // the file system refuses the open
+    directory_full,     // no room for another entry: a fixed root, a directory at its largest
     permission_denied,  // the file is protected against the access
     bad_file_name,
     disk_full,

@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -144,6 +145,9 @@ TEST(FatImageOpen, WhatIsNoRawFatVolumeIsRefusedByName) {
         {"QFI\xfb", "dos.img: a qcow2 image"},
         {"KDMV", "dos.img: a VMDK image"},
         {"conectix", "dos.img: a dynamic VHD image"},
+        {"vhdxfile", "dos.img: a VHDX image"},
+        {std::string("QED\0", 4), "dos.img: a QED image"},
+        {"WithoutFreeSpace", "dos.img: a Parallels image"},
         {"", "dos.img: neither a FAT file system nor a partition table"},
     };
     for (const auto& [magic, message] : formats) {
@@ -206,6 +210,16 @@ TEST(FatImageOpen, DamagedFileSystemsAreRefusedUntouched) {
          {{13, {0}}},
          0,
          "dos.img: the boot sector gives zero sectors per cluster"},
+        // Not even plausible as a boot sector: still no partition table.
+        {"zero bytes per sector",
+         {{11, {0, 0}}},
+         0,
+         "dos.img: the boot sector is damaged (fsck.fat can repair it)"},
+        {"three sectors per cluster",
+         {{13, {3}}},
+         0,
+         "dos.img: the boot sector is damaged (fsck.fat can repair it)"},
+        {"no FAT", {{16, {0}}}, 0, "dos.img: the boot sector is damaged (fsck.fat can repair it)"},
         {"truncated",
          {},
          700 * 1024,
@@ -333,6 +347,48 @@ TEST(FatImageOpen, KillsLeaveEveryFileOldOrNew) {
         }
         EXPECT_TRUE(image.fsck_finds_only_left_overs()) << image.fsck().output;
     }
+}
+
+// A flock(2) holder (as some tools take it) keeps Tarno off too; the host
+// does not name it.
+TEST(FatImageOpen, AFlockHolderIsInUseToo) {
+    FatImage image;
+    FatImage::make(image, "-F 12", 720);
+    const machine::FileDescriptor holder(::open(image.path.c_str(), O_RDONLY | O_CLOEXEC));
+    ASSERT_EQ(::flock(holder.get(), LOCK_SH), 0);
+    ImageError::Kind kind{};
+    EXPECT_EQ(open_error(image, std::nullopt, &kind), "dos.img: in use by another program");
+    EXPECT_EQ(kind, ImageError::Kind::locked);
+}
+
+// A GPT disk's master boot record holds one protective partition.
+TEST(FatImageOpen, AGptDiskIsSaidToBeOne) {
+    FatImage image;
+    blank_image(image, 4 * 1024 * 1024);
+    write_table(image.path, 0, {{0xEE, 1, 8191}});
+    EXPECT_EQ(open_error(image),
+              "dos.img: a GPT disk; only master boot record partition tables are read (its FAT "
+              "partition can be copied out to an image of its own with dd)");
+}
+
+// FAT32 below its least count of clusters, as mkfs.fat makes it on request:
+// its fields say FAT32, and so it is read and written, as Linux and fsck.fat
+// take it.
+TEST(FatImageOpen, AFat32WithFewClustersIsFat32) {
+    FatImage image;
+    FatImage::make(image, "-F 32 -s 1", 33200);
+    {
+        ImageFileSystem drive = image.open();
+        EXPECT_EQ(drive.geometry().type, machine::FatType::fat32);
+        EXPECT_LT(drive.geometry().cluster_count, 65525u);
+        const auto file = drive.open(std::vector<std::string>{"A.TXT"}, FileAccess::write);
+        const std::string text(3000, 'f');
+        file->write(std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+    }
+    EXPECT_EQ(image.fsck().status, 0) << image.fsck().output;
+    ImageFileSystem drive = image.open();
+    EXPECT_EQ(read_all(*drive.open(std::vector<std::string>{"A.TXT"}, FileAccess::read)),
+              std::string(3000, 'f'));
 }
 
 }  // namespace

@@ -469,7 +469,7 @@ INSTANTIATE_TEST_SUITE_P(Fat, FatImageTest,
                                            FatKind{"fat32", "-F 32 -s 1 -n TARNO", 34000}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(FatFixedRoot, AFullRootIsAccessDenied) {
+TEST(FatFixedRoot, AFullRootIsAFullDirectory) {
     FatImage image;
     FatImage::make(image, "-F 12 -r 16", 360);
     ImageFileSystem drive = image.open();
@@ -479,7 +479,7 @@ TEST(FatFixedRoot, AFullRootIsAccessDenied) {
         drive.open(path({"ONE.MOR"}), FileAccess::write);
         ADD_FAILURE() << "a 17th file in a root of 16";
     } catch (const DosFailure& failure) {
-        EXPECT_EQ(failure.error, DosError::access_denied);
+        EXPECT_EQ(failure.error, DosError::directory_full);
     }
     EXPECT_EQ(image.fsck_report(), "");
 }

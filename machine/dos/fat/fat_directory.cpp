@@ -135,13 +135,13 @@ std::uint64_t FatDirectories::free_position(DirectoryRef directory) {
         return true;
     });
     if (free) return *free;
-    if (directory.first_cluster == 0) throw DosFailure(DosError::access_denied);
+    if (directory.first_cluster == 0) throw DosFailure(DosError::directory_full);
     std::uint32_t count = 1;
     for (std::uint32_t cluster = directory.first_cluster; cluster != 0; ++count) {
         last_cluster = cluster;
         cluster = table_.next(cluster);
     }
-    if (count > most_clusters()) throw DosFailure(DosError::access_denied);
+    if (count > most_clusters()) throw DosFailure(DosError::directory_full);
     // The new cluster is cleared before the chain reaches it: every entry in
     // it reads as the directory's end.
     const std::uint32_t added = table_.allocate(0);

@@ -45,7 +45,7 @@ public:
 
     // Where a new entry can go: a free entry, or the first of a cluster added
     // to the directory. A full fixed root, or a directory at its largest, is
-    // DosFailure(access_denied), as DOS refuses a file in a full root.
+    // DosFailure(directory_full), to DOS the access denied of a full root.
     std::uint64_t free_position(DirectoryRef directory);
 
     // One entry, in one write within one sector.

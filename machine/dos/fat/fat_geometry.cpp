@@ -80,7 +80,12 @@ FatGeometry read_geometry(const std::uint8_t* boot, std::uint64_t volume_length,
     if (clusters == 0 || clusters > fat32_most_clusters)
         throw damaged("the boot sector gives " + std::to_string(clusters) + " clusters");
     geometry.cluster_count = static_cast<std::uint32_t>(clusters);
-    geometry.type = clusters < fat16_least_clusters   ? FatType::fat12
+    // FAT32's fields (no fixed root, FAT size in the 32-bit field) make a
+    // FAT32 also below its least count of clusters, as Linux and mkfs.fat
+    // take it; otherwise the count decides.
+    const bool fat32_fields = geometry.root_entries == 0 && load16(boot + bpb_fat_sectors_16) == 0;
+    geometry.type = fat32_fields                      ? FatType::fat32
+                    : clusters < fat16_least_clusters ? FatType::fat12
                     : clusters < fat32_least_clusters ? FatType::fat16
                                                       : FatType::fat32;
     geometry.fat_offset = reserved * geometry.bytes_per_sector;

@@ -1,7 +1,8 @@
 #pragma once
 // The shape of a FAT file system, from its boot sector: where the FATs, the
 // root directory and the clusters lie, and which of FAT12, FAT16 and FAT32 it
-// is (by its cluster count, as the FAT's own description decides it).
+// is (by its cluster count, as the FAT's own description decides it, unless
+// its fields are FAT32's).
 
 #include <cstdint>
 #include <string>

@@ -8,9 +8,11 @@
 namespace tarno::machine {
 
 // Takes a lock on the open image `descriptor`, a write lock when it is
-// `writable`, else a read lock (which still keeps writers off); it lasts until
-// the descriptor is closed. Throws ImageError (locked) when another program
-// holds a lock on it, naming that program's pid where the host can tell it.
+// `writable`, else a read lock (which still keeps writers off), both as an
+// open file description lock and as a flock(2) lock; it lasts until the
+// descriptor is closed. Throws ImageError (locked) when another program holds
+// a lock of either kind on it, naming that program's pid where the host can
+// tell it (a record lock's holder).
 void lock_image(int descriptor, const std::string& name, bool writable);
 
 }  // namespace tarno::machine

@@ -66,7 +66,22 @@ void refuse_other_formats(const Sector& first, const std::string& name) {
     // A dynamic or differencing VHD keeps a copy of its footer at the start.
     if (starts_with(first, "conectix"))
         unusable(name + ": a dynamic VHD image" + std::string(convert_hint));
+    if (starts_with(first, "vhdxfile"))
+        unusable(name + ": a VHDX image" + std::string(convert_hint));
+    if (starts_with(first, "QED\0")) unusable(name + ": a QED image" + std::string(convert_hint));
+    if (starts_with(first, "WithoutFreeSpace") || starts_with(first, "WithouFreSpacExt"))
+        unusable(name + ": a Parallels image" + std::string(convert_hint));
 }
+
+// A boot sector that names itself FAT (a jump, then the file system's type
+// where FAT12/16 or FAT32 keep it) but whose parameters cannot be: a damaged
+// FAT file system, not a partition table.
+bool names_itself_fat(const Sector& sector) {
+    const bool jump = (sector[0] == 0xEB && sector[2] == 0x90) || sector[0] == 0xE9;
+    return jump && (starts_with(sector, "FAT1", 54) || starts_with(sector, "FAT32   ", 82));
+}
+
+constexpr std::uint8_t gpt_protective_type = 0xEE;
 
 bool is_fat_type(std::uint8_t type) {
     switch (type) {
@@ -154,6 +169,11 @@ Partition chosen(const std::vector<Partition>& table, const std::string& name,
         if (partition.active && is_fat_type(partition.type)) return partition;
     for (const Partition& partition : table)
         if (is_fat_type(partition.type)) return partition;
+    for (const Partition& partition : table)
+        if (partition.type == gpt_protective_type)
+            unusable(name +
+                     ": a GPT disk; only master boot record partition tables are read (its FAT "
+                     "partition can be copied out to an image of its own with dd)");
     unusable(name + ": the partition table holds no FAT partition");
 }
 
@@ -197,6 +217,9 @@ VolumeLocation locate_volume(int descriptor, const std::string& name,
         if (partition) unusable(name + ": the image holds one file system and no partition table");
         return VolumeLocation{0, size};
     }
+    if (names_itself_fat(first))
+        throw ImageError(ImageError::Kind::damaged,
+                         name + ": the boot sector is damaged (fsck.fat can repair it)");
     if (load16(first.data() + 510) != 0xAA55)
         unusable(name + ": neither a FAT file system nor a partition table");
     const Partition found = chosen(partitions(descriptor, name, first), name, partition);
