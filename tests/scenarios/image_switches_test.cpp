@@ -119,6 +119,27 @@ TEST_F(ImageSwitchesTest, DamageFoundWhileReadingIsToldAsDamage) {
     EXPECT_EQ(file_bytes(image.path), before);
 }
 
+// A fixed root with no free entry for CONFIG.SYS: the DOS error, and why.
+TEST(ImageSwitchesRoot, AFullRootSaysWhy) {
+    FatImage image;
+    FatImage::make(image, "-F 12 -r 16", 360);
+    image.put("::/BOOTMENU.CFG", "Standard\r\n");
+    image.put("::/SYSCFG.001", standard_config);
+    image.put("::/SYSEXEC.001", standard_autoexec);
+    image.put("::/AUTOEXEC.BAT", standard_autoexec);
+    for (int i = 0; i < 12; ++i) image.put("::/FILL" + std::to_string(i) + ".TXT", "x");
+    image.folder.write("machine.toml",
+                       "[drives]\nC = { image = 'dos.img' }\n[dos]\ncurrent_directory = 'C:\\'\n");
+    const TarnoResult activated =
+        run_tarno(image.folder, {"--machine", "machine.toml", "--activate", "1", "--no-restart"});
+    EXPECT_EQ(activated.status, 1);
+    EXPECT_EQ(activated.err, "tarno: Path/File access error: c:\\config.sys (image " +
+                                 image.path.string() +
+                                 "); its directory is full (a FAT12/16 root holds a fixed "
+                                 "number of entries)\n");
+    EXPECT_EQ(image.type("::/AUTOEXEC.BAT").output, standard_autoexec);
+}
+
 // An image the user may not write: what only reads works, and a switch is
 // the write protect error, status 1, the image as it was. Root, whom file
 // modes do not stop, runs tarno as another user; then also on a read-only

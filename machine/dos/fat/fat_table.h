@@ -46,16 +46,23 @@ public:
     // Makes every copy equal to the active one, which is what is read, where
     // the copies are mirrored. Returns whether any copy differed.
     bool make_copies_equal();
-    // Counts the free clusters afresh; the count is then kept as clusters
-    // are allocated and freed.
-    void count_free();
+    // The free clusters as counted, and the first of them; the count is then
+    // kept as clusters are allocated and freed.
+    void set_free(std::uint32_t count, std::uint32_t first_free) {
+        free_count_ = count;
+        hint_ = first_free;
+    }
     std::uint32_t free_count() const { return free_count_; }
     std::uint32_t next_free_hint() const { return hint_; }
 
 private:
-    struct CachedSector {
+    // A run of the table's sectors as read, and the changed bytes in it.
+    struct CachedBlock {
         std::vector<std::uint8_t> bytes;
         bool dirty = false;
+        std::uint32_t dirty_from = 0xFFFFFFFF;  // offsets within the block
+        std::uint32_t dirty_to = 0;
+        std::uint64_t last_use = 0;
     };
     void make_room();
     std::uint8_t* byte_at(std::uint32_t offset);  // within the first copy
@@ -63,7 +70,8 @@ private:
 
     VolumeIo& io_;
     const FatGeometry& geometry_;
-    std::unordered_map<std::uint32_t, CachedSector> cache_;  // by sector within a FAT
+    std::unordered_map<std::uint32_t, CachedBlock> cache_;  // by block within a FAT
+    std::uint64_t uses_ = 0;
     std::uint32_t free_count_ = 0;
     std::uint32_t hint_ = 2;
 };
