@@ -14,6 +14,7 @@
 #include "app/switches.h"
 #include "console/version.h"
 #include "machine/profile.h"
+#include "machine/standard_descriptors.h"
 
 namespace {
 
@@ -48,9 +49,11 @@ constexpr const char* help_text =
     "                  the profile's [restart] command; --no-restart: stop there\n"
     "  --undo          swap the files in force with those the last switch replaced\n"
     "                  (config.prv, autoexec.prv); again to take it back\n"
-    "  --once SLOT     switch, run the [restart] command, switch back when it ends;\n"
-    "                  e.g. a launcher: with command = [\"dosbox\", \"-conf\", \"c.conf\"]\n"
-    "                  in the profile, `tarno --machine pc.toml --once Games`\n"
+    "  --once SLOT     switch, run the [restart] command, switch back when it and\n"
+    "                  what it started in its process group have ended (a second\n"
+    "                  ending signal kills them); e.g. a launcher: with\n"
+    "                  command = [\"dosbox\", \"-conf\", \"c.conf\"] in the profile,\n"
+    "                  `tarno --machine pc.toml --once Games`\n"
     "\n"
     "Keys: the arrows of the numeric keypad pick a configuration. F1 leaves,\n"
     "F2 environment, F3 edit a slot, F4 hardware, F5 help, F6 information,\n"
@@ -128,6 +131,9 @@ int run(int argc, char** argv) {
 
 // No run ends in std::terminate: whatever escapes is an internal error.
 int main(int argc, char** argv) {
+    // Before anything is opened: a closed standard descriptor would be the
+    // number the first file opened (an image) gets, and written to as output.
+    if (!tarno::machine::open_closed_standard_descriptors()) return 70;
     try {
         return run(argc, argv);
     } catch (const std::exception& error) {
