@@ -16,7 +16,6 @@
 #include "machine/dos/dos_error.h"
 #include "machine/dos/drives.h"
 #include "machine/dos/fat/image_error.h"
-#include "machine/dos/image_drive.h"
 #include "machine/machine.h"
 #include "machine/new_profile.h"
 #include "machine/profile.h"
@@ -178,12 +177,7 @@ std::vector<machine::NewDrive> drive_folders(const InitRequest& request) {
             case machine::HostPathKind::missing:
                 refuse(drive + " does not exist");
             case machine::HostPathKind::regular_file:
-                try {
-                    // Checked before anything is made; the lock goes with it.
-                    const machine::ImageDrive check(path, option.path, std::nullopt);
-                } catch (const machine::ImageError& error) {
-                    refuse("drive " + std::string(1, option.letter) + ": " + error.what());
-                }
+                // Opened and checked with the drives, before anything is made.
                 drives.push_back({option.letter, fs::canonical(path), true});
                 continue;
             case machine::HostPathKind::other:
@@ -209,12 +203,14 @@ InitOutcome make_machine(const InitRequest& request, machine::ScriptSignals& sig
 
     const std::vector<machine::NewDrive> new_drives = drive_folders(request);
     std::vector<machine::DriveProfile> drive_profiles;
-    for (const machine::NewDrive& drive : new_drives) {
+    for (std::size_t i = 0; i < new_drives.size(); ++i) {
+        const machine::NewDrive& drive = new_drives[i];
         machine::DriveProfile profile;
         profile.letter = drive.letter;
         if (drive.image) {
             profile.image = drive.folder;
-            profile.image_name = drive.folder.string();
+            profile.image_name = request.drives[i].path;  // as the user named it
+            profile.image_key = "drive " + std::string(1, drive.letter);
         } else {
             profile.folder = drive.folder;
         }
