@@ -12,12 +12,16 @@ namespace tarno::machine {
 
 namespace {
 
+// FSInfo's fields, by their offsets; the names are the FAT description's.
+constexpr std::size_t fsinfo_lead_signature_at = 0;      // FSI_LeadSig
+constexpr std::size_t fsinfo_struct_signature_at = 484;  // FSI_StrucSig
+constexpr std::size_t fsinfo_free_count = 488;           // FSI_Free_Count
+constexpr std::size_t fsinfo_next_free = 492;            // FSI_Nxt_Free
+constexpr std::size_t fsinfo_trail_signature_at = 508;   // FSI_TrailSig
 constexpr std::uint32_t fsinfo_lead_signature = 0x41615252;
 constexpr std::uint32_t fsinfo_struct_signature = 0x61417272;
 constexpr std::uint32_t fsinfo_trail_signature = 0xAA550000;
 constexpr std::uint32_t fsinfo_unknown = 0xFFFFFFFF;
-constexpr std::size_t fsinfo_free_count = 488;
-constexpr std::size_t fsinfo_next_free = 492;
 
 FatGeometry geometry_of(VolumeIo& io, const std::string& name) {
     std::array<std::uint8_t, 512> boot{};
@@ -68,9 +72,9 @@ bool FatVolume::read_fsinfo(std::uint32_t& free_count) {
     if (geometry_.fsinfo_sector == 0) return false;
     std::vector<std::uint8_t> sector(geometry_.bytes_per_sector);
     io_.read(std::uint64_t{geometry_.fsinfo_sector} * geometry_.bytes_per_sector, sector);
-    if (load32(sector.data()) != fsinfo_lead_signature ||
-        load32(sector.data() + 484) != fsinfo_struct_signature ||
-        load32(sector.data() + 508) != fsinfo_trail_signature)
+    if (load32(sector.data() + fsinfo_lead_signature_at) != fsinfo_lead_signature ||
+        load32(sector.data() + fsinfo_struct_signature_at) != fsinfo_struct_signature ||
+        load32(sector.data() + fsinfo_trail_signature_at) != fsinfo_trail_signature)
         return false;
     free_count = load32(sector.data() + fsinfo_free_count);
     return true;

@@ -18,6 +18,16 @@ namespace tarno::machine {
 namespace {
 
 constexpr std::uint64_t sector_size = 512;
+// A partition table sector's fields, by their offsets.
+constexpr std::size_t partition_table_at = 446;  // four entries of 16 bytes
+constexpr std::size_t partition_entry_size = 16;
+constexpr std::size_t entry_boot_flag = 0;
+constexpr std::size_t entry_type = 4;          // the system id
+constexpr std::size_t entry_first_sector = 8;  // from the table's base (LBA)
+constexpr std::size_t entry_sector_count = 12;
+constexpr std::size_t signature_at = 510;  // 0xAA55, also a boot sector's
+constexpr std::uint16_t sector_signature = 0xAA55;
+constexpr std::uint8_t active_flag = 0x80;
 constexpr std::string_view convert_hint =
     ": convert it to a raw image with `qemu-img convert -O raw`";
 // An extended partition's chain longer than this is taken as a loop.
@@ -115,9 +125,11 @@ struct Partition {
 };
 
 Partition entry_of(const Sector& sector, int index, std::uint64_t base, int number) {
-    const std::uint8_t* entry = sector.data() + 446 + 16 * index;
-    return Partition{number, entry[4], entry[0] == 0x80, base + load32(entry + 8) * sector_size,
-                     std::uint64_t{load32(entry + 12)} * sector_size};
+    const std::uint8_t* entry =
+        sector.data() + partition_table_at + partition_entry_size * static_cast<std::size_t>(index);
+    return Partition{number, entry[entry_type], entry[entry_boot_flag] == active_flag,
+                     base + load32(entry + entry_first_sector) * sector_size,
+                     std::uint64_t{load32(entry + entry_sector_count)} * sector_size};
 }
 
 // The primary partitions, then the logical drives in their chain's order.
@@ -136,7 +148,7 @@ std::vector<Partition> partitions(int descriptor, const std::string& name, const
             throw ImageError(ImageError::Kind::damaged,
                              name + ": the chain of logical partitions loops");
         const Sector ebr = read_sector(descriptor, name, next);
-        if (load16(ebr.data() + 510) != 0xAA55)
+        if (load16(ebr.data() + signature_at) != sector_signature)
             throw ImageError(ImageError::Kind::damaged,
                              name + ": a logical partition's table has no signature");
         Partition logical = entry_of(ebr, 0, next, number);
@@ -220,7 +232,7 @@ VolumeLocation locate_volume(int descriptor, const std::string& name,
     if (names_itself_fat(first))
         throw ImageError(ImageError::Kind::damaged,
                          name + ": the boot sector is damaged (fsck.fat can repair it)");
-    if (load16(first.data() + 510) != 0xAA55)
+    if (load16(first.data() + signature_at) != sector_signature)
         unusable(name + ": neither a FAT file system nor a partition table");
     const Partition found = chosen(partitions(descriptor, name, first), name, partition);
     if (found.length == 0 || found.offset >= size || found.length > size - found.offset)
