@@ -26,6 +26,7 @@
 #include "machine/dos/dos_error.h"
 #include "machine/dos/fat/image_error.h"
 #include "machine/dos/fat/image_file_system.h"
+#include "tests/support/fsck_report.h"
 #include "tests/support/string_file.h"
 
 namespace {
@@ -101,10 +102,8 @@ void read_every_file(ImageFileSystem& drive, DirectoryRef directory, int depth) 
     }
 }
 
-// What fsck.fat -n says of the image: 0 clean, 1 damage or left-overs; for
-// an accepted image, whether anything but left-overs (clusters no file holds,
-// FAT copies that differ, a free count short by those clusters) is reported.
-// Nothing when fsck.fat cannot be run.
+// Whether fsck.fat -n reports anything but what an interrupted update
+// leaves; nothing when fsck.fat cannot be run.
 std::optional<bool> fsck_finds_damage(const std::filesystem::path& file) {
     FILE* pipe = ::popen(("fsck.fat -n '" + file.string() + "' 2>&1").c_str(), "r");
     if (!pipe) return std::nullopt;
@@ -115,23 +114,7 @@ std::optional<bool> fsck_finds_damage(const std::filesystem::path& file) {
     const int status = ::pclose(pipe);
     if (!WIFEXITED(status) || WEXITSTATUS(status) > 1) return std::nullopt;
     if (WEXITSTATUS(status) == 0) return false;
-    std::size_t start = 0;
-    while (start < output.size()) {
-        std::size_t end = output.find('\n', start);
-        if (end == std::string::npos) end = output.size();
-        const std::string_view line(output.data() + start, end - start);
-        start = end + 1;
-        const bool left_over = line.empty() || line.starts_with("fsck.fat ") ||
-                               line.starts_with("Reclaimed ") ||
-                               line.starts_with("Free cluster summary wrong") ||
-                               line.starts_with("  Auto-correcting") ||
-                               line.starts_with("FATs differ but appear to be intact") ||
-                               line.starts_with("  Using first FAT") ||
-                               line.starts_with("Leaving filesystem unchanged") ||
-                               line.find(" files, ") != std::string_view::npos;
-        if (!left_over) return true;
-    }
-    return false;
+    return !tarno::testing::fsck_reports_only_left_overs(output);
 }
 
 std::vector<std::uint8_t> bytes_of(const std::filesystem::path& file) {

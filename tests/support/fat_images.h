@@ -11,11 +11,11 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "machine/dos/fat/image_file_system.h"
+#include "support/fsck_report.h"
 #include "support/headless_run.h"
 
 namespace tarno::testing {
@@ -170,20 +170,7 @@ struct FatImage {
     // free clusters short by them), FAT copies that differ but are intact.
     bool fsck_finds_only_left_overs() const {
         const CommandResult checked = fsck();
-        if (checked.status == 0) return true;
-        std::istringstream lines(checked.output);
-        for (std::string line; std::getline(lines, line);) {
-            const bool expected = line.empty() || line.starts_with("fsck.fat ") ||
-                                  line.starts_with("Reclaimed ") ||
-                                  line.starts_with("Free cluster summary wrong") ||
-                                  line.starts_with("  Auto-correcting") ||
-                                  line.starts_with("FATs differ but appear to be intact") ||
-                                  line.starts_with("  Using first FAT") ||
-                                  line.starts_with("Leaving filesystem unchanged") ||
-                                  line.find(" files, ") != std::string::npos;
-            if (!expected) return false;
-        }
-        return true;
+        return checked.status == 0 || fsck_reports_only_left_overs(checked.output);
     }
     // Every file of the image, by its path ("TARNO/SYSCFG.001"), as mtools
     // reads it.
