@@ -68,16 +68,11 @@ std::uint32_t FatTable::link(std::uint32_t cluster) {
             if (value >= 0xFF8) return end_of_chain;
             return value == 0xFF7 ? bad_cluster : value;
         }
-        case FatType::fat16: {
-            const std::uint32_t value = load16(byte_at(cluster * 2));
-            if (value >= 0xFFF8) return end_of_chain;
-            return value == 0xFFF7 ? bad_cluster : value;
-        }
+        case FatType::fat16:
+            return decoded(load16(byte_at(cluster * 2)));
         case FatType::fat32:
-        default: {
-            const std::uint32_t value = load32(byte_at(cluster * 4)) & 0x0FFFFFFF;
-            return value >= 0x0FFFFFF8 ? end_of_chain : value;
-        }
+        default:
+            return decoded(load32(byte_at(cluster * 4)));
     }
 }
 

@@ -169,15 +169,14 @@ void FatVolume::check(const std::string& name) {
     // One pass over the table: the lost clusters and the free ones.
     std::uint32_t free_count = 0;
     std::uint32_t first_free = 0;
-    for (std::uint32_t cluster = 2; cluster <= geometry_.last_cluster(); ++cluster) {
-        const std::uint32_t link = table_.link(cluster);
+    table_.for_each_link([&](std::uint32_t cluster, std::uint32_t link) {
         if (link == FatTable::free_cluster) {
             ++free_count;
             if (first_free == 0) first_free = cluster;
         } else if (!held[cluster] && link != FatTable::bad_cluster) {
             ++repairs_.lost_clusters;
         }
-    }
+    });
     if (repairs_.lost_clusters > 0) held_ = std::move(held);
     table_.set_free(free_count, first_free == 0 ? 2 : first_free);
     has_fsinfo_ = is_fat32() && read_fsinfo(fsinfo_free_count_);
