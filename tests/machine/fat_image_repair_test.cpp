@@ -12,6 +12,7 @@
 
 #include "machine/dos/dos_error.h"
 #include "machine/dos/fat/image_error.h"
+#include "machine/profile.h"
 #include "support/fat_images.h"
 
 namespace tarno::testing {
@@ -298,6 +299,24 @@ TEST(FatImageCheck, AnImageReplacedWhileOpenIsNotWritten) {
     }
     EXPECT_EQ(file_bytes(image.path), backup_bytes);
     EXPECT_EQ(read_all(*drive.open(path({"CONFIG.SYS"}), FileAccess::read)), "old");
+}
+
+// The profile reader only checks that an image is a file: it neither opens
+// nor locks it, so an image held by another program (here, the open drive)
+// still reads as a profile, and the one open of the run is the machine's.
+TEST(FatImageCheck, TheProfileReaderLeavesTheImageToTheMachine) {
+    FatImage image;
+    FatImage::make(image, "-F 12", 720);
+    image.make_directory("::/TARNO");
+    image.folder.write("machine.toml",
+                       "[drives]\nC = { image = 'dos.img' }\n[dos]\ncurrent_directory = "
+                       "'C:\\TARNO'\n");
+    const ImageFileSystem held = image.open();
+    const machine::Profile profile =
+        machine::load_profile(image.folder.path() / "machine.toml", image.folder.path());
+    ASSERT_EQ(profile.drives.size(), 1u);
+    EXPECT_EQ(profile.drives.front().image, std::filesystem::canonical(image.path));
+    EXPECT_EQ(profile.dos.current_directory, "C:\\TARNO");
 }
 
 }  // namespace
