@@ -280,6 +280,22 @@ TEST(FatImageCheck, MirroringOffUsesOnlyTheActiveFat) {
     EXPECT_EQ(image.type("::/NEW.TXT").output, std::string(2000, 'n'));
 }
 
+// Mirroring off, naming a FAT the boot sector does not give: refused as it is.
+TEST(FatImageCheck, AnActiveFatThatIsNotThereIsRefusedUntouched) {
+    FatImage image;
+    FatImage::make(image, "-F 32 -s 1", 34000);
+    patch(image.path, 40, {0x82, 0x00});  // FAT 3 of 2
+    const std::vector<std::uint8_t> before = file_bytes(image.path);
+    try {
+        image.open();
+        ADD_FAILURE() << "opened";
+    } catch (const ImageError& error) {
+        EXPECT_EQ(std::string(error.what()),
+                  "dos.img: the boot sector names FAT 3 of 2 as the active one");
+    }
+    EXPECT_EQ(file_bytes(image.path), before);
+}
+
 // A backup renamed over the image while it is open: the path names another
 // disk now, so nothing is written, to the file at the path or to the old one.
 TEST(FatImageCheck, AnImageReplacedWhileOpenIsNotWritten) {
