@@ -157,15 +157,17 @@ private:
 };
 
 // F9's own scan on a machine that is the new profile, run unattended: it asks
-// nothing, and what TREE prints goes to a screen nobody sees.
-void write_path_catalogue(const machine::Profile& profile, int drive_count,
-                          machine::ScriptSignals& signals) {
+// nothing, and what TREE prints goes to a screen nobody sees. Returns the
+// paths it wrote, counted on the same drives (an image is opened once).
+std::size_t write_path_catalogue(const machine::Profile& profile, int drive_count,
+                                 machine::ScriptSignals& signals) {
     UnattendedMachine run(profile, signals);
     try {
         editing::write_path_catalogue(run.console, drive_count);
     } catch (const console::RunError& error) {
         refuse("the path catalogue cannot be made: " + console::failure_line(error));
     }
+    return count_lines(run.machine.drives(), in_program_directory(editing::path_catalogue_file));
 }
 
 std::vector<machine::NewDrive> drive_folders(const InitRequest& request) {
@@ -246,7 +248,7 @@ InitOutcome make_machine(const InitRequest& request, machine::ScriptSignals& sig
         write_file(made.drives(), current_step, menu);
 
         const std::string text = machine::new_profile_text(folder, new_drives, program_directory);
-        made.release();  // the profile's check and the scan open the images themselves
+        made.release();  // the scan's machine opens the images itself
         machine::Profile profile;
         try {
             profile = machine::parse_profile(text, profile_file, request.working_directory);
@@ -254,9 +256,8 @@ InitOutcome make_machine(const InitRequest& request, machine::ScriptSignals& sig
             refuse(std::string("the profile cannot be written: ") + error.what());
         }
         const int drive_count = hard_drive_count(new_drives);
-        write_path_catalogue(profile, drive_count, signals);
         current_step = in_program_directory(editing::path_catalogue_file);
-        const std::size_t paths = count_lines(made.drives(), current_step);
+        const std::size_t paths = write_path_catalogue(profile, drive_count, signals);
         // An ending signal that came meanwhile takes back what was made; past
         // this point the machine is made whole.
         if (const int signal = signals.ending_signal()) throw machine::HostSignal(signal);
