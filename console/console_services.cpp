@@ -39,50 +39,21 @@ void Console::run_command(std::string_view line) {
                        std::string(reason_of(failure->error))};
 }
 
-void Console::stage_copy(std::string_view from, std::string_view to, std::string_view keep_as) {
+void Console::switch_files(std::initializer_list<FileChange> changes) {
     checkpoint();
-    refresh();  // what the copy is for is on the screen while it runs
+    refresh();  // what the switch is for is on the screen while it runs
+    std::vector<machine::FileChange> files;
+    for (const FileChange& change : changes)
+        files.push_back({std::string(change.target), std::string(change.source), change.kept});
     try {
-        staged_.push_back({std::string(to), machine_.drives().stage_copy(from, to, keep_as)});
-    } catch (const machine::CopyFailure& failure) {
-        using File = machine::CopyFailure::File;
-        fail_copies(failure.file == File::source ? from
-                    : failure.file == File::kept ? keep_as
-                                                 : to,
-                    failure.error);
+        machine_.drives().switch_files(files);
+    } catch (const machine::SwitchFailure& failure) {
+        std::string message = std::string(message_of(error_code_of(failure.error))) + ": " +
+                              files_.describe(failure.file);
+        if (const std::string_view reason = reason_of(failure.error); !reason.empty())
+            message += "; " + std::string(reason);
+        end_program_with_failure(message);
     }
-}
-
-void Console::put_staged_copies_in_place() {
-    checkpoint();
-    for (std::size_t done = 0; done < staged_.size(); ++done) {
-        try {
-            staged_[done].copy->put_in_place();
-        } catch (const machine::DosFailure& failure) {
-            // What cannot be put back is told: the files are then mixed.
-            std::string not_back;
-            for (std::size_t back = done; back-- > 0;) {
-                bool taken_back = false;
-                try {
-                    taken_back = staged_[back].copy->take_back();
-                } catch (const machine::DosFailure&) {
-                }
-                if (!taken_back) not_back += "; " + staged_[back].target + " could not be put back";
-            }
-            fail_copies(staged_[done].target, failure.error, not_back);
-        }
-    }
-    staged_.clear();
-}
-
-void Console::fail_copies(std::string_view file, machine::DosError error, std::string_view more) {
-    std::string message =
-        std::string(message_of(error_code_of(error))) + ": " + files_.describe(file);
-    if (const std::string_view reason = reason_of(error); !reason.empty())
-        message += "; " + std::string(reason);
-    message += more;
-    staged_.clear();
-    end_program_with_failure(message);
 }
 
 std::uint8_t Console::peek_byte(std::uint16_t segment, std::uint16_t offset) {
