@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <ctime>
 #include <optional>
+#include <sstream>
 
 #include "machine/dos/atomic_copy.h"
 #include "machine/dos/dos_error.h"
@@ -31,7 +32,7 @@ std::unique_ptr<DriveFileSystem> open_drive(const DriveProfile& mapping, HostCal
     if (!mapping.image.empty()) {
         try {
             return std::make_unique<ImageDrive>(mapping.image, mapping.image_name,
-                                                mapping.partition);
+                                                mapping.partition, host);
         } catch (const ImageError& error) {
             // An image that cannot serve is the profile's key that names it;
             // a lock is not the profile's fault.
@@ -299,18 +300,27 @@ std::pair<fs::path, std::string> Drives::record_name_of(const Located& located) 
     const fs::path path = located.drive->files->host_path(located.names);
     if (dynamic_cast<const FolderFileSystem*>(located.drive->files.get()))
         return {path.parent_path(), path.filename().string()};
-    std::string inside;
-    for (const std::string& name : located.names)
-        inside += (inside.empty() ? "" : "\\") + upper_dos_name(name);
+    std::string inside = std::string(1, located.drive->letter) + ":";
+    for (const std::string& name : located.names) inside += "\\" + upper_dos_name(name);
     return {path, inside};
 }
 
 void Drives::finish_switches(SwitchWriter writer) {
-    for (const Drive& mapping : drives_) {
-        if (const auto* folder = dynamic_cast<const FolderFileSystem*>(mapping.files.get())) {
-            const SwitchOutcome outcome = finish_switch(folder->root(), writer);
-            if (outcome != SwitchOutcome::none) half_done_switch_ = outcome;
-        }
+    // A target on an image is named by its drive and its path there.
+    const ImageTargets images = [this](const SwitchEntry& entry) -> std::optional<ImageTarget> {
+        if (entry.target.size() < 2 || entry.target[1] != ':') return std::nullopt;
+        const Drive* mapping = drive(entry.target[0]);
+        auto* image = mapping ? dynamic_cast<ImageDrive*>(mapping->files.get()) : nullptr;
+        if (!image || image->host_path({}) != entry.folder) return std::nullopt;
+        std::vector<std::string> path;
+        std::istringstream names(entry.target.substr(2));
+        for (std::string name; std::getline(names, name, '\\');)
+            if (!name.empty()) path.push_back(name);
+        return ImageTarget{image->switch_steps(), std::move(path)};
+    };
+    for (const RecordPlace& place : record_places()) {
+        const SwitchOutcome outcome = finish_switch(place.folder, writer, place.name, images);
+        if (outcome != SwitchOutcome::none) half_done_switch_ = outcome;
     }
 }
 
@@ -349,6 +359,7 @@ void Drives::switch_files(const std::vector<FileChange>& changes) {
         std::vector<std::string> names;
         std::unique_ptr<StagedCopy> copy;
         std::optional<FileDigest> result;
+        std::optional<ImageChange> image;
     };
     // Runs a step; its DosFailure is about `file`.
     const auto about = [](const std::string& file, auto&& step) {
@@ -358,8 +369,25 @@ void Drives::switch_files(const std::vector<FileChange>& changes) {
             throw SwitchFailure(failure.error, file);
         }
     };
+    if (changes.empty()) return;
+    const std::optional<RecordPlace> home = about(changes.front().target, [&] {
+        return record_place(*locate(changes.front().target).drive);
+    });
+    if (!home) throw SwitchFailure(DosError::path_not_found, changes.front().target);
+    SwitchRecord record{SwitchRecord::State::intent, ::getpid(), {}};
+    // The record as it stands while the copies are staged: the files staged
+    // so far, and one that names no drive for each still to come, so that
+    // a run killed meanwhile is taken back.
     std::vector<Staged> staged;
-    bool recorded = !changes.empty();
+    const auto record_so_far = [&](const Staged& current) {
+        SwitchRecord so_far = record;
+        auto [folder, name] = record_name_of(Located{current.drive, current.names});
+        so_far.entries.push_back(
+            {std::move(folder), std::move(name), {}, current.result, current.image});
+        for (std::size_t n = so_far.entries.size(); n < changes.size(); ++n)
+            so_far.entries.push_back({{}, {}, {}, std::nullopt, ImageChange{}});
+        write_switch_record(home->folder, so_far, home->name);
+    };
     for (const FileChange& change : changes) {
         Staged file;
         std::unique_ptr<DosFile> input = about(change.source, [&]() -> std::unique_ptr<DosFile> {
@@ -378,71 +406,76 @@ void Drives::switch_files(const std::vector<FileChange>& changes) {
             const EntryKind kind = files.find(file.names).kind;
             if (kind != EntryKind::missing && kind != EntryKind::file)
                 fail(DosError::access_denied);
+            auto* folder = dynamic_cast<FolderFileSystem*>(&files);
+            auto* image = dynamic_cast<ImageDrive*>(&files);
+            if (image) file.image = ImageChange{0, 0, image->switch_steps().entry(file.names)};
             if (input) {
                 file.result = digest_of(*input);
                 input->seek(0);
                 const Located source = locate(change.source);
-                auto* folder = dynamic_cast<FolderFileSystem*>(&files);
-                // A file kept on its own drive is a link to it, not a copy.
-                file.copy =
-                    folder && change.kept && source.drive == file.drive
-                        ? folder->stage_link(file.names, source.names)
-                        : files.stage_replace(file.names, *input, input->modified(), std::nullopt);
+                if (image) {
+                    // The chain is named in the record before it is on the disk.
+                    file.image->chain.reset();
+                    file.image->written = input->modified();
+                    auto copy = image->stage_recorded_replace(file.names, *input, input->modified(),
+                                                              [&](std::uint32_t first) {
+                                                                  file.image->chain = first;
+                                                                  record_so_far(file);
+                                                              });
+                    file.image->chain = copy->first_cluster();
+                    file.copy = std::move(copy);
+                } else if (folder && change.kept && source.drive == file.drive) {
+                    // A file kept on its own drive is a link to it, not a copy.
+                    file.copy = folder->stage_link(file.names, source.names);
+                } else {
+                    file.copy =
+                        files.stage_replace(file.names, *input, input->modified(), std::nullopt);
+                }
             } else {
                 file.copy = files.stage_removal(file.names);
             }
         });
-        recorded = recorded && dynamic_cast<const FolderFileSystem*>(file.drive->files.get());
-        staged.push_back(std::move(file));
-    }
-    std::optional<HostFolder> home;
-    SwitchRecord record{SwitchRecord::State::intent, ::getpid(), {}};
-    for (const Staged& file : staged) {
-        auto [folder, name] = about(changes[record.entries.size()].target, [&] {
+        auto [folder, name] = about(change.target, [&] {
             return record_name_of(Located{file.drive, file.names});
         });
-        record.entries.push_back(
-            {std::move(folder), std::move(name), file.copy->waiting_name(), file.result});
+        record.entries.push_back({std::move(folder), std::move(name), file.copy->waiting_name(),
+                                  file.result, file.image});
+        staged.push_back(std::move(file));
     }
-    if (recorded) {
-        about(changes.front().target, [&] {
-            const auto& root =
-                dynamic_cast<const FolderFileSystem&>(*staged.front().drive->files).root();
-            home = root.duplicate();
-            // The staged copies' entries reach the disk before the record does.
-            for (const SwitchEntry& entry : record.entries) {
-                if (const std::optional<HostFolder> folder =
-                        HostFolder::open_path(entry.folder, root.host()))
-                    if (root.host().sync(folder->descriptor()) != 0)
-                        throw DosFailure(dos_error_from_errno(errno));
-            }
-            write_switch_record(*home, record);
-        });
-    }
+    about(changes.front().target, [&] {
+        // The staged copies' entries reach the disk before the record does.
+        for (const SwitchEntry& entry : record.entries) {
+            if (entry.image) continue;  // synced as it was staged
+            if (const std::optional<HostFolder> folder =
+                    HostFolder::open_path(entry.folder, *host_))
+                if (host_->sync(folder->descriptor()) != 0)
+                    throw DosFailure(dos_error_from_errno(errno));
+        }
+        write_switch_record(home->folder, record, home->name);
+    });
     for (std::size_t n = 0; n < staged.size(); ++n) {
         try {
             staged[n].copy->put_in_place();
         } catch (const DosFailure& failure) {
-            for (std::size_t back = n; back-- > 0;) staged[back].copy->take_back();
+            bool back = true;
+            for (std::size_t made = n; made-- > 0;) back = staged[made].copy->take_back() && back;
+            staged.clear();  // an image's staged chains are freed
             try {
-                if (home) remove_switch_record(*home);
+                if (back) remove_switch_record(home->folder, home->name);
             } catch (const DosFailure&) {
                 // The next run finds the intent, and finishes the switch.
             }
             throw SwitchFailure(failure.error, changes[n].target);
         }
     }
+    // The old contents go (on an image, the chains no entry holds now): a run
+    // killed meanwhile finds every file in place, and frees what is left.
+    staged.clear();
     record.state = SwitchRecord::State::done;
     try {
-        if (home) {
-            write_switch_record(*home, record);
-        } else if (!staged.empty()) {
-            if (const std::optional<RecordPlace> place = record_place(*staged.front().drive))
-                write_switch_record(place->folder, record, place->name);
-        }
+        write_switch_record(home->folder, record, home->name);
     } catch (const DosFailure&) {
-        // Every file is in place; on folders the next run sees so, and says
-        // done. Elsewhere only the later check for a changed file goes without.
+        // Every file is in place; the next run sees so, and says done.
     }
 }
 

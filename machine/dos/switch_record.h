@@ -12,22 +12,36 @@
 
 #include <sys/types.h>
 
+#include <cstdint>
+#include <ctime>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "machine/dos/fat/fat_entry.h"
+#include "machine/dos/fat/image_switch_steps.h"
 #include "machine/dos/file_digest.h"
 #include "machine/dos/host_folder.h"
 
 namespace tarno::machine {
+
+// For a target on an image, what a later run needs to finish or take back
+// its change: the staged copy's chain, its date, and the entry before.
+struct ImageChange {
+    std::optional<std::uint32_t> chain;  // first cluster, 0 for none; nothing: not staged yet
+    std::time_t written = 0;
+    std::optional<FatEntry> old_entry;  // nothing: the file did not exist
+};
 
 struct SwitchEntry {
     std::filesystem::path folder;      // the host folder that holds the target; or its image
     std::string target;                // the target's name in it; in an image, its DOS path
     std::string waiting;               // the staged copy's name there; empty for a removal
     std::optional<FileDigest> result;  // what the target holds after; nothing: no file
+    std::optional<ImageChange> image;  // for a target on an image
 };
 
 struct SwitchRecord {
@@ -66,10 +80,23 @@ enum class SwitchOutcome {
 // the writer's pid, which after a power cut may name an unrelated process.
 enum class SwitchWriter { may_run, gone };
 
-// Finishes the switch whose intent lies in `home`, unless its writer may
-// still run and its pid is a live process: rolls it forward when every file
-// is in place or has its whole staged copy waiting, else takes it back; then
-// the record says `done` (or goes, when taken back).
-SwitchOutcome finish_switch(const HostFolder& home, SwitchWriter writer);
+// A target on an image, reached by the run that finishes a switch: the
+// image's steps and the target's path in it; nothing for an image that is
+// not open now.
+struct ImageTarget {
+    ImageSwitchSteps steps;
+    std::vector<std::string> path;
+};
+using ImageTargets = std::function<std::optional<ImageTarget>(const SwitchEntry&)>;
+
+// Finishes the switch whose intent lies in `home` as `name`, unless its
+// writer may still run and its pid is a live process: rolls it forward when
+// every file is in place or has its whole staged copy waiting (on an image,
+// its chain whole with the bytes the digest names), else takes it back; then
+// the record says `done` (or goes, when taken back). On an image, the chains
+// that no entry holds after it are freed: a later run knows no others for
+// Tarno's own.
+SwitchOutcome finish_switch(const HostFolder& home, SwitchWriter writer, std::string_view name,
+                            const ImageTargets& images);
 
 }  // namespace tarno::machine
