@@ -33,6 +33,7 @@ namespace {
 struct Layout {
     const char* name;
     const char* program_directory;  // where the kept pair and the set files lie
+    bool c_is_a_folder = false;     // C: a host folder, the program directory on D:'s image
 };
 
 struct Switch {
@@ -47,6 +48,9 @@ void PrintTo(const Switch& kind, std::ostream* out) {
     *out << kind.name;
 }
 
+const std::string old_config = "*      Old\r\nFILES=20\r\n";
+const std::string old_autoexec = ":      Old\r\nPATH C:\\DOS\r\n";
+
 // The four files a switch changes, by DOS path; nothing for a missing one.
 using Files = std::map<std::string, std::optional<std::string>>;
 
@@ -57,6 +61,7 @@ protected:
     bool on_d() const { return layout().program_directory[0] == 'D'; }
     // The program directory's image, and the directory there ("::/TARNO").
     const FatImage& program_image() const { return on_d() ? d : c; }
+    std::filesystem::path c_folder() const { return c.folder.path() / "c"; }
     std::string program() const {
         return std::string("::/") +
                (std::string(layout().program_directory).size() > 3 ? "TARNO/" : "");
@@ -66,8 +71,8 @@ protected:
         d.path = c.folder.path() / "d.img";
         FatImage::make(c, "-F 12", 1440);
         FatImage::make(d, "-F 12", 1440);
-        c.put("::/CONFIG.SYS", "*      Old\r\nFILES=20\r\n");
-        c.put("::/AUTOEXEC.BAT", ":      Old\r\nPATH C:\\DOS\r\n");
+        c.put("::/CONFIG.SYS", old_config);
+        c.put("::/AUTOEXEC.BAT", old_autoexec);
         if (program() != "::/") program_image().make_directory("::/TARNO");
         program_image().put(program() + "SYSCFG.001", "*      New\r\nFILES=40\r\n");
         program_image().put(program() + "SYSEXEC.001", ":      New\r\nPATH C:\\NEW\r\n");
@@ -82,6 +87,10 @@ protected:
                 std::filesystem::remove(entry.path());
         std::ofstream(c.path, std::ios::binary) << prepared[0];
         std::ofstream(d.path, std::ios::binary) << prepared[1];
+        std::filesystem::remove_all(c_folder());
+        std::filesystem::create_directory(c_folder());
+        std::ofstream(c_folder() / "CONFIG.SYS", std::ios::binary) << old_config;
+        std::ofstream(c_folder() / "AUTOEXEC.BAT", std::ios::binary) << old_autoexec;
     }
 
     machine::Profile profile() const {
@@ -92,6 +101,7 @@ protected:
             drive.letter = letter;
             drive.image = image->path;
             drive.image_name = image->path.filename().string();
+            if (letter == 'C' && layout().c_is_a_folder) drive = {'C', c_folder(), std::nullopt};
             profile.drives.push_back(drive);
         }
         profile.dos.current_directory = layout().program_directory;
@@ -105,13 +115,19 @@ protected:
               std::pair{&c, std::string("::/AUTOEXEC.BAT")},
               std::pair{&program_image(), program() + "CONFIG.PRV"},
               std::pair{&program_image(), program() + "AUTOEXEC.PRV"}}) {
+            if (image == &c && layout().c_is_a_folder) {
+                const std::filesystem::path host = c_folder() / path.substr(3);
+                found[path] =
+                    std::filesystem::exists(host) ? std::optional(read(host)) : std::nullopt;
+                continue;
+            }
             const CommandResult typed = image->type(path);
             found[path] = typed.status == 0 ? std::optional(typed.output) : std::nullopt;
         }
         return found;
     }
     bool left_overs() const {
-        for (const auto& entry : std::filesystem::directory_iterator(c.folder.path()))
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(c.folder.path()))
             if (entry.path().filename().string().starts_with(".tarno-copy-")) return true;
         return false;
     }
@@ -188,11 +204,12 @@ TEST_P(ImageSwitchCrashTest, StoppedAfterAnyHostCallTheNextRunHasTheOldOrTheNewF
 
 INSTANTIATE_TEST_SUITE_P(
     Images, ImageSwitchCrashTest,
-    ::testing::Combine(::testing::Values(Layout{"program_directory_on_c", "C:\\TARNO"},
-                                         Layout{"program_directory_on_d", "D:\\TARNO"},
-                                         Layout{"all_in_the_root", "C:\\"}),
-                       ::testing::Values(Switch{"f10", false},
-                                         Switch{"undo_and_once_put_back", true})),
+    ::testing::Combine(
+        ::testing::Values(Layout{"program_directory_on_c", "C:\\TARNO"},
+                          Layout{"program_directory_on_d", "D:\\TARNO"},
+                          Layout{"all_in_the_root", "C:\\"},
+                          Layout{"c_a_folder_program_directory_on_d", "D:\\TARNO", true}),
+        ::testing::Values(Switch{"f10", false}, Switch{"undo_and_once_put_back", true})),
     [](const auto& info) {
         return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
     });
