@@ -17,7 +17,6 @@
 #include "machine/dos/dos_error.h"
 #include "machine/dos/drives.h"
 #include "machine/dos/fat/image_error.h"
-#include "machine/dos/image_drive.h"
 #include "machine/machine.h"
 #include "machine/new_profile.h"
 #include "machine/profile.h"
@@ -159,18 +158,17 @@ private:
 };
 
 // F9's own scan on a machine that is the new profile, run unattended: it asks
-// nothing, and what TREE prints goes to a screen nobody sees.
-void write_path_catalogue(const machine::Profile& profile, int drive_count,
-                          machine::ScriptSignals& signals) {
+// nothing, and what TREE prints goes to a screen nobody sees. Returns the
+// paths it wrote, counted on the same drives (an image is opened once).
+std::size_t write_path_catalogue(const machine::Profile& profile, int drive_count,
+                                 machine::ScriptSignals& signals) {
     UnattendedMachine run(profile, signals);
     try {
         editing::write_path_catalogue(run.console, drive_count);
     } catch (const console::RunError& error) {
-        std::string message = "the path catalogue cannot be made: ";
-        message += console::message_of(error.code);
-        if (!error.about.empty()) message += ": " + error.about;
-        refuse(message);
+        refuse("the path catalogue cannot be made: " + console::failure_line(error));
     }
+    return count_lines(run.machine.drives(), in_program_directory(editing::path_catalogue_file));
 }
 
 std::vector<machine::NewDrive> drive_folders(const InitRequest& request) {
@@ -182,12 +180,7 @@ std::vector<machine::NewDrive> drive_folders(const InitRequest& request) {
             case machine::HostPathKind::missing:
                 refuse(drive + " does not exist");
             case machine::HostPathKind::regular_file:
-                try {
-                    // Checked before anything is made; the lock goes with it.
-                    const machine::ImageDrive check(path, option.path, std::nullopt);
-                } catch (const machine::ImageError& error) {
-                    refuse("drive " + std::string(1, option.letter) + ": " + error.what());
-                }
+                // Opened and checked with the drives, before anything is made.
                 drives.push_back({option.letter, fs::canonical(path), true});
                 continue;
             case machine::HostPathKind::other:
@@ -213,12 +206,14 @@ InitOutcome make_machine(const InitRequest& request, machine::ScriptSignals& sig
 
     const std::vector<machine::NewDrive> new_drives = drive_folders(request);
     std::vector<machine::DriveProfile> drive_profiles;
-    for (const machine::NewDrive& drive : new_drives) {
+    for (std::size_t i = 0; i < new_drives.size(); ++i) {
+        const machine::NewDrive& drive = new_drives[i];
         machine::DriveProfile profile;
         profile.letter = drive.letter;
         if (drive.image) {
             profile.image = drive.folder;
-            profile.image_name = drive.folder.string();
+            profile.image_name = request.drives[i].path;  // as the user named it
+            profile.image_key = "drive " + std::string(1, drive.letter);
         } else {
             profile.folder = drive.folder;
         }
@@ -260,7 +255,7 @@ InitOutcome make_machine(const InitRequest& request, machine::ScriptSignals& sig
         write_file(made.drives(), current_step, menu);
 
         const std::string text = machine::new_profile_text(folder, new_drives, program_directory);
-        made.release();  // the profile's check and the scan open the images themselves
+        made.release();  // the scan's machine opens the images itself
         machine::Profile profile;
         try {
             profile = machine::parse_profile(text, profile_file, request.working_directory);
@@ -268,9 +263,8 @@ InitOutcome make_machine(const InitRequest& request, machine::ScriptSignals& sig
             refuse(std::string("the profile cannot be written: ") + error.what());
         }
         const int drive_count = hard_drive_count(new_drives);
-        write_path_catalogue(profile, drive_count, signals);
         current_step = in_program_directory(editing::path_catalogue_file);
-        const std::size_t paths = count_lines(made.drives(), current_step);
+        const std::size_t paths = write_path_catalogue(profile, drive_count, signals);
         // An ending signal that came meanwhile takes back what was made; past
         // this point the machine is made whole.
         if (const int signal = signals.ending_signal()) throw machine::HostSignal(signal);

@@ -13,7 +13,6 @@
 #include "app/standard_error.h"
 #include "app/switches.h"
 #include "console/version.h"
-#include "machine/dos/fat/image_error.h"
 #include "machine/profile.h"
 #include "machine/standard_descriptors.h"
 
@@ -131,10 +130,6 @@ int run(int argc, char** argv) {
             std::string(error.what()) +
             (options.machine_from_environment ? " (the profile named by TARNO_MACHINE)" : ""));
         return 2;
-    } catch (const machine::ImageError& error) {
-        // Only a lock gets here: what is wrong with an image is a profile error.
-        app::tell_on_standard_error(error.what());
-        return 1;
     }
     if (options.action != app::Action::screen) return app::run_switch(options, profile);
     return app::run_on_terminal(profile, {.no_colour = options.no_colour, .ascii = options.ascii});

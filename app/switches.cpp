@@ -42,12 +42,6 @@ struct SwitchFailure {
     std::string message;
 };
 
-std::string failure_line(const console::RunError& error) {
-    std::string line(console::message_of(error.code));
-    if (!error.about.empty()) line += ": " + error.about;
-    return line;
-}
-
 void print(const std::string& text) {
     std::fputs(text.c_str(), stdout);
 }
@@ -120,6 +114,7 @@ bool in_force(machine::Drives& drives, int slot, bool held_elsewhere) {
 }
 
 int list_slots(UnattendedMachine& run) {
+    for (const std::string& notice : run.machine.drives().notices()) tell_on_standard_error(notice);
     for (int slot = 1; slot <= shell::slot_count; ++slot)
         if (!run.state.slot_names[slot].empty()) print_slot(run, slot);
     return 0;
@@ -318,11 +313,14 @@ int run_switch(const Options& options, const machine::Profile& profile) {
         return failed;
     } catch (const console::RunError& error) {
         std::fflush(stdout);
-        tell_on_standard_error(failure_line(error));
+        tell_on_standard_error(console::failure_line(error));
         return failed;
     } catch (const machine::DosFailure& failure) {
         std::fflush(stdout);
-        tell_on_standard_error(console::message_of(console::error_code_of(failure.error)));
+        std::string line(console::message_of(console::error_code_of(failure.error)));
+        if (const std::string_view reason = console::reason_of(failure.error); !reason.empty())
+            line += "; " + std::string(reason);
+        tell_on_standard_error(line);
         return failed;
     } catch (const machine::HostSignal& signal) {
         std::fflush(stdout);

@@ -18,6 +18,16 @@ namespace tarno::machine {
 namespace {
 
 constexpr std::uint64_t sector_size = 512;
+// A partition table sector's fields, by their offsets.
+constexpr std::size_t partition_table_at = 446;  // four entries of 16 bytes
+constexpr std::size_t partition_entry_size = 16;
+constexpr std::size_t entry_boot_flag = 0;
+constexpr std::size_t entry_type = 4;          // the system id
+constexpr std::size_t entry_first_sector = 8;  // from the table's base (LBA)
+constexpr std::size_t entry_sector_count = 12;
+constexpr std::size_t signature_at = 510;  // 0xAA55, also a boot sector's
+constexpr std::uint16_t sector_signature = 0xAA55;
+constexpr std::uint8_t active_flag = 0x80;
 constexpr std::string_view convert_hint =
     ": convert it to a raw image with `qemu-img convert -O raw`";
 // An extended partition's chain longer than this is taken as a loop.
@@ -66,7 +76,22 @@ void refuse_other_formats(const Sector& first, const std::string& name) {
     // A dynamic or differencing VHD keeps a copy of its footer at the start.
     if (starts_with(first, "conectix"))
         unusable(name + ": a dynamic VHD image" + std::string(convert_hint));
+    if (starts_with(first, "vhdxfile"))
+        unusable(name + ": a VHDX image" + std::string(convert_hint));
+    if (starts_with(first, "QED\0")) unusable(name + ": a QED image" + std::string(convert_hint));
+    if (starts_with(first, "WithoutFreeSpace") || starts_with(first, "WithouFreSpacExt"))
+        unusable(name + ": a Parallels image" + std::string(convert_hint));
 }
+
+// A boot sector that names itself FAT (a jump, then the file system's type
+// where FAT12/16 or FAT32 keep it) but whose parameters cannot be: a damaged
+// FAT file system, not a partition table.
+bool names_itself_fat(const Sector& sector) {
+    const bool jump = (sector[0] == 0xEB && sector[2] == 0x90) || sector[0] == 0xE9;
+    return jump && (starts_with(sector, "FAT1", 54) || starts_with(sector, "FAT32   ", 82));
+}
+
+constexpr std::uint8_t gpt_protective_type = 0xEE;
 
 bool is_fat_type(std::uint8_t type) {
     switch (type) {
@@ -100,9 +125,11 @@ struct Partition {
 };
 
 Partition entry_of(const Sector& sector, int index, std::uint64_t base, int number) {
-    const std::uint8_t* entry = sector.data() + 446 + 16 * index;
-    return Partition{number, entry[4], entry[0] == 0x80, base + load32(entry + 8) * sector_size,
-                     std::uint64_t{load32(entry + 12)} * sector_size};
+    const std::uint8_t* entry =
+        sector.data() + partition_table_at + partition_entry_size * static_cast<std::size_t>(index);
+    return Partition{number, entry[entry_type], entry[entry_boot_flag] == active_flag,
+                     base + load32(entry + entry_first_sector) * sector_size,
+                     std::uint64_t{load32(entry + entry_sector_count)} * sector_size};
 }
 
 // The primary partitions, then the logical drives in their chain's order.
@@ -121,7 +148,7 @@ std::vector<Partition> partitions(int descriptor, const std::string& name, const
             throw ImageError(ImageError::Kind::damaged,
                              name + ": the chain of logical partitions loops");
         const Sector ebr = read_sector(descriptor, name, next);
-        if (load16(ebr.data() + 510) != 0xAA55)
+        if (load16(ebr.data() + signature_at) != sector_signature)
             throw ImageError(ImageError::Kind::damaged,
                              name + ": a logical partition's table has no signature");
         Partition logical = entry_of(ebr, 0, next, number);
@@ -154,6 +181,11 @@ Partition chosen(const std::vector<Partition>& table, const std::string& name,
         if (partition.active && is_fat_type(partition.type)) return partition;
     for (const Partition& partition : table)
         if (is_fat_type(partition.type)) return partition;
+    for (const Partition& partition : table)
+        if (partition.type == gpt_protective_type)
+            unusable(name +
+                     ": a GPT disk; only master boot record partition tables are read (its FAT "
+                     "partition can be copied out to an image of its own with dd)");
     unusable(name + ": the partition table holds no FAT partition");
 }
 
@@ -197,7 +229,10 @@ VolumeLocation locate_volume(int descriptor, const std::string& name,
         if (partition) unusable(name + ": the image holds one file system and no partition table");
         return VolumeLocation{0, size};
     }
-    if (load16(first.data() + 510) != 0xAA55)
+    if (names_itself_fat(first))
+        throw ImageError(ImageError::Kind::damaged,
+                         name + ": the boot sector is damaged (fsck.fat can repair it)");
+    if (load16(first.data() + signature_at) != sector_signature)
         unusable(name + ": neither a FAT file system nor a partition table");
     const Partition found = chosen(partitions(descriptor, name, first), name, partition);
     if (found.length == 0 || found.offset >= size || found.length > size - found.offset)
