@@ -155,7 +155,7 @@ TEST_F(InitMachineTest, DrivesThatCannotBeUsedAreRefused) {
         std::string message;
     } cases[] = {
         {{{'C', "missing"}}, "drive C: missing does not exist"},
-        {{{'C', "dos.img"}}, "drive C: dos.img: the image is truncated"},
+        {{{'C', "dos.img"}}, "drive C: dos.img: not a folder or a FAT image"},
         {{{'C', "dos/c"}, {'D', "/dev/null"}},
          "drive D: /dev/null is neither a folder nor a disk image"},
     };
