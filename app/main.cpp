@@ -101,8 +101,8 @@ int run(int argc, char** argv) {
     if (options.version) return print_and_check("tarno " TARNO_VERSION "\n");
     const std::filesystem::path working_directory = std::filesystem::current_path();
     if (options.init_folder) {
-        const app::InitOutcome outcome =
-            app::init_machine({*options.init_folder, options.drives, working_directory, argv[0]});
+        const app::InitOutcome outcome = app::init_machine(
+            {*options.init_folder, options.drives, working_directory, argv[0], options.convert});
         if (outcome.ending_signal != 0) return 128 + outcome.ending_signal;
         if (!outcome.made) {
             app::tell_on_standard_error(outcome.text);

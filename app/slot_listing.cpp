@@ -5,8 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "app/machine_text_forms.h"
 #include "app/slot_facts.h"
 #include "app/slot_name.h"
+#include "app/standard_error.h"
 #include "app/switch_failure.h"
 #include "machine/cp437.h"
 #include "machine/host_text.h"
@@ -51,6 +53,10 @@ void print_slots(const std::vector<SlotFacts>& slots, const Options& options) {
 }  // namespace
 
 int list_slots(UnattendedMachine& run, const Options& options) {
+    // On standard error, so that the listing stays what scripts read.
+    for (const std::string& warning :
+         machine_text_warnings(run.machine.drives(), machine_text_files(""), FixBy::tools))
+        tell_on_standard_error("warning: " + warning);
     std::vector<SlotFacts> slots;
     for (int slot = 1; slot <= shell::slot_count; ++slot) {
         const std::string& name = run.state.slot_names[slot];

@@ -146,8 +146,9 @@ TEST(FatImageOpen, WhatIsNoRawFatVolumeIsRefusedByName) {
         {"QFI\xfb", "dos.img: a qcow2 image"},
         {"KDMV", "dos.img: a VMDK image"},
         {"conectix", "dos.img: a dynamic VHD image"},
-        {"", "dos.img: not a folder or a FAT image (neither a FAT file system nor a partition "
-             "table)"},
+        {"",
+         "dos.img: not a folder or a FAT image (neither a FAT file system nor a partition "
+         "table)"},
     };
     for (const auto& [magic, message] : formats) {
         FatImage image;
@@ -187,10 +188,9 @@ TEST(FatImageOpen, TheConvertHintIsTheWholeCommand) {
             ImageFileSystem(image.path, c.name, std::nullopt);
             ADD_FAILURE() << "opened " << c.name;
         } catch (const ImageError& error) {
-            EXPECT_EQ(error.what(), std::string(c.name) +
-                                        ": a qcow2 image: convert it to a raw image with `" +
-                                        c.command +
-                                        "`, then point the emulator and the profile at " + c.raw);
+            EXPECT_EQ(error.what(),
+                      std::string(c.name) + ": a qcow2 image: convert it to a raw image with `" +
+                          c.command + "`, then point the emulator and the profile at " + c.raw);
         }
     }
 }

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
-
 #include <string>
 #include <vector>
 
@@ -136,8 +135,8 @@ struct CheckFixture {
         "sysexec.005:9: C:\\UTIL\\NC.EXE: not found\n"
         "sysexec.005:10: D:: not found\n";
     static std::vector<std::string> present() {
-        return {"DOS/HIMEM.SYS", "DOS/SHARE.EXE", "COMMAND.COM", "DOS/MOUSE.COM", "SETUP.BAT",
-                "GAMES/START.BAT"};
+        return {"DOS/HIMEM.SYS", "DOS/SHARE.EXE", "COMMAND.COM",
+                "DOS/MOUSE.COM", "SETUP.BAT",     "GAMES/START.BAT"};
     }
 };
 
@@ -156,8 +155,8 @@ TEST_F(SlotSwitchesTest, CheckOnAFolder) {
     for (const char* file : {"DOS/EMM386.EXE", "DOS/ANSI.SYS", "DOS/DOSKEY.COM", "UTIL/NC.EXE"})
         c.write(file, "");
     std::filesystem::create_directory(c.path() / "NONE");
-    c.write("sysexec.005", std::string(CheckFixture::autoexec).substr(
-                               0, std::string(CheckFixture::autoexec).rfind("D:")));
+    c.write("sysexec.005", std::string(CheckFixture::autoexec)
+                               .substr(0, std::string(CheckFixture::autoexec).rfind("D:")));
     const TarnoResult clean = tarno({"--check", "5"});
     EXPECT_EQ(clean.status, 0);
     EXPECT_EQ(clean.out, "");
@@ -194,7 +193,8 @@ TEST(SlotCheckOnAnImage, FindsWhatTheFolderCheckFinds) {
     image.folder.write("machine.toml",
                        "[drives]\nC = { image = 'dos.img' }\n[dos]\ncurrent_directory = 'C:\\'\n");
     const auto before = file_bytes(image.path);
-    const TarnoResult checked = run_tarno(image.folder, {"--machine", "machine.toml", "--check", "check"});
+    const TarnoResult checked =
+        run_tarno(image.folder, {"--machine", "machine.toml", "--check", "check"});
     EXPECT_EQ(checked.status, 1) << checked.err;
     EXPECT_EQ(checked.out, CheckFixture::findings);
     EXPECT_EQ(file_bytes(image.path), before);  // a check writes nothing
@@ -234,9 +234,11 @@ TEST_F(SlotSwitchesTest, ListAllAndJson) {
     ASSERT_EQ(listed.status, 0);
     const nlohmann::json document = nlohmann::json::parse(listed.out);
     ASSERT_EQ(document["slots"].size(), 3u);
-    EXPECT_EQ(document["slots"][1],
-              nlohmann::json({{"number", 2}, {"name", "Games"}, {"sets", true},
-                              {"current", true}, {"kept", false}}));
+    EXPECT_EQ(document["slots"][1], nlohmann::json({{"number", 2},
+                                                    {"name", "Games"},
+                                                    {"sets", true},
+                                                    {"current", true},
+                                                    {"kept", false}}));
     EXPECT_EQ(document["slots"][2]["name"], "Café");  // UTF-8 whatever the locale
     EXPECT_EQ(document["slots"][2]["sets"], false);
     EXPECT_EQ(nlohmann::json::parse(tarno({"--list", "--all", "--json"}).out)["slots"].size(), 20u);
@@ -250,6 +252,26 @@ TEST_F(SlotSwitchesTest, ListAllAndJson) {
     const TarnoResult none = tarno({"--current", "--json"});
     EXPECT_EQ(none.status, 1);
     EXPECT_EQ(nlohmann::json::parse(none.out), nlohmann::json::parse(R"({"slots": []})"));
+}
+
+// Files written on Linux: the listing stays what scripts read, and standard
+// error names each file and how to put it right.
+TEST_F(SlotSwitchesTest, ListWarnsOfLinuxTextFiles) {
+    c.write("bootmenu.cfg", "Standard\nD\xc3\xbcsseldorf\n");
+    c.write("sysexec.002", ":      Games\r\nREM \xc3\xa9t\xc3\xa9\r\n");
+    const TarnoResult listed = tarno({"--list"});
+    EXPECT_EQ(listed.status, 0);
+    EXPECT_EQ(listed.out, "1\tStandardD\u251c\u255dsseldorf\n");
+    EXPECT_EQ(
+        listed.err,
+        "tarno: warning: bootmenu.cfg: its lines end in LF alone, so DOS reads them as one "
+        "(\"OneTwoThree\"); write it with CR LF line ends, as unix2dos does\n"
+        "tarno: warning: bootmenu.cfg: it is UTF-8, not code page 437 (\"D\u00fcsseldorf\" "
+        "shows as \"D\u251c\u255dsseldorf\" and matches nothing typed); convert it, as iconv "
+        "-f UTF-8 -t CP437 does\n"
+        "tarno: warning: sysexec.002: it is UTF-8, not code page 437 (\"\u00e9t\u00e9\" shows "
+        "as \"\u251c\u2310t\u251c\u2310\" and matches nothing typed); convert it, as iconv -f "
+        "UTF-8 -t CP437 does\n");
 }
 
 }  // namespace

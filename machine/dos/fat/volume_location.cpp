@@ -67,7 +67,8 @@ std::string shell_word(const std::string& text) {
 std::string convert_hint(const std::string& name) {
     const std::size_t slash = name.rfind('/');
     const std::size_t dot = name.rfind('.');
-    const bool has_extension = dot != std::string::npos && (slash == std::string::npos || dot > slash);
+    const bool has_extension =
+        dot != std::string::npos && (slash == std::string::npos || dot > slash);
     const std::string stem = has_extension ? name.substr(0, dot) : name;
     std::string raw = stem + ".img";
     if (raw == name) raw = stem + "-raw.img";
