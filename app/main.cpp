@@ -15,6 +15,7 @@
 #include "console/version.h"
 #include "machine/dos/fat/image_error.h"
 #include "machine/profile.h"
+#include "machine/standard_descriptors.h"
 
 namespace {
 
@@ -65,7 +66,8 @@ constexpr const char* help_text =
     "  --undo          swap the files in force with those the last switch replaced\n"
     "                  (config.prv, autoexec.prv); again to take it back\n"
     "  --once SLOT     switch, run the [restart] command (or CMD [ARG...]), switch\n"
-    "                  back when it ends; e.g. a launcher:\n"
+    "                  back when it and what it started in its process group have\n"
+    "                  ended (a second ending signal kills them); e.g. a launcher:\n"
     "                  `tarno --machine pc.toml --once Games -- dosbox -conf g.conf`\n"
     "  --save SLOT     make the slot's sets from the files in force, label lines\n"
     "                  first; the previous sets are kept as oldcfg.0nn, oldexec.0nn\n"
@@ -156,6 +158,9 @@ int run(int argc, char** argv) {
 
 // No run ends in std::terminate: whatever escapes is an internal error.
 int main(int argc, char** argv) {
+    // Before anything is opened: a closed standard descriptor would be the
+    // number the first file opened (an image) gets, and written to as output.
+    if (!tarno::machine::open_closed_standard_descriptors()) return 70;
     try {
         return run(argc, argv);
     } catch (const std::exception& error) {

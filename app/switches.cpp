@@ -158,7 +158,7 @@ int run_once(std::unique_ptr<UnattendedMachine>& run, const Options& options,
     machine::ScriptSignals& signals = run->signals;
     run.reset();
     const pid_t child = machine::start_host_program(restart.command, restart.folder);
-    const int status = child < 0 ? command_not_started : signals.wait_for_child(child);
+    const int status = child < 0 ? command_not_started : signals.wait_for_process_group(child);
     run = std::make_unique<UnattendedMachine>(profile, signals);
     swap_kept_pair(*run);
     return flushed(status);

@@ -1,5 +1,7 @@
 #include "machine/host_program.h"
 
+#include <signal.h>
+#include <sys/prctl.h>
 #include <sys/types.h>
 #include <unistd.h>
 
@@ -8,6 +10,7 @@
 #include <cstring>
 #include <string>
 
+#include "machine/terminal_foreground.h"
 #include "machine/visible_text.h"
 
 namespace tarno::machine {
@@ -49,17 +52,30 @@ void become_host_program(const std::vector<std::string>& command,
 
 pid_t start_host_program(const std::vector<std::string>& command,
                          const std::filesystem::path& working_directory) {
+    // What the command leaves running when it ends (a launcher's emulator)
+    // becomes this process's child, so that its end wakes the wait.
+    ::prctl(PR_SET_CHILD_SUBREAPER, 1);
+    // Ends are waited for, even where tarno was started with SIGCHLD ignored
+    // (which would reap them unseen); the command gets the default too.
+    ::signal(SIGCHLD, SIG_DFL);
+    const int terminal = terminal_with_foreground(::getpgrp());
     std::fflush(nullptr);  // written once, by this process, not again by the child
     const pid_t child = ::fork();
     if (child < 0) {
         report_failure(command, std::strerror(errno));
         return -1;
     }
+    // Both sides make the group and hand it the terminal, so that neither
+    // order of the two leaves the command outside its group or the foreground.
     if (child == 0) {
+        ::setpgid(0, 0);
+        give_foreground(terminal, ::getpid());
         become_host_program(command, working_directory);
         std::fflush(nullptr);
         ::_exit(command_not_started);
     }
+    ::setpgid(child, child);
+    give_foreground(terminal, child);
     return child;
 }
 

@@ -3,9 +3,13 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
+#include <fstream>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -51,6 +55,26 @@ protected:
     }
     TempFolder c;
 };
+
+// Looks until the condition holds, for ten seconds at most.
+bool eventually(const std::function<bool()>& condition) {
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > give_up) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
+
+bool gone(pid_t process) {
+    return ::kill(process, 0) != 0 && errno == ESRCH;
+}
+
+// The process id a command wrote to a file of the folder, once it is there.
+pid_t written_pid(const TempFolder& c, const std::string& name) {
+    if (!eventually([&] { return c.exists(name); })) return -1;
+    return static_cast<pid_t>(std::stoi(c.read(name)));
+}
 
 const std::pair<std::string, std::string> standard{standard_config, standard_autoexec};
 const std::pair<std::string, std::string> games{games_config, games_autoexec};
@@ -191,14 +215,70 @@ TEST_F(SwitchesTest, OncePutsTheOldPairBackAfterTheCommand) {
 TEST_F(SwitchesTest, OncePutsTheOldPairBackAfterASignal) {
     with_restart(c, "\"sh\", \"-c\", \"touch started; exec sleep 30\"");
     TarnoProcess once(c, {"--machine", "machine.toml", "--once", "2"});
-    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!c.exists("started") && std::chrono::steady_clock::now() < give_up)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    ASSERT_TRUE(c.exists("started"));
+    ASSERT_TRUE(eventually([&] { return c.exists("started"); }));
     EXPECT_EQ(pair_in_force(), games);
     once.signal(SIGTERM);
     EXPECT_EQ(once.wait(), 128 + SIGTERM);
     EXPECT_EQ(pair_in_force(), standard);
+}
+
+// A launcher that starts the emulator in the background and ends: the slot
+// stays in force until the emulator ends too. The emulator waits at a FIFO
+// the test opens only once the launcher is gone.
+TEST_F(SwitchesTest, OnceWaitsForWhatTheCommandLeftInItsGroup) {
+    with_restart(c,
+                 "\"sh\", \"-c\", \"echo $$ > pid.tmp; mv pid.tmp leader.pid; "
+                 "(cat gate > /dev/null; cat CONFIG.SYS > seen) & exit 0\"");
+    ASSERT_EQ(::mkfifo((c.path() / "gate").c_str(), 0600), 0);
+    TarnoProcess once(c, {"--machine", "machine.toml", "--once", "Games"});
+    const pid_t launcher = written_pid(c, "leader.pid");
+    ASSERT_TRUE(eventually([&] { return gone(launcher); }));
+    EXPECT_FALSE(once.ended());
+    EXPECT_EQ(pair_in_force(), games);
+    std::ofstream(c.path() / "gate") << "go\n";
+    EXPECT_EQ(once.wait(), 0);
+    EXPECT_EQ(c.read("seen"), games_config);
+    EXPECT_EQ(pair_in_force(), standard);
+}
+
+// A daemon that leaves the group (setsid) is not waited for.
+TEST_F(SwitchesTest, OnceDoesNotWaitForADaemon) {
+    with_restart(c,
+                 "\"sh\", \"-c\", \"setsid sh -c 'echo $$ > pid.tmp; mv pid.tmp daemon.pid; "
+                 "exec sleep 60' & exit 0\"");
+    const TarnoResult once = tarno({"--machine", "machine.toml", "--once", "Games"});
+    EXPECT_EQ(once.status, 0) << once.err;
+    EXPECT_EQ(pair_in_force(), standard);
+    const pid_t daemon = written_pid(c, "daemon.pid");
+    ASSERT_GT(daemon, 0);
+    EXPECT_FALSE(gone(daemon));  // still running when tarno had ended
+    ::kill(daemon, SIGKILL);
+}
+
+// A command that does not end for SIGTERM (it only notes it): the first is
+// passed on, the second ends the command's group, and the pair comes back.
+TEST_F(SwitchesTest, OnceEndsTheGroupForASecondSignal) {
+    with_restart(c,
+                 "\"sh\", \"-c\", \"trap '' TERM; sleep 600 & trap 'touch noted' TERM; "
+                 "echo $$ > pid.tmp; mv pid.tmp leader.pid; while :; do wait; done\"");
+    TarnoProcess once(c, {"--machine", "machine.toml", "--once", "Games"});
+    const pid_t command = written_pid(c, "leader.pid");
+    ASSERT_GT(command, 0);
+    once.signal(SIGTERM);
+    ASSERT_TRUE(eventually([&] { return c.exists("noted"); }));
+    EXPECT_FALSE(once.ended());
+    EXPECT_EQ(pair_in_force(), games);
+    once.signal(SIGTERM);
+    if (!eventually([&] { return once.ended(); })) {
+        once.signal(SIGKILL);
+        ::kill(command, SIGKILL);
+    }
+    EXPECT_EQ(once.wait(), 128 + SIGKILL);
+    EXPECT_EQ(pair_in_force(), standard);
+    EXPECT_EQ(once.err(),
+              "tarno: a second signal: the restart command and the processes it started were "
+              "ended (SIGKILL)\n");
+    EXPECT_TRUE(::kill(-command, 0) != 0 && errno == ESRCH);  // the sleep too
 }
 
 }  // namespace

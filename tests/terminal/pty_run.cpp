@@ -13,7 +13,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <stdexcept>
+#include <string>
 #include <thread>
+#include <vector>
 
 namespace tarno::testing {
 
@@ -23,7 +25,14 @@ using Clock = std::chrono::steady_clock;
 
 }  // namespace
 
-PtyRun::PtyRun(const std::filesystem::path& folder, const std::filesystem::path& machine) {
+PtyRun::PtyRun(const std::filesystem::path& folder, const std::filesystem::path& machine,
+               const std::vector<std::string>& options) {
+    std::vector<std::string> arguments = {TARNO_BINARY};
+    if (!machine.empty()) arguments.insert(arguments.end(), {"--machine", machine.string()});
+    arguments.insert(arguments.end(), options.begin(), options.end());
+    std::vector<char*> argv;
+    for (std::string& argument : arguments) argv.push_back(argument.data());
+    argv.push_back(nullptr);
     winsize size{};
     size.ws_row = 25;
     size.ws_col = 80;
@@ -41,12 +50,7 @@ PtyRun::PtyRun(const std::filesystem::path& folder, const std::filesystem::path&
         if (::chdir(folder.c_str()) != 0) ::_exit(126);
         ::setenv("TERM", "xterm", 1);
         ::unsetenv("TARNO_MACHINE");
-        if (machine.empty()) {
-            ::execl(TARNO_BINARY, TARNO_BINARY, static_cast<char*>(nullptr));
-        } else {
-            ::execl(TARNO_BINARY, TARNO_BINARY, "--machine", machine.c_str(),
-                    static_cast<char*>(nullptr));
-        }
+        ::execv(TARNO_BINARY, argv.data());
         ::_exit(127);
     }
 }

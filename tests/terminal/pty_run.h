@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tarno::testing {
 
@@ -20,8 +21,9 @@ public:
     using Milliseconds = std::chrono::milliseconds;
 
     // Starts tarno in `folder` (the built-in machine's drive C:), TERM=xterm;
-    // with `machine`, on that profile instead.
-    explicit PtyRun(const std::filesystem::path& folder, const std::filesystem::path& machine = {});
+    // with `machine`, on that profile instead; `options` follow.
+    explicit PtyRun(const std::filesystem::path& folder, const std::filesystem::path& machine = {},
+                    const std::vector<std::string>& options = {});
     // A run still going is killed.
     ~PtyRun();
     PtyRun(const PtyRun&) = delete;
