@@ -200,6 +200,40 @@ TEST(SlotCheckOnAnImage, FindsWhatTheFolderCheckFinds) {
     EXPECT_EQ(file_bytes(image.path), before);  // a check writes nothing
 }
 
+// On an image, the sets and the menu file change as on a folder, the previous
+// sets are kept, and fsck.fat finds the image clean.
+TEST(SlotSaveOnAnImage, SaveThenActivateGivesTheSameBytesBack) {
+    FatImage image;
+    FatImage::make(image, "-F 12", 1440);
+    image.put("::/BOOTMENU.CFG", "Standard\r\nGames\r\n");
+    image.put("::/SYSCFG.001", standard_config);
+    image.put("::/SYSEXEC.001", standard_autoexec);
+    image.put("::/SYSCFG.002", games_config);
+    image.put("::/SYSEXEC.002", games_autoexec);
+    const std::string edited = games_config + "BUFFERS=30\r\n";
+    image.put("::/CONFIG.SYS", edited);
+    image.put("::/AUTOEXEC.BAT", games_autoexec);
+    image.folder.write("machine.toml",
+                       "[drives]\nC = { image = 'dos.img' }\n[dos]\ncurrent_directory = 'C:\\'\n");
+    const auto tarno = [&](const std::vector<std::string>& arguments) {
+        std::vector<std::string> all{"--machine", "machine.toml"};
+        all.insert(all.end(), arguments.begin(), arguments.end());
+        return run_tarno(image.folder, all);
+    };
+    const TarnoResult saved = tarno({"--save", "2", "--name", "Games 2"});
+    ASSERT_EQ(saved.status, 0) << saved.err;
+    EXPECT_EQ(image.fsck_report(), "");
+    EXPECT_EQ(image.type("::/SYSCFG.002").output, "*      Games 2\r\nFILES=40\r\nBUFFERS=30\r\n");
+    EXPECT_EQ(image.type("::/OLDCFG.002").output, games_config);
+    EXPECT_EQ(image.type("::/BOOTMENU.CFG").output, "Standard\r\nGames 2\r\n");
+    EXPECT_NE(image.type("::/SAVECFG.TMP").status, 0);
+    ASSERT_EQ(tarno({"--activate", "1", "--no-restart"}).status, 0);
+    ASSERT_EQ(tarno({"--activate", "games 2", "--no-restart"}).status, 0);
+    EXPECT_EQ(image.type("::/CONFIG.SYS").output, "*      Games 2\r\nFILES=40\r\nBUFFERS=30\r\n");
+    EXPECT_EQ(image.type("::/AUTOEXEC.BAT").output, ":      Games 2\r\nPATH C:\\GAMES\r\n");
+    EXPECT_EQ(image.fsck_report(), "");
+}
+
 // Each pair of set files as diff -u prints it, one after the other.
 TEST_F(SlotSwitchesTest, DiffAsDiffUPrintsIt) {
     c.write("sysexec.002", ":      Games\r\nPATH C:\\GAMES\r\nMOUSE\r\n");
