@@ -20,6 +20,7 @@
 #include "machine/dos/dos_error.h"
 #include "machine/dos/fat/image_error.h"
 #include "machine/dos/fat/image_file_system.h"
+#include "tests/support/string_file.h"
 
 namespace {
 
@@ -74,24 +75,9 @@ std::vector<std::string> path(std::initializer_list<const char*> names) {
     return std::vector<std::string>(names.begin(), names.end());
 }
 
-class Bytes : public DosFile {
-public:
-    std::size_t read(std::span<std::uint8_t> buffer) override {
-        const std::size_t count = std::min(buffer.size(), text_.size() - position_);
-        std::memcpy(buffer.data(), text_.data() + position_, count);
-        position_ += count;
-        return count;
-    }
-    void write(std::span<const std::uint8_t>) override {}
-    std::uint64_t size() override { return text_.size(); }
-    void seek(std::uint64_t position) override { position_ = position; }
-    void truncate(std::uint64_t) override {}
-    void flush() override {}
-    std::time_t modified() override { return 0; }
-
-private:
-    std::string text_ = std::string(1500, 'n');
-    std::size_t position_ = 0;
+// The text every copy into the image takes.
+struct Bytes : tarno::testing::StringFile {
+    Bytes() : StringFile(std::string(1500, 'n')) {}
 };
 
 void read_every_file(ImageFileSystem& drive, DirectoryRef directory, int depth) {

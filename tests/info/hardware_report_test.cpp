@@ -6,16 +6,15 @@
 #include <gtest/gtest.h>
 
 #include "console/run_end.h"
+#include "hardware_screen.h"
 #include "machine/run_end.h"
 #include "report_machine.h"
+#include "support/colour_map.h"
 #include "support/screen_picture.h"
 
 namespace tarno::info {
 namespace {
 
-using console::colour::blinking;
-using console::colour::blue;
-using console::colour::bright_white;
 using console::colour::light_cyan;
 using console::colour::yellow;
 using testing::row_of;
@@ -91,63 +90,8 @@ TEST_F(HardwareReport, DefaultMachine) {
     // report's colours.
     EXPECT_TRUE(testing::screen_is(
         machine.run->console->screen(),
-        {
-            "",
-            "   System memory.............  640k ram        Floppy disk drives........ 2",
-            "",
-            "   Hard disk drives.......... 1                Parallel printer ports.... 1",
-            "",
-            "   RS-232C serial ports...... 2                no game port",
-            "",
-            "   Video type................ color graphics   MS-DOS Version:    6. 22",
-            "",
-            "You have an Enhanced Keyboard          How many logical drives do you have ?",
-            "",
-            "Drive C: Capacity =  21,309,440  In Use  =  15,331,328  Available =   5,978,112",
-            "",
-            "No Expanded Memory Driver Loaded",
-            "",
-            "",
-            "",
-            "",
-            "",
-            "",
-            "",
-            "",
-            "",
-            "",
-            "                            Press a key to continue",
-        },
-        {
-            "cccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccc",
-            "cccccccccccccccccccccccccccccyyyyyyyyyyccccccccccccccccccccccccccccccccccyyycccc",
-            "cccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccc",
-            "cccccccccccccccccccccccccccccyyycccccccccccccccccccccccccccccccccccccccccyyycccc",
-            "cccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccc",
-            "cccccccccccccccccccccccccccccyyycccccccccccccccccccccccccccccccccccccccccccccccc",
-            "cccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccc",
-            "cccccccccccccccccccccccccccccyyyyyyyyyyyyyyycccccccccccccccccccccyyyyyyccccccccc",
-            "cccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccc",
-            "ccccccccccccyyyyyyyycccccccccccccccccccccccccccccccccccccccccccccccccccccccBcccc",
-            "cccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccc",
-            "yyyyyyyyyccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccc",
-            "cccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccc",
-            "cccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccc",
-            "cccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccc",
-            "cccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccc",
-            "cccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccc",
-            "cccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccc",
-            "cccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccc",
-            "cccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccc",
-            "cccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccc",
-            "cccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccc",
-            "cccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccc",
-            "cccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccc",
-            "cccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccc",
-        },
-        {{'c', machine::make_attribute(light_cyan, blue, false)},
-         {'y', machine::make_attribute(yellow, blue, false)},
-         {'B', machine::make_attribute(bright_white, blue, true)}}));
+        testing::default_hardware_screen({"", "No Expanded Memory Driver Loaded"}),
+        testing::default_hardware_colours(), testing::hardware_report_key()));
 }
 
 TEST_F(HardwareReport, MissingDevices) {
@@ -187,36 +131,15 @@ TEST_F(HardwareReport, MissingDevices) {
             "",
             "                            Press a key to continue",
         },
-        {
-            "cccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccc",
-            "cccccccccccccccccccccccccccccyyyyyyyyyyccccccccccccccccccccccccccccccccccyyycccc",
-            "cccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccc",
-            "cccccccccccccccccccccccccccccccccccccccccccccccyyyyyyyyyyyyyyyyccccccccccccccccc",
-            "cccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccc",
-            "cccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccc",
-            "cccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccc",
-            "cccccccccccccccccccccccccccccyyyyyyyyyyycccccccccccccccccccccccccyyyyyyccccccccc",
-            "cccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccc",
-            "ccccccccccccyyyyyyyycccccccccccccccccccccccccccccccccccccccccccccccccccccccBcccc",
-            "cccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccc",
-            "cccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccc",
-            "cccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccc",
-            "cccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccc",
-            "cccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccc",
-            "cccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccc",
-            "cccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccc",
-            "cccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccc",
-            "cccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccc",
-            "cccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccc",
-            "cccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccc",
-            "cccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccc",
-            "cccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccc",
-            "cccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccc",
-            "cccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccc",
-        },
-        {{'c', machine::make_attribute(light_cyan, blue, false)},
-         {'y', machine::make_attribute(yellow, blue, false)},
-         {'B', machine::make_attribute(bright_white, blue, true)}}));
+        testing::ColourMap('c')
+            .at(2, 30, "yyyyyyyyyy")
+            .at(2, 74, "yyy")
+            .at(4, 48, 16, 'y')
+            .at(8, 30, "yyyyyyyyyyy")
+            .at(8, 66, "yyyyyy")
+            .at(10, 13, "yyyyyyyy")
+            .at(10, 76, "B"),
+        testing::hardware_report_key()));
 }
 
 TEST_F(HardwareReport, GamePortAndOlderDos) {

@@ -16,6 +16,7 @@
 #include "machine/dos/dos_error.h"
 #include "machine/dos/fat/image_error.h"
 #include "support/fat_images.h"
+#include "support/string_file.h"
 
 namespace tarno::testing {
 namespace {
@@ -75,27 +76,6 @@ std::string long_text(std::size_t bytes, char seed) {
     text.resize(bytes);
     return text;
 }
-
-class StringFile : public machine::DosFile {
-public:
-    explicit StringFile(std::string text) : text_(std::move(text)) {}
-    std::size_t read(std::span<std::uint8_t> buffer) override {
-        const std::size_t count = std::min(buffer.size(), text_.size() - position_);
-        std::copy_n(text_.begin() + static_cast<std::ptrdiff_t>(position_), count, buffer.begin());
-        position_ += count;
-        return count;
-    }
-    void write(std::span<const std::uint8_t>) override {}
-    std::uint64_t size() override { return text_.size(); }
-    void seek(std::uint64_t position) override { position_ = position; }
-    void truncate(std::uint64_t) override {}
-    void flush() override {}
-    std::time_t modified() override { return 0; }
-
-private:
-    std::string text_;
-    std::size_t position_ = 0;
-};
 
 TEST_P(FatImageTest, ReadsWhatMtoolsWroteWithDosNamesOnly) {
     const std::string config = long_text(5000, 'a');

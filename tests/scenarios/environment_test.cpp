@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "machine/run_end.h"
 #include "machine/unwritable.h"
 #include "shell/dispatch.h"
+#include "support/colour_map.h"
 #include "support/headless_run.h"
 #include "support/run_error.h"
 #include "support/screen_picture.h"
@@ -62,63 +64,36 @@ protected:
 // report's colours.
 TEST_F(EnvironmentTest, TitleAndSpecialLabel) {
     show_report({});
-    EXPECT_TRUE(testing::screen_is(
-        run.console->screen(),
-        {
-            "",
-            "                        Current Environment Variables",
-            "",
-            "",
-            "",
-            "",
-            "",
-            "",
-            "",
-            "",
-            "",
-            "",
-            "",
-            "",
-            "",
-            "",
-            "",
-            "",
-            "",
-            "         Special environment specs are.....",
-            "",
-            "",
-            "",
-            "",
-            "                            Press a key to continue",
-        },
-        {
-            "yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy",
-            "yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy",
-            "yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy",
-            "yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy",
-            "yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy",
-            "yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy",
-            "yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy",
-            "yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy",
-            "yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy",
-            "yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy",
-            "yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy",
-            "yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy",
-            "yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy",
-            "yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy",
-            "yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy",
-            "yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy",
-            "yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy",
-            "yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy",
-            "yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy",
-            "yyyyyyyyyWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy",
-            "yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy",
-            "yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy",
-            "yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy",
-            "yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy",
-            "yyyyyyyyyyyyyyyyyyyyyyyyyyyWWWWWWWWWWWWWWWWWWWWWWWWWyyyyyyyyyyyyyyyyyyyyyyyyyyyy",
-        },
-        {{'y', yellow_on_blue}, {'W', white_on_blue}}));
+    EXPECT_TRUE(testing::screen_is(run.console->screen(),
+                                   {
+                                       "",
+                                       "                        Current Environment Variables",
+                                       "",
+                                       "",
+                                       "",
+                                       "",
+                                       "",
+                                       "",
+                                       "",
+                                       "",
+                                       "",
+                                       "",
+                                       "",
+                                       "",
+                                       "",
+                                       "",
+                                       "",
+                                       "",
+                                       "",
+                                       "         Special environment specs are.....",
+                                       "",
+                                       "",
+                                       "",
+                                       "",
+                                       "                            Press a key to continue",
+                                   },
+                                   testing::ColourMap('y').at(20, 10, 34, 'W').at(25, 28, 25, 'W'),
+                                   {{'y', yellow_on_blue}, {'W', white_on_blue}}));
 }
 
 // The profile is UTF-8; DOS has the variable in code page 437, where ü is
@@ -158,74 +133,40 @@ TEST_F(EnvironmentTest, RecognisedNamesAtTheirRows) {
     }
 }
 
-TEST_F(EnvironmentTest, SemicolonsOfAValueAreAWhiteCommaAndBlank) {
-    show_report({"LIB=C:\\LIB;D:\\LIB"});
-    expect_colour(6, 44, 6, yellow_on_blue);
-    expect_colour(6, 50, 2, white_on_blue);
-    expect_colour(6, 52, 6, yellow_on_blue);
-}
-
 // The prompt after a grid entry is yellow.
 TEST_F(EnvironmentTest, PathDirectoriesGoThroughTheFileIntoTheGrid) {
     show_report({"PATH=C:\\DOS;C:\\UTIL;"});
     EXPECT_EQ(run.c_drive.read("chartemp.000"), "C:\\DOS\r\nC:\\UTIL\r\n\r\n");
-    EXPECT_TRUE(testing::screen_is(
-        run.console->screen(),
-        {
-            "",
-            "                        Current Environment Variables",
-            "",
-            "",
-            "",
-            "",
-            "",
-            "",
-            "",
-            "",
-            "",
-            "",
-            "",
-            "         Path Specifications are...........",
-            "    C:\\DOS            C:\\UTIL",
-            "",
-            "",
-            "",
-            "",
-            "         Special environment specs are.....",
-            "",
-            "",
-            "",
-            "",
-            "                            Press a key to continue",
-        },
-        {
-            "yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy",
-            "yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy",
-            "yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy",
-            "yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy",
-            "yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy",
-            "yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy",
-            "yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy",
-            "yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy",
-            "yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy",
-            "yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy",
-            "yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy",
-            "yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy",
-            "yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy",
-            "yyyyyyyyyWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy",
-            "yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy",
-            "yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy",
-            "yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy",
-            "yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy",
-            "yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy",
-            "yyyyyyyyyWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy",
-            "yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy",
-            "yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy",
-            "yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy",
-            "yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy",
-            "yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy",
-        },
-        {{'y', yellow_on_blue}, {'W', white_on_blue}}));
+    EXPECT_TRUE(testing::screen_is(run.console->screen(),
+                                   {
+                                       "",
+                                       "                        Current Environment Variables",
+                                       "",
+                                       "",
+                                       "",
+                                       "",
+                                       "",
+                                       "",
+                                       "",
+                                       "",
+                                       "",
+                                       "",
+                                       "",
+                                       "         Path Specifications are...........",
+                                       "    C:\\DOS            C:\\UTIL",
+                                       "",
+                                       "",
+                                       "",
+                                       "",
+                                       "         Special environment specs are.....",
+                                       "",
+                                       "",
+                                       "",
+                                       "",
+                                       "                            Press a key to continue",
+                                   },
+                                   testing::ColourMap('y').at(14, 10, 34, 'W').at(20, 10, 34, 'W'),
+                                   {{'y', yellow_on_blue}, {'W', white_on_blue}}));
 }
 
 TEST_F(EnvironmentTest, NineDirectoriesReachRowSeventeen) {
@@ -318,40 +259,102 @@ TEST_F(EnvironmentTest, LongerGridsGoOnAtTheLastScrollRow) {
     }
 }
 
-TEST_F(EnvironmentTest, SpecialLines) {
+// What the report shows for one environment: texts at their places (row and
+// column from 1), whole rows without their ending blanks, runs of one colour,
+// and the PATH listing it wrote.
+TEST_F(EnvironmentTest, WhatEachEnvironmentShows) {
+    struct Text {
+        int row, column;
+        std::string text;
+    };
+    struct Row {
+        int row;
+        std::string text;
+    };
+    struct Colour {
+        int row, column, length;
+        std::uint8_t attribute;
+    };
     struct Case {
+        const char* name;
         std::vector<std::string> environment;
-        std::vector<std::tuple<int, int, std::string>> shown;  // row, column, text
+        std::vector<Text> texts;
+        std::vector<Row> rows = {};
+        std::vector<Colour> colours = {};
+        std::optional<std::string> listing = {};  // chartemp.000 as the report left it
     };
     const Case cases[] = {
-        {{"TEMP=C:\\TEMP"}, {{22, 10, "TEMP=C:\\TEMP"}}},
-        {{"A=1;2"}, {{22, 10, "A=1 "}, {23, 1, "2 "}}},
-        {{"S1=1", "S2=2", "S3=3", "S4=4", "S5=5"},
-         {{22, 10, "S1=1"},
-          {22, 25, "S2=2"},
-          {22, 40, "S3=3"},
-          {22, 55, "S4=4"},
-          {22, 70, "S5=5"}}},
-        {{"X=a,b"}, {{22, 10, "X=a "}, {22, 25, "b "}}},
+        {"a semicolon of a value is a white comma and blank",
+         {"LIB=C:\\LIB;D:\\LIB"},
+         {},
+         {},
+         {{6, 44, 6, yellow_on_blue}, {6, 50, 2, white_on_blue}, {6, 52, 6, yellow_on_blue}}},
+        {"special line",
+         {"TEMP=C:\\TEMP"},
+         {{22, 10, "TEMP=C:\\TEMP"}},
+         {},
+         {{22, 10, 3, yellow_on_blue}}},
+        {"special line with a semicolon",
+         {"A=1;2"},
+         {{22, 10, "A=1 "}, {23, 1, "2 "}},
+         {},
+         {{22, 10, 3, yellow_on_blue}}},
+        {"five special lines",
+         {"S1=1", "S2=2", "S3=3", "S4=4", "S5=5"},
+         {{22, 10, "S1=1"}, {22, 25, "S2=2"}, {22, 40, "S3=3"}, {22, 55, "S4=4"}, {22, 70, "S5=5"}},
+         {},
+         {{22, 10, 3, yellow_on_blue}}},
+        {"special line with a comma",
+         {"X=a,b"},
+         {{22, 10, "X=a "}, {22, 25, "b "}},
+         {},
+         {{22, 10, 3, yellow_on_blue}}},
         // An empty item after a comma takes its column and shows nothing.
-        {{"X=a,", "Y=b"}, {{22, 10, "X=a "}, {22, 25, "    "}, {22, 40, "Y=b"}}},
+        {"empty item after a comma",
+         {"X=a,", "Y=b"},
+         {{22, 10, "X=a "}, {22, 25, "    "}, {22, 40, "Y=b"}},
+         {},
+         {{22, 10, 3, yellow_on_blue}}},
+        {"TMP is recognised and TEMP is not",
+         {"TMP=C:\\TEMP", "TEMP=C:\\TEMP"},
+         {{8, 44, "C:\\TEMP"}, {22, 10, "TEMP=C:\\TEMP"}}},
+        // A second item that begins with PATH replaces the directories of the
+        // first, as the later of two items at one place is the one shown.
+        {"a second PATH item replaces the first",
+         {"PATH=C:\\DOS;C:\\UTIL", "PATHEXT=.COM;.EXE"},
+         {{15, 5, "XT=.COM"}, {15, 23, ".EXE"}},
+         {{16, ""}},
+         {},
+         "XT=.COM\r\n.EXE\r\n"},
+        // An item that is the bare name PROMPT shows the label and an empty value.
+        {"bare PROMPT shows an empty value",
+         {"X=a,PROMPT", "COMSPEC=C:\\COMMAND.COM"},
+         {{4, 44, "C:\\COMMAND.COM"}},
+         {{12, "         Prompt is set to.................."}}},
+        // Bare names and names with an empty value: no value, no directory, no error.
+        {"items without a value",
+         {"LIB", "PATH", "COMSPEC="},
+         {},
+         {{6, "         Library Specification is.........."}},
+         {},
+         ""},
+        {"PATH= lists one empty directory", {"PATH="}, {}, {}, {}, "\r\n"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.environment.front());
+        SCOPED_TRACE(c.name);
         show_report(c.environment);
-        for (const auto& [row, column, text] : c.shown) {
-            EXPECT_EQ(run.text(row, column, static_cast<int>(text.size())), text)
-                << row << "," << column;
+        for (const Text& shown : c.texts) {
+            EXPECT_EQ(run.text(shown.row, shown.column, static_cast<int>(shown.text.size())),
+                      shown.text)
+                << shown.row << "," << shown.column;
         }
-        const auto& [row, column, text] = c.shown.front();
-        expect_colour(row, column, 3, yellow_on_blue);
+        for (const Row& row : c.rows) EXPECT_EQ(trimmed_row(row.row), row.text) << row.row;
+        for (const Colour& colour : c.colours)
+            expect_colour(colour.row, colour.column, colour.length, colour.attribute);
+        if (c.listing) {
+            EXPECT_EQ(run.c_drive.read("chartemp.000"), *c.listing);
+        }
     }
-}
-
-TEST_F(EnvironmentTest, TmpIsRecognisedAndTempIsNot) {
-    show_report({"TMP=C:\\TEMP", "TEMP=C:\\TEMP"});
-    EXPECT_EQ(run.text(8, 44, 7), "C:\\TEMP");
-    EXPECT_EQ(run.text(22, 10, 12), "TEMP=C:\\TEMP");
 }
 
 // Past the fifth, special lines start a new row at column 10; the rows stop
@@ -400,32 +403,6 @@ TEST_F(EnvironmentTest, SixthAndLaterSpecialLinesTakeTheNextRows) {
     for (int n = 12; n <= 30; ++n) environment.push_back("S" + std::to_string(n) + "=x");
     show_report(environment);
     EXPECT_EQ(run.text(23, 10 + 15 * ((30 - 1) % 5), 5), "S30=x");
-}
-
-// A second item that begins with PATH replaces the directories of the first,
-// as the later of two items at one place is the one shown.
-TEST_F(EnvironmentTest, ASecondPathItemReplacesTheFirst) {
-    show_report({"PATH=C:\\DOS;C:\\UTIL", "PATHEXT=.COM;.EXE"});
-    EXPECT_EQ(run.c_drive.read("chartemp.000"), "XT=.COM\r\n.EXE\r\n");
-    EXPECT_EQ(run.text(15, 5, 7), "XT=.COM");
-    EXPECT_EQ(run.text(15, 23, 4), ".EXE");
-    EXPECT_EQ(trimmed_row(16), "");
-}
-
-// An item that is the bare name PROMPT shows the label and an empty value.
-TEST_F(EnvironmentTest, BarePromptShowsAnEmptyValue) {
-    show_report({"X=a,PROMPT", "COMSPEC=C:\\COMMAND.COM"});
-    EXPECT_EQ(trimmed_row(12), "         Prompt is set to..................");
-    EXPECT_EQ(run.text(4, 44, 14), "C:\\COMMAND.COM");
-}
-
-// Bare names and names with an empty value: no value, no directory, no error.
-TEST_F(EnvironmentTest, ItemsWithoutAValue) {
-    show_report({"LIB", "PATH", "COMSPEC="});
-    EXPECT_EQ(trimmed_row(6), "         Library Specification is..........");
-    EXPECT_EQ(run.c_drive.read("chartemp.000"), "");
-    show_report({"PATH="});
-    EXPECT_EQ(run.c_drive.read("chartemp.000"), "\r\n");
 }
 
 TEST_F(EnvironmentTest, AnOldPathFileIsNotShownWithoutPath) {

@@ -6,18 +6,14 @@
 #include <string>
 
 #include "app/run_session.h"
+#include "info/hardware_screen.h"
 #include "info/report_machine.h"
 #include "machine/run_end.h"
+#include "support/colour_map.h"
 #include "support/screen_picture.h"
 
 namespace tarno {
 namespace {
-
-using console::colour::blue;
-using console::colour::bright_white;
-using console::colour::light_cyan;
-using console::colour::yellow;
-using machine::make_attribute;
 
 class HardwareReportScenario : public ::testing::Test {
 protected:
@@ -49,63 +45,22 @@ TEST_F(HardwareReportScenario, WholeScreenForTwoDrives) {
     // Values in yellow, labels in light cyan, all on blue.
     EXPECT_TRUE(testing::screen_is(
         machine.run->console->screen(),
-        {
-            "",
-            "   System memory.............  640k ram        Floppy disk drives........ 2",
-            "",
-            "   Hard disk drives.......... 1                Parallel printer ports.... 1",
-            "",
-            "   RS-232C serial ports...... 2                no game port",
-            "",
-            "   Video type................ color graphics   MS-DOS Version:    6. 22",
-            "",
-            "You have an Enhanced Keyboard          How many logical drives do you have ?",
-            "",
-            "Drive C: Capacity =  21,309,440  In Use  =  15,331,328  Available =   5,978,112",
+        testing::default_hardware_screen({
             "Drive D: Capacity =  21,307,392  In Use  =  15,331,328  Available =   5,976,064",
             "",
             "Expanded Memory Available            Extended Memory Driver Status: FUNCTIONAL",
             "LIM Version 4.0 Driver Installed     Total 16K Pages Available:  64",
             "Total Expanded Memory:  1 Megabytes  Raw Expanded Memory Page Size:  16 K",
-            "",
-            "",
-            "",
-            "",
-            "",
-            "",
-            "",
-            "                            Press a key to continue",
-        },
-        {
-            "cccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccc",
-            "cccccccccccccccccccccccccccccyyyyyyyyyyccccccccccccccccccccccccccccccccccyyycccc",
-            "cccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccc",
-            "cccccccccccccccccccccccccccccyyycccccccccccccccccccccccccccccccccccccccccyyycccc",
-            "cccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccc",
-            "cccccccccccccccccccccccccccccyyycccccccccccccccccccccccccccccccccccccccccccccccc",
-            "cccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccc",
-            "cccccccccccccccccccccccccccccyyyyyyyyyyyyyyycccccccccccccccccccccyyyyyyccccccccc",
-            "cccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccc",
-            "ccccccccccccyyyyyyyycccccccccccccccccccccccccccccccccccccccccccccccccccccccBcccc",
-            "cccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccc",
-            "yyyyyyyyyccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccc",
-            "yyyyyyyyyccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccc",
-            "cccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccc",
-            "yyyyyyyyyyyyyyyyyyyyyyyyycccccccccccccccccccccccccccccccccccccccccccyyyyyyyyyycc",
-            "ccccccccccccyyycccccccccccccccccccccccccccccccccccccccccccccccccyyyycccccccccccc",
-            "cccccccccccccccccccccccyyyccccccccccccccccccccccccccccccccccccccccccyyyycccccccc",
-            "cccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccc",
-            "cccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccc",
-            "cccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccc",
-            "cccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccc",
-            "cccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccc",
-            "cccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccc",
-            "cccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccc",
-            "cccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccc",
-        },
-        {{'c', make_attribute(light_cyan, blue, false)},
-         {'y', make_attribute(yellow, blue, false)},
-         {'B', make_attribute(bright_white, blue, true)}}));
+        }),
+        testing::default_hardware_colours()
+            .at(13, 1, "yyyyyyyyy")
+            .at(15, 1, 25, 'y')
+            .at(15, 69, "yyyyyyyyyy")
+            .at(16, 13, "yyy")
+            .at(16, 65, "yyyy")
+            .at(17, 24, "yyy")
+            .at(17, 69, "yyyy"),
+        testing::hardware_report_key()));
 }
 
 TEST_F(HardwareReportScenario, KeyPauseGoesBackToTheMainMenu) {

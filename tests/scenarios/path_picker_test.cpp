@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "support/colour_map.h"
 #include "support/headless_run.h"
 #include "support/run_error.h"
 #include "support/screen_picture.h"
@@ -77,54 +78,31 @@ TEST_F(PathPickerTest, LegendInItsColours) {
     catalogue({"c:\\"});
     pick({esc});
     // The keys in light red, the path offered in bright white.
-    EXPECT_TRUE(testing::screen_is(
-        run.console->screen(),
-        {
-            "", "",
-            "", "",
-            "", "",
-            "", "                   [enter] to select a path [space] to skip",
-            "", "                                  [esc] to exit",
-            "", "                                     c:\\",
-            "", "",
-            "", "",
-            "", "",
-            "", "",
-            "", "",
-            "", "",
-            "",
-        },
-        {
-            "wwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwww",
-            "wwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwww",
-            "wwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwww",
-            "wwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwww",
-            "wwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwww",
-            "wwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwww",
-            "wwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwww",
-            "wwwwwwwwwwwwwwwwwwwyrrrrryyyyyyyyyyyyyyyyyyyyrrrrryyyyyyyyywwwwwwwwwwwwwwwwwwwww",
-            "wwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwww",
-            "wwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwyrrryyyyyyyyywwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwww",
-            "wwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwww",
-            "WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWww",
-            "wwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwww",
-            "wwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwww",
-            "wwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwww",
-            "wwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwww",
-            "wwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwww",
-            "wwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwww",
-            "wwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwww",
-            "wwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwww",
-            "wwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwww",
-            "wwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwww",
-            "wwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwww",
-            "wwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwww",
-            "wwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwww",
-        },
-        {{'w', make_attribute(7, 1, false)},
-         {'y', make_attribute(14, 1, false)},
-         {'r', make_attribute(12, 1, false)},
-         {'W', make_attribute(15, 1, false)}}));
+    EXPECT_TRUE(
+        testing::screen_is(run.console->screen(),
+                           {
+                               "", "",
+                               "", "",
+                               "", "",
+                               "", "                   [enter] to select a path [space] to skip",
+                               "", "                                  [esc] to exit",
+                               "", "                                     c:\\",
+                               "", "",
+                               "", "",
+                               "", "",
+                               "", "",
+                               "", "",
+                               "", "",
+                               "",
+                           },
+                           testing::ColourMap('w')
+                               .at(8, 20, "yrrrrryyyyyyyyyyyyyyyyyyyyrrrrryyyyyyyyy")
+                               .at(10, 35, "yrrryyyyyyyyy")
+                               .at(12, 1, 78, 'W'),
+                           {{'w', make_attribute(7, 1, false)},
+                            {'y', make_attribute(14, 1, false)},
+                            {'r', make_attribute(12, 1, false)},
+                            {'W', make_attribute(15, 1, false)}}));
 }
 
 TEST_F(PathPickerTest, PathCentredOnRow12AndAShorterOneLeavesNoRemains) {
