@@ -121,31 +121,36 @@ std::string labelled_set(std::string_view bytes, char mark, std::string_view nam
     return set;
 }
 
-int save_slot(UnattendedMachine& run, const Options& options) {
-    const int slot = chosen_slot(options.slot, run.state);
-    const std::string name = saved_name(options, run.state, slot);
-    machine::Drives& drives = run.machine.drives();
+bool save_pair_as_slot(console::Console& console, machine::Drives& drives,
+                       const shell::ProgramState& state, int slot, const std::string& name) {
     const std::string config = read_whole(drives, shell::config_target);
     const std::string autoexec = read_whole(drives, shell::autoexec_target);
-    const bool renamed = name != without_blanks(run.state.slot_names[slot]);
+    const bool renamed = name != without_blanks(state.slot_names[slot]);
     const bool had_sets = !drives.matching_files(shell::config_set_file(slot)).empty() ||
                           !drives.matching_files(shell::autoexec_set_file(slot)).empty();
 
     remove_drafts(drives);
-    write_whole(drives, config_draft, labelled_set(config, '*', name, run.state));
-    write_whole(drives, autoexec_draft, labelled_set(autoexec, ':', name, run.state));
-    if (renamed) write_menu_draft(run.console, slot, name);
+    write_whole(drives, config_draft, labelled_set(config, '*', name, state));
+    write_whole(drives, autoexec_draft, labelled_set(autoexec, ':', name, state));
+    if (renamed) write_menu_draft(console, slot, name);
     {
         // All three or none: a signal to end waits until they are in place.
-        const auto held = run.console.hold_interruptions();
-        run.console.stage_copy(config_draft, shell::config_set_file(slot),
-                               old_config_set_file(slot));
-        run.console.stage_copy(autoexec_draft, shell::autoexec_set_file(slot),
-                               old_autoexec_set_file(slot));
-        if (renamed) run.console.stage_copy(menu_draft, shell::menu_file_name);
-        run.console.put_staged_copies_in_place();
+        const auto held = console.hold_interruptions();
+        console.stage_copy(config_draft, shell::config_set_file(slot), old_config_set_file(slot));
+        console.stage_copy(autoexec_draft, shell::autoexec_set_file(slot),
+                           old_autoexec_set_file(slot));
+        if (renamed) console.stage_copy(menu_draft, shell::menu_file_name);
+        console.put_staged_copies_in_place();
     }
     remove_drafts(drives);
+    return had_sets;
+}
+
+int save_slot(UnattendedMachine& run, const Options& options) {
+    const int slot = chosen_slot(options.slot, run.state);
+    const std::string name = saved_name(options, run.state, slot);
+    const bool had_sets =
+        save_pair_as_slot(run.console, run.machine.drives(), run.state, slot, name);
     std::string line = "Saved c:\\config.sys and c:\\autoexec.bat as slot " + std::to_string(slot) +
                        " (" + machine::host_text_from_cp437(name) +
                        "): " + shell::config_set_file(slot) + " and " +

@@ -18,6 +18,14 @@ namespace tarno::app {
 // that code page 437 cannot write.
 int save_slot(UnattendedMachine& run, const Options& options);
 
+// The writing of save_slot: the slot's sets (and, for a name that is not
+// the slot's, the menu file) from the pair in force. Returns whether the
+// slot had a set file before. A missing start-up file is a SwitchFailure; a
+// copy that fails ends the run as a failure (console::ProgramFailure), every
+// file as it was.
+bool save_pair_as_slot(console::Console& console, machine::Drives& drives,
+                       const shell::ProgramState& state, int slot, const std::string& name);
+
 // A start-up file's bytes as a set file of a slot named `name`: the label line
 // (`mark`, six blanks and the name, then CR LF) first. A first line that is a
 // label line with `mark` of one of the slot names `names` is replaced; any
