@@ -130,17 +130,25 @@ bool save_pair_as_slot(console::Console& console, machine::Drives& drives,
                           !drives.matching_files(shell::autoexec_set_file(slot)).empty();
 
     remove_drafts(drives);
-    write_whole(drives, config_draft, labelled_set(config, '*', name, state));
-    write_whole(drives, autoexec_draft, labelled_set(autoexec, ':', name, state));
-    if (renamed) write_menu_draft(console, slot, name);
-    {
-        // All three or none: a signal to end waits until they are in place.
-        const auto held = console.hold_interruptions();
-        console.stage_copy(config_draft, shell::config_set_file(slot), old_config_set_file(slot));
-        console.stage_copy(autoexec_draft, shell::autoexec_set_file(slot),
-                           old_autoexec_set_file(slot));
-        if (renamed) console.stage_copy(menu_draft, shell::menu_file_name);
-        console.put_staged_copies_in_place();
+    try {
+        write_whole(drives, config_draft, labelled_set(config, '*', name, state));
+        write_whole(drives, autoexec_draft, labelled_set(autoexec, ':', name, state));
+        if (renamed) write_menu_draft(console, slot, name);
+        {
+            // All three or none: a signal to end waits until they are in place.
+            const auto held = console.hold_interruptions();
+            console.stage_copy(config_draft, shell::config_set_file(slot),
+                               old_config_set_file(slot));
+            console.stage_copy(autoexec_draft, shell::autoexec_set_file(slot),
+                               old_autoexec_set_file(slot));
+            if (renamed) console.stage_copy(menu_draft, shell::menu_file_name);
+            console.put_staged_copies_in_place();
+        }
+    } catch (...) {
+        // What failed is told by what is thrown; no draft is left behind.
+        console.close_all_files();
+        remove_drafts(drives);
+        throw;
     }
     remove_drafts(drives);
     return had_sets;
