@@ -97,6 +97,13 @@ public:
     void flush_file(int number);
     void close_file(std::initializer_list<int> numbers);
     void close_all_files();
+    // Whether a file of that name exists (never an error: a name that leads
+    // nowhere names none).
+    bool file_exists(std::string_view name);
+    // Removes a scratch file of the running function, closing it first if it
+    // is open; no checkpoint and no error, so that it can run while the
+    // function is left by an exception (see ScratchFiles).
+    void discard_scratch_file(std::string_view name) noexcept;
     void print_on_printer(std::string_view text);
     void select_fixed_block(std::string_view name);
     std::string read_fixed_text();

@@ -41,6 +41,19 @@ void Console::close_all_files() {
     files_.close_all();
 }
 
+bool Console::file_exists(std::string_view name) {
+    checkpoint();
+    try {
+        return !machine_.drives().matching_files(name).empty();
+    } catch (const machine::DosFailure&) {
+        return false;
+    }
+}
+
+void Console::discard_scratch_file(std::string_view name) noexcept {
+    files_.discard(name);
+}
+
 void Console::print_on_printer(std::string_view text) {
     checkpoint();
     try {

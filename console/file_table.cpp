@@ -200,6 +200,17 @@ void FileTable::close(int number) {
     flush(*file);
 }
 
+void FileTable::discard(std::string_view name) noexcept {
+    try {
+        for (std::unique_ptr<OpenFile>& file : files_) {
+            if (file && file->name == name) file.reset();
+        }
+        drives_.remove(name);
+    } catch (...) {
+        // Left as it is: it was only scratch.
+    }
+}
+
 void FileTable::close_all() {
     std::optional<RunError> first_failure;
     for (int number = 1; number <= highest_number; ++number) {

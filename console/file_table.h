@@ -40,6 +40,10 @@ public:
     // Closes every open file; when some could not be completed, throws the
     // first failure after all are closed.
     void close_all();
+    // Closes whatever is open under the name, dropping what was not yet
+    // written, and removes the file. Nothing it meets stops it: a file that is
+    // not there, or that cannot be removed, stays as it is.
+    void discard(std::string_view name) noexcept;
     bool is_open(int number) const;
     // A file's name and where it lies, DOS folder and host folder, for a
     // failure's report.

@@ -87,6 +87,10 @@ ItemReader::ItemReader(ByteSource& source, std::size_t buffer_size)
 
 bool ItemReader::refill() {
     if (source_done_) return false;
+    before_buffer_ += filled_;
+    // An item's text may have its two quotation marks around it.
+    if (item_start_ && before_buffer_ - *item_start_ > longest_item + 2)
+        throw RunError{ErrorCode::out_of_string_space};
     const std::size_t got = source_.read(buffer_);
     // Nothing at or after the mark is ever read, so the buffer ends there.
     const void* mark = std::memchr(buffer_.data(), end_of_file_mark, got);
@@ -150,6 +154,11 @@ std::string ItemReader::read_unquoted() {
 }
 
 std::string ItemReader::read_item() {
+    item_start_ = before_buffer_ + position_;
+    struct ItemEnd {
+        std::optional<std::size_t>& start;
+        ~ItemEnd() { start.reset(); }
+    } item_end{item_start_};
     skip_blanks();
     if (!available()) throw RunError{ErrorCode::input_past_end_of_file};
     std::string item = buffer_[position_] == '"' ? read_quoted() : read_unquoted();

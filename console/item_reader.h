@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -32,13 +33,15 @@ private:
 
 class ItemReader {
 public:
-    // The longest item: a longer one would exhaust the memory for texts.
+    // The longest item: a longer one would exhaust the memory for texts. The
+    // bytes an item drops (NULs, blanks, line feeds) count too, so that no
+    // item reads more than this and a little of the buffer.
     static constexpr std::size_t longest_item = 1 << 20;
 
     explicit ItemReader(ByteSource& source, std::size_t buffer_size = 16384);
 
     // The next item. At the end of the file: RunError "Input past end of file";
-    // an item longer than longest_item: RunError "Out of string space".
+    // an item of more than longest_item bytes: RunError "Out of string space".
     std::string read_item();
     // True when the next byte would be the end of the file or a byte 26.
     // Consumes nothing.
@@ -64,8 +67,12 @@ private:
     ByteSource& source_;
     std::vector<std::uint8_t> buffer_;
     std::size_t position_ = 0;
-    std::size_t filled_ = 0;    // the buffer's bytes before the end or a byte 26
-    bool source_done_ = false;  // its end or a byte 26 was met: nothing more is read
+    std::size_t filled_ = 0;         // the buffer's bytes before the end or a byte 26
+    bool source_done_ = false;       // its end or a byte 26 was met: nothing more is read
+    std::size_t before_buffer_ = 0;  // the bytes taken from the source before the buffer's
+    // Where the item being read started, counted from the source's start;
+    // nothing while no item is read.
+    std::optional<std::size_t> item_start_;
 };
 
 }  // namespace tarno::console

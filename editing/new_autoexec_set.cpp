@@ -1,5 +1,6 @@
 #include "editing/new_autoexec_set.h"
 
+#include "console/scratch_files.h"
 #include "editing/path_picker.h"
 #include "editing/set_line_entry.h"
 #include "editing/slot_entry.h"
@@ -19,17 +20,7 @@ std::string read_path_list(console::Console& console) {
     return console.read_item(path_list_number);
 }
 
-}  // namespace
-
-std::string autoexec_label_line(std::string_view slot_name) {
-    return ":      " + std::string(slot_name);
-}
-
-std::string path_line(std::string_view path_list) {
-    return "PATH = " + std::string(path_list);
-}
-
-void new_autoexec_set(console::Console& console, int slot) {
+void write_autoexec_set(console::Console& console, int slot) {
     const auto [files, slot_name] = name_new_set(console, slot);
 
     // The path list is read first: one that cannot be read leaves the old set
@@ -46,6 +37,21 @@ void new_autoexec_set(console::Console& console, int slot) {
     console.open_file(files.autoexec, entry_file_number, console::FileMode::append);
     enter_set_lines(console, "enter your autoexec.bat commands", entry_file_number);
     console.close_file({entry_file_number});
+}
+
+}  // namespace
+
+void new_autoexec_set(console::Console& console, int slot) {
+    console::with_scratch_files(console, {path_list_file},
+                                [&] { write_autoexec_set(console, slot); });
+}
+
+std::string autoexec_label_line(std::string_view slot_name) {
+    return ":      " + std::string(slot_name);
+}
+
+std::string path_line(std::string_view path_list) {
+    return "PATH = " + std::string(path_list);
 }
 
 }  // namespace tarno::editing

@@ -6,6 +6,7 @@
 
 #include "console/dos_colours.h"
 #include "console/formats.h"
+#include "console/scratch_files.h"
 #include "editing/path_scan.h"
 
 namespace tarno::editing {
@@ -47,9 +48,7 @@ void show_path(console::Console& console, std::string_view path) {
     console.print_text(shown, false);
 }
 
-}  // namespace
-
-void pick_paths(console::Console& console) {
+void offer_paths(console::Console& console) {
     console.set_colours(white, blue);
     console.clear_screen();
     console.place_cursor(8, 20);
@@ -68,6 +67,12 @@ void pick_paths(console::Console& console) {
         console.write_text(2, ";", false);
     }
     console.close_file({1, 2});
+}
+
+}  // namespace
+
+void pick_paths(console::Console& console) {
+    console::with_scratch_files(console, {path_list_file}, [&] { offer_paths(console); });
 }
 
 }  // namespace tarno::editing

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "console/dos_colours.h"
+#include "console/scratch_files.h"
 
 namespace tarno::editing {
 
@@ -66,10 +67,12 @@ void scan_paths(console::Console& console) {
 }
 
 void write_path_catalogue(console::Console& console, int drive_count) {
-    for (int drive_number = 1; drive_number <= std::min(drive_count, highest_drive_number);
-         ++drive_number)
-        scan_drive(console, drive_number);
-    console.run_command(std::string("del ") + listing_file);
+    console::with_scratch_files(console, {listing_file}, [&] {
+        for (int drive_number = 1; drive_number <= std::min(drive_count, highest_drive_number);
+             ++drive_number)
+            scan_drive(console, drive_number);
+        console.run_command(std::string("del ") + listing_file);
+    });
 }
 
 }  // namespace tarno::editing

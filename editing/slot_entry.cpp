@@ -3,6 +3,7 @@
 #include "console/cp437_bytes.h"
 #include "console/dos_colours.h"
 #include "console/formats.h"
+#include "console/scratch_files.h"
 #include "editing/answers.h"
 #include "editing/menu_file_rewrite.h"
 #include "editing/ordinal_words.h"
@@ -103,11 +104,14 @@ ReconfigurationAnswer confirm_reconfiguration(console::Console& console, int slo
 }
 
 NamedSlot name_new_set(console::Console& console, int slot) {
-    console.set_colours(white, blue);
-    console.clear_screen();
-    NamedSlot named{edit_slot_entry(console, slot, SlotEntryMode::name_only), {}};
-    console.clear_screen();
-    named.name = take_templine_name(console);
+    NamedSlot named;
+    console::with_scratch_files(console, {templine}, [&] {
+        console.set_colours(white, blue);
+        console.clear_screen();
+        named.files = edit_slot_entry(console, slot, SlotEntryMode::name_only);
+        console.clear_screen();
+        named.name = take_templine_name(console);
+    });
     return named;
 }
 

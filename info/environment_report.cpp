@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "console/dos_colours.h"
+#include "console/scratch_files.h"
 #include "console/screen.h"
 #include "shell/key_pause.h"
 
@@ -69,6 +70,12 @@ public:
     explicit EnvironmentReport(console::Console& console) : console_(console) {}
 
     void run() {
+        console::with_scratch_files(console_, {listing_name, path_directory_name},
+                                    [this] { report(); });
+    }
+
+private:
+    void report() {
         console_.set_colours(yellow, blue);
         console_.clear_screen();
         console_.place_cursor(2, 25);
@@ -95,7 +102,6 @@ public:
         console_.run_command("del config.000");
     }
 
-private:
     void show_item(std::string_view item) {
         const KnownName* known = known_name_of(item);
         if (known == nullptr) {

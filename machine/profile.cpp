@@ -19,6 +19,7 @@
 #include "machine/dos/fat/image_error.h"
 #include "machine/dos/image_drive.h"
 #include "machine/file_descriptor.h"
+#include "machine/profile_nesting.h"
 
 namespace tarno::machine {
 
@@ -519,6 +520,14 @@ private:
         if (auto given = texts(restart, "restart", "command", what)) {
             if (!given->empty() && given->front().empty())
                 fail("restart.command", "the first string must name a program");
+            // A host program's name and arguments end at a NUL: the rest would
+            // be dropped without a word.
+            for (const toml::node& item : *restart.get("command")->as_array()) {
+                if (item.as_string()->get().find('\0') != std::string::npos)
+                    fail_at(item.source().begin, "restart.command",
+                            "a string holds a NUL character (\\u0000), which no program or "
+                            "argument can take");
+            }
             command = std::move(*given);
         }
     }
@@ -571,6 +580,12 @@ Profile parse_profile(std::string_view text, const std::filesystem::path& file,
                       const std::filesystem::path& working_directory) {
     const std::string shown_name = file.string();
     const fs::path absolute_file = (working_directory / file).lexically_normal();
+    if (const std::optional<NestingPlace> deep = too_deep_nesting(text)) {
+        throw ProfileError(shown_name + ":" + std::to_string(deep->line) + ":" +
+                           std::to_string(deep->column) + ": nests deeper than " +
+                           std::to_string(deepest_profile_nesting) +
+                           " levels of tables, keys, arrays and inline tables");
+    }
     toml::table root;
     try {
         root = toml::parse(text, shown_name);

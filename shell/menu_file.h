@@ -15,9 +15,11 @@ inline constexpr std::string_view menu_draft_name = "bootmenu.tmp";
 // Reading stops after the 20th item.
 void read_menu_file(console::Console& console, ProgramState& state);
 
-// A rewrite killed between deleting the menu file and renaming its draft
-// leaves the draft alone: start-up takes it as the menu file. REN refuses while
-// a menu file exists and does nothing without a draft; its messages go to NUL.
+// A draft that a rewrite left: start-up takes it as the menu file when it is
+// complete (as many items as the menu file, or the menu file gone: a rewrite
+// killed between deleting the menu file and renaming the draft), and removes
+// one that was cut off while it was written. Nothing shows: the commands'
+// messages go to NUL.
 void take_over_menu_draft(console::Console& console);
 
 }  // namespace tarno::shell

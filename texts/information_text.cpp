@@ -28,8 +28,8 @@ constexpr std::string_view stored_information[] = {
     R"x( "  a machine profile. Point drive C: at the folder that an emulator uses as its")x",
     R"x( "  C: drive, and Tarno manages that machine's start-up files for real.")x",
     R"x( "")x",
-    R"x( "  Any key turns a page, except the function keys and the arrows (page 2). The")x",
-    R"x( "  last page holds the profile of the virtual PC and the limits.")x",
+    R"x( "  Any key but a function key, an arrow, PgUp or PgDn turns a page (page 2).")x",
+    R"x( "  The last page holds the profile of the virtual PC and the limits.")x",
     // Page 2
     R"x( "  Tarno 4.1 Information                                            Page 2 of 9")x",
     R"x( "")x",
@@ -123,9 +123,9 @@ constexpr std::string_view stored_information[] = {
     R"x( "  sectors (the fewest that keep the count under 65,536); a larger disk shows")x",
     R"x( "  65,535 clusters of 64 sectors, its free clusters scaled by the same factor.")x",
     R"x( "")x",
-    R"x( "  F5  HELP            Two pages, a few lines on every function key.")x",
-    R"x( "  F6  INFORMATION     These nine pages. Any key but a function key or an arrow")x",
-    R"x( "                      turns the page, and each time they start at page 1.")x",
+    R"x( "  F5  HELP            Two pages, a few lines on each function key, from page 1.")x",
+    R"x( "  F6  INFORMATION     These nine pages, from page 1 each time. Any key but a")x",
+    R"x( "                      function key, an arrow, PgUp or PgDn turns the page.")x",
     // Page 6
     R"x( "  Tarno 4.1 Information                                            Page 6 of 9")x",
     R"x( "")x",

@@ -11,6 +11,8 @@
 #include <utility>
 #include <vector>
 
+#include "machine/terminal/size_notice.h"
+
 namespace tarno::machine {
 
 namespace {
@@ -39,24 +41,6 @@ TerminalForm form_for(const TerminalDescription& terminal, const TerminalChoices
     traits.utf8_terminal = !traits.utf8_locale && terminal.always_utf8;
     traits.depth = colour_depth(terminal);
     return choose_form(traits, choices);
-}
-
-std::vector<std::string> wrapped(std::string_view text, int width) {
-    std::vector<std::string> lines(1);
-    std::size_t start = 0;
-    while (start < text.size()) {
-        std::size_t end = text.find(' ', start);
-        if (end == std::string_view::npos) end = text.size();
-        const std::string_view word = text.substr(start, end - start);
-        if (!lines.back().empty() &&
-            lines.back().size() + 1 + word.size() > static_cast<std::size_t>(width)) {
-            lines.emplace_back();
-        }
-        if (!lines.back().empty()) lines.back() += ' ';
-        lines.back() += word.substr(0, static_cast<std::size_t>(std::max(width, 1)));
-        start = end + 1;
-    }
-    return lines;
 }
 
 }  // namespace
@@ -161,20 +145,13 @@ bool TerminalScreen::too_small() const {
 void TerminalScreen::show_notice() {
     if (notice_shown_) return;
     notice_shown_ = true;
-    // Remedies that need no other program; each short enough for one row of
-    // 80 columns, so that no command is split.
-    const std::string paragraphs[] = {
-        "Tarno needs a terminal of at least 80x25; this one is " + std::to_string(columns_) + "x" +
-            std::to_string(rows_) + ".",
-        "Enlarge the window, or set 80x25 in the terminal's own settings.",
-        "Before Tarno starts, xterm, VTE, konsole and others take: printf '\\e[8;25;80t'",
-        "Under tmux: set -g status off, or a taller window (its status line takes a row).",
-        "Keys are ignored until then."};
-    std::vector<std::string> lines;
-    for (const std::string& paragraph : paragraphs) {
-        for (std::string& line : wrapped(paragraph, columns_)) lines.push_back(std::move(line));
-    }
+    std::vector<std::string> lines = size_notice_lines(columns_, rows_);
     const int top = std::max(0, (rows_ - static_cast<int>(lines.size())) / 2);
+    // Where writing the bottom right cell wraps at once, it would scroll.
+    if (top + static_cast<int>(lines.size()) == rows_ &&
+        lines.back().size() == static_cast<std::size_t>(columns_) &&
+        !encoder_.terminal().wrap_pending)
+        lines.back().pop_back();
     output_.write(encoder_.plain_lines(lines, top + 1));
 }
 

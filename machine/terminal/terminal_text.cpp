@@ -12,9 +12,11 @@ bool is_blank(const Cell& cell) {
     return glyph == U' ' || glyph == U'\u00A0';
 }
 
-bool row_has_text(const ScreenImage& image, int row) {
+// Whether the row shows anything: text, or a blank in a colour.
+bool row_shows(const ScreenImage& image, int row) {
     for (int column = 1; column <= screen_columns; ++column) {
-        if (!is_blank(image.at(row, column))) return true;
+        const Cell& cell = image.at(row, column);
+        if (!is_blank(cell) || background_of(cell.attribute) != 0) return true;
     }
     return false;
 }
@@ -53,7 +55,7 @@ std::string sgr_of(std::uint8_t attribute, const TerminalForm& form) {
 std::string final_screen_text(const ScreenImage& image, const TerminalForm& form) {
     int last_row = image.cursor.row - 1;
     for (int row = screen_rows; row >= image.cursor.row; --row) {
-        if (row_has_text(image, row)) {
+        if (row_shows(image, row)) {
             last_row = row;
             break;
         }
@@ -78,7 +80,8 @@ std::string final_screen_text(const ScreenImage& image, const TerminalForm& form
                 text.push_back(ascii_look_alike(cell.character));
             }
         }
-        text += "\x1b[0m\r\n";
+        // A line end after the bottom row would scroll the top row away.
+        text += row < screen_rows ? "\x1b[0m\r\n" : "\x1b[0m";
     }
     return text;
 }

@@ -11,8 +11,9 @@
 namespace tarno::machine {
 
 // Rows 1 up to the row above the cursor, and further down to the last row that
-// holds any character, each ending in an attribute reset and CR LF. Trailing
-// blanks on the default black background are left out. The DOS default, light
+// shows anything (a character, or a blank in a colour), each ending in an
+// attribute reset and CR LF, but for the bottom row, which ends in the reset
+// alone. Trailing blanks on the default black background are left out. The DOS default, light
 // grey on black, is the terminal's own default colours; glyphs outside ASCII
 // are written in UTF-8 for the Unicode form, as look-alikes otherwise.
 std::string final_screen_text(const ScreenImage& image, const TerminalForm& form);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -185,7 +186,11 @@ TEST(ItemReaderLimit, AnItemPastOneMebibyteIsOutOfStringSpace) {
         {std::string(limit + 1, 'x') + "\r\n", false},
         {"\"" + std::string(limit, 'x') + "\"", true},
         {"\"" + std::string(limit + 1, 'x') + "\"", false},
-        {std::string(3 * limit, '\0') + "x", true},  // dropped bytes take no space
+        // The bytes an item drops count: a file of nothing else is not read to its end.
+        {std::string(limit - 1, '\0') + "x", true},
+        {std::string(3 * limit, '\0') + "x", false},
+        {std::string(3 * limit, ' ') + "x", false},
+        {std::string(3 * limit, '\n') + "x", false},
     };
     for (const auto& [bytes, fits] : cases) {
         const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.data());
@@ -202,6 +207,29 @@ TEST(ItemReaderLimit, AnItemPastOneMebibyteIsOutOfStringSpace) {
             }
         }
     }
+}
+
+// A source without end, of NULs, as a huge sparse file reads.
+class EndlessNuls : public ByteSource {
+public:
+    std::size_t read(std::span<std::uint8_t> buffer) override {
+        std::fill(buffer.begin(), buffer.end(), 0);
+        given += buffer.size();
+        return buffer.size();
+    }
+    std::size_t given = 0;
+};
+
+TEST(ItemReaderLimit, AnItemReadsNoMoreThanTheLimitAndABuffer) {
+    EndlessNuls source;
+    ItemReader reader(source);
+    try {
+        reader.read_item();
+        FAIL() << "an item without end";
+    } catch (const RunError& error) {
+        EXPECT_EQ(error.code, ErrorCode::out_of_string_space);
+    }
+    EXPECT_LE(source.given, ItemReader::longest_item + 16384);
 }
 
 }  // namespace

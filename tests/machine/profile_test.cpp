@@ -39,6 +39,12 @@ std::string with_drive_c(const std::string& rest) {
     return drive_c + rest;
 }
 
+std::string repeated(const std::string& text, int times) {
+    std::string all;
+    for (int i = 0; i < times; ++i) all += text;
+    return all;
+}
+
 // The text with every regular expression character taken literally.
 std::string escaped(const std::string& text) {
     return std::regex_replace(text, std::regex(R"([.^$|()\[\]{}*+?\\])"), R"(\$&)");
@@ -232,8 +238,42 @@ INSTANTIATE_TEST_SUITE_P(
                    {"restart.command: must be a list of strings"}},
         BadProfile{"restart_empty_program",
                    with_drive_c("[restart]\ncommand = [\"\"]\n"),
-                   {"restart.command: the first string must name a program"}}),
+                   {"restart.command: the first string must name a program"}},
+        BadProfile{"restart_program_with_nul",
+                   with_drive_c("[restart]\ncommand = [\"sh\\u0000ignored\"]\n"),
+                   {":4:12: restart.command: ", "NUL character"}},
+        BadProfile{"restart_argument_with_nul",
+                   with_drive_c("[restart]\ncommand = [\"sh\", 'x',\n  \"-c\\u0000rm\"]\n"),
+                   {":5:3: restart.command: ", "NUL character"}},
+        // The parser would descend once per level: past the stack, well
+        // within the size a profile may have.
+        BadProfile{"deep_table_header",
+                   with_drive_c("[a" + repeated(".a", 100000) + "]\n"),
+                   {":3:17: nests deeper than 8 levels"}},
+        BadProfile{"deep_dotted_key",
+                   with_drive_c("[dos]\n" + repeated("a.", 100000) + "a = 1\n"),
+                   {":4:14: nests deeper than 8 levels"}},
+        BadProfile{"deep_array",
+                   with_drive_c("[dos]\nenvironment = " + repeated("[", 100000) + "\n"),
+                   {":4:22: nests deeper than 8 levels"}},
+        BadProfile{"deep_inline_table",
+                   with_drive_c("x = " + repeated("{a = ", 100000) + "\n"),
+                   {":3:40: nests deeper than 8 levels"}},
+        BadProfile{"deep_array_over_lines",
+                   with_drive_c("[dos]\nenvironment = [\n" + repeated("  [\n", 100000)),
+                   {":11:3: nests deeper than 8 levels"}}),
     [](const ::testing::TestParamInfo<BadProfile>& info) { return info.param.name; });
+
+// Brackets, dots and braces in strings and comments are no levels.
+TEST_F(ProfileTest, BracketsInStringsAndCommentsDoNotNest) {
+    const std::string deep = std::string(20, '[') + std::string(20, '.') + std::string(20, '{');
+    const fs::path file = write_profile(
+        with_drive_c("[dos]  # " + deep + "\nenvironment = [\n  'A=" + deep + "',  # " + deep +
+                     "\n  \"B=\\\"" + deep + "\",\n  \"\"\"C=\n" + deep + "\"\"\",\n]\n"));
+    const Profile profile = load_profile(file, c_drive());
+    ASSERT_EQ(profile.dos.environment.size(), 3u);
+    EXPECT_EQ(profile.dos.environment[1], "B=\"" + deep);
+}
 
 // A line-ending backslash in a multi-line string drops the blanks that follow,
 // up to the next character, here one outside ASCII.

@@ -54,6 +54,10 @@ const DriveKind drive_kinds[] = {
      [](FatImage& image) { FatImage::make_partitioned(image, "-F 32 -s 1", 0x0C, 40); }},
 };
 
+void PrintTo(const DriveKind& kind, std::ostream* out) {
+    *out << kind.name;
+}
+
 // A key script: "F1".."F10" and "Down" are those keys, "<any>" any key,
 // everything else a typed line ended with Enter.
 struct Scenario {
@@ -63,6 +67,10 @@ struct Scenario {
     const char* changed;       // a file the run rewrites, "" for none
     const char* failure = "";  // how the line on standard error begins
 };
+
+void PrintTo(const Scenario& scenario, std::ostream* out) {
+    *out << scenario.name;
+}
 
 const Scenario scenarios[] = {
     {"f10", {"<any>", "Down", "Down", "F10"}, app::RunEnding::restarted, "CONFIG.SYS"},

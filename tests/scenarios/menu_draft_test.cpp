@@ -1,7 +1,11 @@
-// Start-up takes a menu draft left alone by a cut-off rewrite as the menu file,
-// silently, and leaves everything as it is otherwise.
+// Start-up takes a menu draft that a cut-off rewrite left complete as the menu
+// file, removes one it left incomplete, silently, and leaves everything as it
+// is otherwise.
 
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
 
 #include "app/run_session.h"
 #include "machine/run_end.h"
@@ -35,14 +39,31 @@ TEST_F(MenuDraftTest, ADraftWithoutAMenuFileBecomesTheMenuFile) {
     EXPECT_EQ(run.console->screen().cells, plain.console->screen().cells);
 }
 
-TEST_F(MenuDraftTest, AMenuFileBesideADraftIsKeptAndNothingIsShown) {
-    testing::EditingRun run;
-    run.c_drive.write("bootmenu.cfg", testing::numbered_menu(20));
-    run.c_drive.write("bootmenu.tmp", "half a dr");
-    start_to_menu(run);
-    EXPECT_EQ(run.c_drive.read("bootmenu.cfg"), testing::numbered_menu(20));
-    EXPECT_EQ(run.c_drive.read("bootmenu.tmp"), "half a dr");
-    EXPECT_EQ(run.console->screen().cells, plain.console->screen().cells);
+// A rewrite writes the draft in whole lines; one killed while it wrote left
+// the first lines only, one killed later (at the review) the whole draft.
+// Start-up takes the whole one and removes any other, silently.
+TEST_F(MenuDraftTest, ADraftBesideTheMenuFileIsTakenWholeOrRemoved) {
+    std::vector<std::string> draft_lines;
+    for (int n = 1; n <= 20; ++n)
+        draft_lines.push_back((n == 4 ? std::string("Four") : "Slot " + std::to_string(n)) +
+                              "\r\n");
+    std::vector<std::string> drafts = {"half a dr"};
+    std::string draft;
+    for (const std::string& line : draft_lines) drafts.push_back(draft += line);
+    drafts.insert(drafts.begin(), "");
+    for (const std::string& left : drafts) {
+        SCOPED_TRACE("draft of " + std::to_string(left.size()) + " bytes");
+        testing::EditingRun run;
+        run.c_drive.write("bootmenu.cfg", testing::numbered_menu(20));
+        run.c_drive.write("bootmenu.tmp", left);
+        start_to_menu(run);
+        EXPECT_EQ(run.c_drive.read("bootmenu.cfg"),
+                  left == draft ? draft : testing::numbered_menu(20));
+        EXPECT_FALSE(run.c_drive.exists("bootmenu.tmp"));
+        if (left != draft) {
+            EXPECT_EQ(run.console->screen().cells, plain.console->screen().cells);
+        }
+    }
 }
 
 // F3 renames slot 2 while F5 comes at any one look at the keyboard: wherever

@@ -59,6 +59,12 @@ struct HeadlessRun {
 
     explicit HeadlessRun(machine::Profile profile) { start(std::move(profile)); }
     HeadlessRun() { start(machine::default_profile(c_drive.path())); }
+    // Drive C: in memory where the host offers it, for tests that start
+    // thousands of runs that write and sync files.
+    struct InMemory {};
+    explicit HeadlessRun(InMemory) : c_drive(TempFolder::in_memory()) {
+        start(machine::default_profile(c_drive.path()));
+    }
     // A run whose files are reached through `host`, which must outlive it.
     explicit HeadlessRun(machine::HostCalls& host) {
         start(machine::default_profile(c_drive.path()), host);

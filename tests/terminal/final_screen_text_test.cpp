@@ -48,6 +48,24 @@ TEST(FinalScreenText, GoesOnToTheLastRowWithText) {
     EXPECT_EQ(final_screen_text(image, unicode_form), lines({"one", "two", "", "four"}));
 }
 
+// A screen in colour to its bottom, as F10 leaves it before the restart: every
+// row stands, the bottom one without a line end that would scroll the top away.
+TEST(FinalScreenText, RowsInColourStandToTheBottom) {
+    constexpr std::uint8_t white_on_blue = make_attribute(15, 1, false);
+    ScreenImage image = image_with(17, {{16, "Restart"}}, white_on_blue);
+    for (Cell& cell : image.cells) cell.attribute = white_on_blue;
+    const std::string text = final_screen_text(image, unicode_form);
+    const std::string blue_row = "\x1b[0;97;44m" + std::string(screen_columns, ' ') + "\x1b[0m";
+    std::string expected;
+    for (int row = 1; row <= screen_rows; ++row) {
+        expected += row == 16
+                        ? "\x1b[0;97;44mRestart" + std::string(screen_columns - 7, ' ') + "\x1b[0m"
+                        : blue_row;
+        if (row < screen_rows) expected += "\r\n";
+    }
+    EXPECT_EQ(text, expected);
+}
+
 TEST(FinalScreenText, IsEmptyWithTheCursorOnTopOfABlankScreen) {
     EXPECT_EQ(final_screen_text(image_with(1, {}), unicode_form), "");
 }

@@ -169,6 +169,16 @@ TEST(Kill, WhereverAKillFallsEveryFileIsWhole) {
             } else {
                 ASSERT_EQ(folder.read("bootmenu.tmp"), long_menu("Renamed"));
             }
+            if (folder.exists("bootmenu.tmp")) {
+                // The next start takes a complete draft, or removes one cut off.
+                const std::string draft = folder.read("bootmenu.tmp");
+                PtyRun next(folder.path());
+                ASSERT_TRUE(next.open_menu()) << next.output();
+                EXPECT_FALSE(folder.exists("bootmenu.tmp"));
+                const std::string menu = folder.read("bootmenu.cfg");
+                EXPECT_TRUE(menu == draft ||
+                            (draft != long_menu("Renamed") && menu == long_menu("Slot 1")));
+            }
         }
         // Some kills come while the files are being replaced.
         EXPECT_GT(inside, 0);

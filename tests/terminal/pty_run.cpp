@@ -111,6 +111,13 @@ void PtyRun::signal(int number) const {
     ::kill(pid_, number);
 }
 
+void PtyRun::resize(int columns, int rows) const {
+    winsize size{};
+    size.ws_row = static_cast<unsigned short>(rows);
+    size.ws_col = static_cast<unsigned short>(columns);
+    ::ioctl(master_, TIOCSWINSZ, &size);
+}
+
 void PtyRun::hang_up() {
     ::close(master_);
     master_ = -1;

@@ -40,6 +40,8 @@ public:
     bool open_menu();
 
     void signal(int number) const;
+    // Gives the terminal a new size (the run is told by SIGWINCH).
+    void resize(int columns, int rows) const;
     // Closes the terminal's other side, as when a terminal window is closed.
     void hang_up();
     // Waits for the end, reading the output meanwhile unless `reading` is

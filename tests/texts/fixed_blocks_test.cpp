@@ -142,6 +142,21 @@ TEST(FixedBlocksTest, TheInformationTextTellsHowDriveFiguresAreCounted) {
     EXPECT_EQ(text.find("host folder's"), std::string::npos);
 }
 
+// The keys a pause drops (PgUp, PgDn) turn no page, and both texts start at
+// page 1 each time.
+TEST(FixedBlocksTest, TheInformationTextTellsWhichKeysTurnAPage) {
+    const std::vector<std::string> lines = information_lines();
+    const std::string first_page = running_text({lines.begin(), lines.begin() + 23});
+    const std::string fifth_page = running_text({lines.begin() + 4 * 23, lines.begin() + 5 * 23});
+    const std::string keys = "Any key but a function key, an arrow, PgUp or PgDn turns";
+    EXPECT_NE(first_page.find(keys + " a page"), std::string::npos) << first_page;
+    EXPECT_NE(fifth_page.find(keys + " the page"), std::string::npos) << fifth_page;
+    EXPECT_NE(fifth_page.find("F5 HELP Two pages, a few lines on each function key, from page 1."),
+              std::string::npos);
+    EXPECT_NE(fifth_page.find("F6 INFORMATION These nine pages, from page 1 each time."),
+              std::string::npos);
+}
+
 TEST(FixedBlocksTest, ReadingAfterTheLastItemIsOutOfData) {
     FixedBlockReader reader(fixed_blocks());
     reader.select(help_text_block);
