@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <span>
@@ -13,6 +14,7 @@
 #include "app/switch_failure.h"
 #include "console/errors.h"
 #include "console/item_line.h"
+#include "console/scratch_files.h"
 #include "machine/dos/dos_error.h"
 #include "machine/host_text.h"
 #include "machine/run_end.h"
@@ -90,13 +92,11 @@ void write_menu_draft(console::Console& console, int slot, std::string_view name
     console.close_file({menu_file_number, draft_file_number});
 }
 
-void remove_drafts(machine::Drives& drives) {
-    for (const std::string_view draft : {config_draft, autoexec_draft, menu_draft}) {
-        try {
-            drives.remove(draft);
-        } catch (const machine::DosFailure&) {
-        }
-    }
+constexpr std::initializer_list<std::string_view> drafts = {config_draft, autoexec_draft,
+                                                            menu_draft};
+
+void remove_drafts(console::Console& console) {
+    for (const std::string_view draft : drafts) console.discard_scratch_file(draft);
 }
 
 }  // namespace
@@ -129,8 +129,9 @@ bool save_pair_as_slot(console::Console& console, machine::Drives& drives,
     const bool had_sets = !drives.matching_files(shell::config_set_file(slot)).empty() ||
                           !drives.matching_files(shell::autoexec_set_file(slot)).empty();
 
-    remove_drafts(drives);
-    try {
+    remove_drafts(console);
+    // Left by a failure or a signal, no draft stays behind.
+    console::with_scratch_files(console, drafts, [&] {
         write_whole(drives, config_draft, labelled_set(config, '*', name, state));
         write_whole(drives, autoexec_draft, labelled_set(autoexec, ':', name, state));
         if (renamed) write_menu_draft(console, slot, name);
@@ -144,13 +145,8 @@ bool save_pair_as_slot(console::Console& console, machine::Drives& drives,
             if (renamed) console.stage_copy(menu_draft, shell::menu_file_name);
             console.put_staged_copies_in_place();
         }
-    } catch (...) {
-        // What failed is told by what is thrown; no draft is left behind.
-        console.close_all_files();
-        remove_drafts(drives);
-        throw;
-    }
-    remove_drafts(drives);
+    });
+    remove_drafts(console);
     return had_sets;
 }
 
