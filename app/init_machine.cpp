@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "app/file_bytes.h"
+#include "app/machine_access.h"
 #include "app/machine_text_forms.h"
 #include "app/text_form.h"
 #include "app/unattended_machine.h"
@@ -268,6 +269,12 @@ InitOutcome make_machine(const InitRequest& request, machine::ScriptSignals& sig
         }
         drive_profiles.push_back(std::move(profile));
     }
+    // One run changes a machine at a time: this one from here to its end,
+    // what it takes back included.
+    machine::Profile new_machine;
+    new_machine.drives = drive_profiles;
+    new_machine.dos.current_directory = "C:\\";
+    const machine::MachineLock lock = lock_machine(new_machine);
     MadeOnDrives made(std::move(drive_profiles));
     const fs::path host_directory = made.drives().resolve(program_directory);
     const std::string menu_file = in_program_directory(shell::menu_file_name);
@@ -397,6 +404,8 @@ InitOutcome init_machine(const InitRequest& request) {
         return {false, {}, signal.signal_number};
     } catch (const Refusal& refusal) {
         return {false, refusal.message};
+    } catch (const MachineInUse& in_use) {
+        return {false, in_use.message};
     } catch (const machine::ProfileError& error) {
         return {false, error.what()};
     } catch (const machine::DosFailure& failure) {

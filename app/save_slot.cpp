@@ -136,14 +136,24 @@ bool save_pair_as_slot(console::Console& console, machine::Drives& drives,
         write_whole(drives, autoexec_draft, labelled_set(autoexec, ':', name, state));
         if (renamed) write_menu_draft(console, slot, name);
         {
-            // All three or none: a signal to end waits until they are in place.
+            // All or none, as one switch; the sets they replace become the old
+            // ones (a set that was missing leaves none).
+            const std::string config_set = shell::config_set_file(slot);
+            const std::string autoexec_set = shell::autoexec_set_file(slot);
+            const std::string old_config = old_config_set_file(slot);
+            const std::string old_autoexec = old_autoexec_set_file(slot);
             const auto held = console.hold_interruptions();
-            console.stage_copy(config_draft, shell::config_set_file(slot),
-                               old_config_set_file(slot));
-            console.stage_copy(autoexec_draft, shell::autoexec_set_file(slot),
-                               old_autoexec_set_file(slot));
-            if (renamed) console.stage_copy(menu_draft, shell::menu_file_name);
-            console.put_staged_copies_in_place();
+            if (renamed)
+                console.switch_files({{config_set, config_draft},
+                                      {autoexec_set, autoexec_draft},
+                                      {shell::menu_file_name, menu_draft},
+                                      {old_config, config_set, true},
+                                      {old_autoexec, autoexec_set, true}});
+            else
+                console.switch_files({{config_set, config_draft},
+                                      {autoexec_set, autoexec_draft},
+                                      {old_config, config_set, true},
+                                      {old_autoexec, autoexec_set, true}});
         }
     });
     remove_drafts(console);

@@ -35,14 +35,29 @@ bool same_bytes(machine::Drives& drives, std::string_view first, std::string_vie
     }
 }
 
-SlotFacts slot_facts(machine::Drives& drives, int slot, std::string name) {
+namespace {
+
+// Whether a set file is what a start-up file holds; while another run holds
+// the machine, what the switch it may be making will leave there.
+bool holds(machine::Drives& drives, const std::string& set_file, std::string_view target,
+           bool held_elsewhere) {
+    if (held_elsewhere) {
+        if (const auto recorded = drives.to_be_put_in_force(target))
+            return *recorded && drives.digest(set_file) == *recorded;
+    }
+    return same_bytes(drives, set_file, target);
+}
+
+}  // namespace
+
+SlotFacts slot_facts(machine::Drives& drives, int slot, std::string name, bool held_elsewhere) {
     const std::string config = shell::config_set_file(slot);
     const std::string autoexec = shell::autoexec_set_file(slot);
     SlotFacts facts{slot, std::move(name), false, false, false};
     facts.sets = !drives.matching_files(config).empty() && !drives.matching_files(autoexec).empty();
     if (!facts.sets) return facts;
-    facts.current = same_bytes(drives, config, shell::config_target) &&
-                    same_bytes(drives, autoexec, shell::autoexec_target);
+    facts.current = holds(drives, config, shell::config_target, held_elsewhere) &&
+                    holds(drives, autoexec, shell::autoexec_target, held_elsewhere);
     facts.kept = same_bytes(drives, config, shell::kept_config_file) &&
                  same_bytes(drives, autoexec, shell::kept_autoexec_file);
     return facts;

@@ -17,7 +17,9 @@ struct SlotFacts {
     bool kept = false;     // ... of config.prv and autoexec.prv
 };
 
-SlotFacts slot_facts(machine::Drives& drives, int slot, std::string name);
+// With `held_elsewhere` (another run holds the machine and may be making a
+// switch), "current" is what that switch will leave in force.
+SlotFacts slot_facts(machine::Drives& drives, int slot, std::string name, bool held_elsewhere);
 
 // Whether two files of the machine hold the same bytes; a missing one matches
 // nothing.

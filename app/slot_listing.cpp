@@ -52,7 +52,7 @@ void print_slots(const std::vector<SlotFacts>& slots, const Options& options) {
 
 }  // namespace
 
-int list_slots(UnattendedMachine& run, const Options& options) {
+int list_slots(UnattendedMachine& run, const Options& options, bool held_elsewhere) {
     // On standard error, so that the listing stays what scripts read.
     for (const std::string& warning :
          machine_text_warnings(run.machine.drives(), machine_text_files(""), FixBy::tools))
@@ -63,7 +63,7 @@ int list_slots(UnattendedMachine& run, const Options& options) {
         if (!options.all_slots && name.empty()) continue;
         run.console.checkpoint();  // a long comparison still ends for a signal
         if (options.all_slots || options.json)
-            slots.push_back(slot_facts(run.machine.drives(), slot, name));
+            slots.push_back(slot_facts(run.machine.drives(), slot, name, held_elsewhere));
         else
             slots.push_back({slot, name, false, false, false});
     }
@@ -71,11 +71,12 @@ int list_slots(UnattendedMachine& run, const Options& options) {
     return 0;
 }
 
-int show_current(UnattendedMachine& run, const Options& options) {
+int show_current(UnattendedMachine& run, const Options& options, bool held_elsewhere) {
     std::vector<SlotFacts> slots;
     for (int slot = 1; slot <= shell::slot_count; ++slot) {
         run.console.checkpoint();
-        SlotFacts facts = slot_facts(run.machine.drives(), slot, run.state.slot_names[slot]);
+        SlotFacts facts =
+            slot_facts(run.machine.drives(), slot, run.state.slot_names[slot], held_elsewhere);
         if (facts.current) slots.push_back(std::move(facts));
     }
     print_slots(slots, options);

@@ -15,8 +15,9 @@
 namespace tarno::app {
 
 // Both return the exit status: 0, or for --current 1 when no slot's sets are
-// in force (SwitchFailure after the listing).
-int list_slots(UnattendedMachine& run, const Options& options);
-int show_current(UnattendedMachine& run, const Options& options);
+// in force (SwitchFailure after the listing). `held_elsewhere`: another run
+// holds the machine, and the pair in force is what its switch will leave.
+int list_slots(UnattendedMachine& run, const Options& options, bool held_elsewhere);
+int show_current(UnattendedMachine& run, const Options& options, bool held_elsewhere);
 
 }  // namespace tarno::app
