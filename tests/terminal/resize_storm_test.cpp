@@ -82,9 +82,11 @@ TEST(ResizeStorm, AResizeWhileAFrameWaitsForTheTerminalIsDrawnOnceItReads) {
     folder.write("bootmenu.cfg", numbered_menu(20));
     PtyRun run(folder.path());
     ASSERT_TRUE(run.read_until(title_prompt)) << run.output();
-    for (int frame = 0; frame < 40; ++frame) {
+    // Some hundred kilobytes of frames where the terminal takes less than
+    // seventy; a pause after each lets the run draw it.
+    for (int frame = 0; frame < 200; ++frame) {
         run.resize(300, 100 - frame % 2);
-        ASSERT_FALSE(run.wait(Milliseconds(10), false));
+        ASSERT_FALSE(run.wait(Milliseconds(2), false));
     }
     run.resize(80, 24);
     EXPECT_TRUE(run.read_until("this one is 80x24.")) << tail(run);
