@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <string_view>
 
+#include "app/machine_access.h"
 #include "app/unattended_machine.h"
 #include "console/console.h"
 #include "console/errors.h"
@@ -223,6 +224,12 @@ InitOutcome make_machine(const InitRequest& request, machine::ScriptSignals& sig
         }
         drive_profiles.push_back(std::move(profile));
     }
+    // One run changes a machine at a time: this one from here to its end,
+    // what it takes back included.
+    machine::Profile new_machine;
+    new_machine.drives = drive_profiles;
+    new_machine.dos.current_directory = "C:\\";
+    const machine::MachineLock lock = lock_machine(new_machine);
     MadeOnDrives made(std::move(drive_profiles));
     const fs::path host_directory = made.drives().resolve(program_directory);
     if (exists(made.drives(), program_directory))
@@ -317,6 +324,8 @@ InitOutcome init_machine(const InitRequest& request) {
         return {false, {}, signal.signal_number};
     } catch (const Refusal& refusal) {
         return {false, refusal.message};
+    } catch (const MachineInUse& in_use) {
+        return {false, in_use.message};
     } catch (const machine::ProfileError& error) {
         return {false, error.what()};
     } catch (const machine::DosFailure& failure) {

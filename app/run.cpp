@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/image_refusal.h"
+#include "app/machine_access.h"
 #include "app/run_session.h"
 #include "app/standard_error.h"
 #include "console/console.h"
@@ -27,11 +28,22 @@ constexpr int command_not_started = 127;
 }  // namespace
 
 int run_on_terminal(const machine::Profile& profile, const machine::TerminalChoices& choices) {
-    // The drives first: an image that is locked or cannot serve is refused
-    // before the terminal is taken, and left as it was.
+    // The machine's lock, and the drives, first: a machine another run holds,
+    // or an image that is locked or cannot serve, is refused before the
+    // terminal is taken, and left as it was. The lock is held until the run
+    // ends; the restart command starts without it.
+    std::optional<machine::MachineLock> lock;
     std::optional<machine::Drives> drives;
     try {
+        lock.emplace(lock_machine(profile));
         drives.emplace(profile.drives, profile.dos.current_directory);
+        // A switch a killed run left half-done is finished before anything is read.
+        drives->finish_half_done_switch();
+        drives->remove_left_over_copies();
+        tell_half_done_switch(*drives);
+    } catch (const MachineInUse& in_use) {
+        tell_on_standard_error(in_use.message);
+        return 1;
     } catch (const machine::ImageError& error) {
         return refuse_image(error);
     } catch (const machine::ProfileError& error) {

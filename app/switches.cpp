@@ -4,11 +4,13 @@
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
 
 #include "app/image_refusal.h"
+#include "app/machine_access.h"
 #include "app/slot_choice.h"
 #include "app/standard_error.h"
 #include "app/unattended_machine.h"
@@ -50,12 +52,21 @@ void print(const std::string& text) {
     std::fputs(text.c_str(), stdout);
 }
 
-// Output that could not be written (a closed pipe, a full disk) fails the run.
+// Output that could not be written (a closed pipe, a full disk) fails a
+// listing, whose output is its work.
 int flushed(int status) {
     if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
         tell_on_standard_error("standard output could not be written");
         return status == 0 ? failed : status;
     }
+    return status;
+}
+
+// A switch that was made is told by its status, whatever became of the
+// lines that say so.
+int flushed_after_switch(int status) {
+    if (std::fflush(stdout) != 0 || std::ferror(stdout))
+        tell_on_standard_error("standard output could not be written");
     return status;
 }
 
@@ -92,9 +103,20 @@ bool same_bytes(machine::Drives& drives, std::string_view first, std::string_vie
     }
 }
 
-bool in_force(machine::Drives& drives, int slot) {
-    return same_bytes(drives, shell::config_set_file(slot), shell::config_target) &&
-           same_bytes(drives, shell::autoexec_set_file(slot), shell::autoexec_target);
+// Whether a set file is what a start-up file holds; while another run holds
+// the machine, what the switch it may be making will leave there.
+bool holds(machine::Drives& drives, const std::string& set_file, std::string_view target,
+           bool held_elsewhere) {
+    if (held_elsewhere) {
+        if (const auto recorded = drives.to_be_put_in_force(target))
+            return *recorded && drives.digest(set_file) == *recorded;
+    }
+    return same_bytes(drives, set_file, target);
+}
+
+bool in_force(machine::Drives& drives, int slot, bool held_elsewhere) {
+    return holds(drives, shell::config_set_file(slot), shell::config_target, held_elsewhere) &&
+           holds(drives, shell::autoexec_set_file(slot), shell::autoexec_target, held_elsewhere);
 }
 
 int list_slots(UnattendedMachine& run) {
@@ -103,11 +125,11 @@ int list_slots(UnattendedMachine& run) {
     return 0;
 }
 
-int show_current(UnattendedMachine& run) {
+int show_current(UnattendedMachine& run, bool held_elsewhere) {
     bool found = false;
     for (int slot = 1; slot <= shell::slot_count; ++slot) {
         run.console.checkpoint();  // a long comparison still ends for a signal
-        if (!in_force(run.machine.drives(), slot)) continue;
+        if (!in_force(run.machine.drives(), slot, held_elsewhere)) continue;
         print_slot(run, slot);
         found = true;
     }
@@ -124,20 +146,19 @@ void check_exists(console::Console& console, const std::string& name) {
     console.close_file({1});
 }
 
-// F10 without the screen: the three lines on standard output, then the copies
-// under F10's hold on signals. Returns the signal that came meanwhile, which
-// ends the run in place of what follows, or 0.
+// F10 without the screen: the copies under F10's hold on signals, then the
+// three lines on standard output that say what was done. Returns the signal
+// that came meanwhile, which ends the run in place of what follows, or 0.
 int activate(UnattendedMachine& run, int slot) {
     check_exists(run.console, shell::autoexec_set_file(slot));
     check_exists(run.console, shell::config_set_file(slot));
-    const shell::ActivationLines lines = shell::activation_lines(run.state.slot_names[slot]);
-    for (const std::string& line : {lines.configuring.substr(1), lines.autoexec, lines.config})
-        print(machine::host_text_from_cp437(line) + "\n");
-    std::fflush(stdout);
     try {
         shell::activate_selection(run.console, run.state, slot);
     } catch (const console::MachineReset&) {
     }
+    const shell::ActivationLines lines = shell::activation_lines(run.state.slot_names[slot]);
+    for (const std::string& line : {lines.configuring.substr(1), lines.autoexec, lines.config})
+        print(machine::host_text_from_cp437(line) + "\n");
     return run.signals.ending_signal();
 }
 
@@ -146,32 +167,47 @@ bool pair_kept(machine::Drives& drives) {
            !drives.matching_files(shell::kept_autoexec_file).empty();
 }
 
-// Swaps the pair in force with the kept one, both or neither.
+// The start-up files that are not what the last switch put in force.
+std::vector<std::string_view> changed_since_switch(machine::Drives& drives) {
+    std::vector<std::string_view> changed;
+    for (const std::string_view file : {shell::config_target, shell::autoexec_target}) {
+        const auto recorded = drives.put_in_force(file);
+        if (recorded && *recorded != drives.digest(file)) changed.push_back(file);
+    }
+    return changed;
+}
+
+std::string named(const std::vector<std::string_view>& files) {
+    std::string names;
+    for (const std::string_view file : files)
+        names += (names.empty() ? "" : " and ") + std::string(file);
+    return names;
+}
+
+// Swaps the pair in force with the kept one, as one switch.
 void swap_kept_pair(UnattendedMachine& run) {
-    machine::Drives& drives = run.machine.drives();
     const auto held = run.console.hold_interruptions();
-    try {
-        drives.exchange(shell::kept_config_file, shell::config_target);
-    } catch (const machine::DosFailure& failure) {
-        throw SwitchFailure{
-            "c:\\config.sys could not be put back: " +
-            std::string(console::message_of(console::error_code_of(failure.error)))};
-    }
-    try {
-        drives.exchange(shell::kept_autoexec_file, shell::autoexec_target);
-    } catch (const machine::DosFailure& failure) {
-        drives.exchange(shell::config_target, shell::kept_config_file);
-        throw SwitchFailure{
-            "c:\\autoexec.bat could not be put back: " +
-            std::string(console::message_of(console::error_code_of(failure.error)))};
-    }
+    run.console.switch_files({{shell::config_target, shell::kept_config_file},
+                              {shell::autoexec_target, shell::kept_autoexec_file},
+                              {shell::kept_config_file, shell::config_target, true},
+                              {shell::kept_autoexec_file, shell::autoexec_target, true}});
 }
 
 int undo(UnattendedMachine& run) {
     if (!pair_kept(run.machine.drives()))
         throw SwitchFailure{"nothing to undo: no config.prv and autoexec.prv in " +
                             run.machine.drives().current_directory()};
+    const std::vector<std::string_view> changed = changed_since_switch(run.machine.drives());
     swap_kept_pair(run);
+    if (changed.size() == 2)
+        tell_on_standard_error(named(changed) +
+                               " changed since the last switch; they are kept now as config.prv "
+                               "and autoexec.prv (tarno --undo again brings them back)");
+    else if (!changed.empty())
+        tell_on_standard_error(
+            named(changed) + " changed since the last switch; it is kept now as " +
+            (changed[0] == shell::config_target ? "config.prv" : "autoexec.prv") +
+            " (tarno --undo again brings it back)");
     print(
         "Put back the c:\\config.sys and c:\\autoexec.bat of before the last switch "
         "(tarno --undo again takes them back)\n");
@@ -182,15 +218,18 @@ int undo(UnattendedMachine& run) {
 int activate_and_restart(UnattendedMachine& run, const Options& options,
                          const machine::Profile& profile) {
     if (const int signal = activate(run, chosen_slot(options.slot, run.state)))
-        return flushed(128 + signal);
-    if (options.no_restart || profile.restart_command.empty()) return flushed(0);
+        return flushed_after_switch(128 + signal);
+    if (options.no_restart || profile.restart_command.empty()) return flushed_after_switch(0);
+    std::fflush(stdout);
     machine::become_host_program(profile.restart_command, profile.folder);
     return command_not_started;
 }
 
 // The command gets the drives to itself while it runs: the machine, and with
-// it every image's lock and what is read of it, goes first, and a fresh one
-// puts the pair back once the command ends.
+// it every image's lock and what is read of it, goes first (the machine's
+// lock stays), and a fresh one puts the pair back once the command ends,
+// unless the command changed a start-up file: then the changed pair stays in
+// force, with the pair of before kept for an undo.
 int run_once(std::unique_ptr<UnattendedMachine>& run, const Options& options,
              const machine::Profile& profile) {
     const int slot = chosen_slot(options.slot, run->state);
@@ -198,26 +237,37 @@ int run_once(std::unique_ptr<UnattendedMachine>& run, const Options& options,
         throw UsageError{"--once needs a [restart] command in the machine profile"};
     if (const int signal = activate(*run, slot)) {
         swap_kept_pair(*run);
-        return flushed(128 + signal);
+        return flushed_after_switch(128 + signal);
     }
+    std::fflush(stdout);
     machine::ScriptSignals& signals = run->signals;
     run.reset();
     const pid_t child = machine::start_host_program(profile.restart_command, profile.folder);
     const int status = child < 0 ? command_not_started : signals.wait_for_process_group(child);
     run = std::make_unique<UnattendedMachine>(profile, signals);
+    run->machine.drives().finish_half_done_switch();
+    tell_half_done_switch(run->machine.drives());
+    const std::vector<std::string_view> changed = changed_since_switch(run->machine.drives());
+    if (!changed.empty()) {
+        tell_on_standard_error(
+            named(changed) + " changed while the command ran: the changed pair stays in force, " +
+            "and the pair of before is kept (tarno --undo puts it back; tarno --save SLOT makes " +
+            "the changed pair the slot's sets)");
+        return flushed_after_switch(status);
+    }
     swap_kept_pair(*run);
-    return flushed(status);
+    return flushed_after_switch(status);
 }
 
 int act(std::unique_ptr<UnattendedMachine>& run, const Options& options,
-        const machine::Profile& profile) {
-    if (options.action == Action::undo) return flushed(undo(*run));
+        const machine::Profile& profile, bool held_elsewhere) {
+    if (options.action == Action::undo) return flushed_after_switch(undo(*run));
     shell::read_menu_file(run->console, run->state);
     switch (options.action) {
         case Action::list:
             return flushed(list_slots(*run));
         case Action::current:
-            return flushed(show_current(*run));
+            return flushed(show_current(*run, held_elsewhere));
         case Action::activate:
             return activate_and_restart(*run, options, profile);
         case Action::once:
@@ -233,9 +283,21 @@ int run_switch(const Options& options, const machine::Profile& profile) {
     machine::use_host_locale();
     machine::ScriptSignals signals;
     std::unique_ptr<UnattendedMachine> run;
+    std::optional<machine::MachineLock> lock;
     try {
+        // Readers never wait: a run that holds the machine leaves them what
+        // it has made so far, and a switch it has begun is its own to finish.
+        if (options.action == Action::list || options.action == Action::current)
+            lock = lock_machine_if_free(profile);
+        else
+            lock.emplace(lock_machine(profile));
         run = std::make_unique<UnattendedMachine>(profile, signals);
-        return act(run, options, profile);
+        if (lock) run->machine.drives().finish_half_done_switch();
+        tell_half_done_switch(run->machine.drives());
+        return act(run, options, profile, !lock);
+    } catch (const MachineInUse& in_use) {
+        tell_on_standard_error(in_use.message);
+        return failed;
     } catch (const machine::ProfileError& error) {
         tell_on_standard_error(error.what());
         return usage;

@@ -339,7 +339,8 @@ private:
 
 std::size_t shortest_sequence_bytes(const machine::ScreenImage& before,
                                     const machine::ScreenImage& after,
-                                    const std::string& terminal_type) {
+                                    const std::string& terminal_type,
+                                    std::optional<std::uint8_t> start_pen) {
     const Costs costs(terminal_type);
     // Where the cursor was left after the last row written: none yet.
     auto left = std::make_unique<Table>();
@@ -354,7 +355,11 @@ std::size_t shortest_sequence_bytes(const machine::ScreenImage& before,
         for (int y = 1; y <= width; ++y) {
             const std::size_t absolute = costs.to_cell(row, y);
             if (left_row == 0) {
-                (*entry)[y].fill(absolute);  // the pen at the start: the best one
+                if (start_pen) {
+                    (*entry)[y][*start_pen] = absolute;
+                } else {
+                    (*entry)[y].fill(absolute);  // the most favourable pen
+                }
                 continue;
             }
             for (int c = 1; c <= pending; ++c) {

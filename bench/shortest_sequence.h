@@ -9,9 +9,12 @@
 // where the entry's codes are all of the ESC [ ... m form. A blank looks the same whatever its
 // foreground and blink, so such a cell need not be written. The colours are those of a
 // sixteen-colour terminal. Rows are written from the top down, and each row from the left; the
-// terminal's pen at the start is taken as the most favourable one, its cursor as not known.
+// terminal's pen at the start is the given attribute's (where none is given, the most
+// favourable one), its cursor is not known.
 
 #include <cstddef>
+#include <cstdint>
+#include <optional>
 #include <string>
 
 #include "machine/screen_image.h"
@@ -21,6 +24,7 @@ namespace tarno::bench {
 // Throws std::runtime_error when the type has no terminfo entry.
 std::size_t shortest_sequence_bytes(const machine::ScreenImage& before,
                                     const machine::ScreenImage& after,
-                                    const std::string& terminal_type);
+                                    const std::string& terminal_type,
+                                    std::optional<std::uint8_t> start_pen = std::nullopt);
 
 }  // namespace tarno::bench

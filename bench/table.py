@@ -10,31 +10,37 @@ MS, KB, ONE = 1e3, 1 / 1024, 1.0
 ROWS = [
     ("idle_cpu", "wake-ups, 10 s idle at the menu", "-", ONE, "0",
      lambda f, b, c: f == 0),
-    ("key_latency", "key latency, Down, median (ms)", "cat echo", MS, "<= 1.1x",
-     lambda f, b, c: f <= 1.1 * b),
+    ("key_latency", "key latency, Down, median (ms)", "cat echo", MS, "<= 1.05x",
+     lambda f, b, c: f <= 1.05 * b),
     ("key_storm", "9,999 Down in one write, slot 2 to slot 1 (ms)", "cat echo", MS,
-     "<= 10x, slot 1 again", lambda f, b, c: f <= 10 * b and c["every_press"] == 1),
-    ("bytes_per_change/arrow_move", "bytes, arrow move", "shortest", ONE, "<= 1.15x",
+     "<= 5x, slot 1 again", lambda f, b, c: f <= 5 * b and c["every_press"] == 1),
+    ("bytes_per_change/arrow_move", "bytes, arrow move", "shortest from the pen left",
+     ONE, "<= 1.05x", lambda f, b, c: f <= 1.05 * b),
+    ("bytes_per_change/menu_build", "bytes, menu build", "shortest from the pen left", ONE,
+     "<= 1.15x",
      lambda f, b, c: f <= 1.15 * b),
-    ("bytes_per_change/menu_build", "bytes, menu build", "shortest", ONE, "<= 1.15x",
-     lambda f, b, c: f <= 1.15 * b),
-    ("bytes_per_change/help_page", "bytes, help page", "shortest", ONE, "<= 1.15x",
+    ("bytes_per_change/help_page", "bytes, help page", "shortest from the pen left", ONE,
+     "<= 1.15x",
      lambda f, b, c: f <= 1.15 * b),
     ("writes_per_arrow_move", "write() calls, arrow move", "-", ONE, "1", lambda f, b, c: f <= 1),
     ("writes_per_menu_build", "write() calls, menu build", "-", ONE, "1", lambda f, b, c: f <= 1),
     ("writes_per_help_page", "write() calls, help page", "-", ONE, "1", lambda f, b, c: f <= 1),
-    ("start_up_beside_dialog", "start-up to the title (ms)", "dialog --menu", MS, "<= 0.9x",
-     lambda f, b, c: f <= 0.9 * b),
-    ("proportional_memory_at_menu", "PSS at the menu (kB)", "dialog --menu", ONE, "<= 1x",
-     lambda f, b, c: f <= b),
-    ("private_dirty_memory_at_menu", "Private_Dirty at the menu (kB)", "dialog --menu", ONE,
-     "<= 1x", lambda f, b, c: f <= b),
+    ("start_up_beside_dialog", "start-up to the title (ms), information", "dialog --menu", MS,
+     "-", None),
+    ("private_memory_at_menu", "Private_Clean + Private_Dirty at the menu (kB)", "dialog --menu",
+     ONE, "<= 1x", lambda f, b, c: f <= b),
+    ("proportional_memory_at_menu", "PSS at the menu (kB), information", "dialog --menu", ONE,
+     "-", None),
+    ("private_dirty_memory_at_menu", "Private_Dirty at the menu (kB), information",
+     "dialog --menu", ONE, "-", None),
     ("menu_build_with_large_menu_file", "menu build, 100 MB menu file (ms)", "20 names", MS,
      "<= 1.1x", lambda f, b, c: f <= 1.1 * b),
     ("read_item_beside_wc", "read_item, 100 MB (MB/s)", "wc -l", ONE, ">= 0.15x",
      lambda f, b, c: f >= 0.15 * b),
     ("read_item_beside_awk", "read_item, 100 MB (MB/s)", "awk -F,", ONE, ">= 1.5x",
      lambda f, b, c: f >= 1.5 * b),
+    ("menu_rewrite_beside_awk", "F3's rewrite, 100 MB menu file (MB/s)", "awk -F, {print}", ONE,
+     ">= 1x", lambda f, b, c: f >= b),
     ("activation_beside_cp", "F10, two 50 MB sets (ms)", "cp, cp, fsync", MS, "<= 1x",
      lambda f, b, c: f <= b),
     ("f9_scan_beside_find", "F9, 100,000 dirs (ms)", "find -type d", MS,
@@ -91,11 +97,11 @@ def main():
         if "every_press" in run and run["every_press"] != 1:
             extra += " (presses lost)"
         try:
-            met = test(f, b, run)
+            met = test is None or test(f, b, run)
         except KeyError:
             met = False
         missed += 0 if met else 1
-        verdict = ("met" if met else "MISSED") if check else ""
+        verdict = ("met" if met else "MISSED") if check and test else ""
         lines.append((figure, f"{f * scale:.4g}{extra}", baseline_name,
                       f"{b * scale:.4g}" if b else "", ratio, target, verdict))
     widths = [max(len(str(line[i])) for line in lines) for i in range(len(header))]

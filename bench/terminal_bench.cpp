@@ -11,10 +11,12 @@
 #include <chrono>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <thread>
 #include <vector>
 
 #include "bench_support.h"
+#include "machine/terminal/frame_encoder.h"
 #include "machine/vt_emulator.h"
 #include "process_run.h"
 #include "screen_frames.h"
@@ -245,13 +247,34 @@ void writes_per_help_page(benchmark::State& bench) {
 }
 BENCHMARK(writes_per_help_page)->Iterations(1);
 
+// The pen the terminal has after each of the frames, as the program's encoder
+// leaves it: where the next frame's shortest sequence starts.
+std::vector<std::optional<std::uint8_t>> pens_after(
+    const std::vector<const machine::ScreenImage*>& images) {
+    machine::TerminalForm form;
+    form.depth = machine::ColourDepth::sixteen;
+    form.glyphs = machine::GlyphSet::unicode;
+    machine::FrameEncoder encoder(machine::describe_terminal(terminal_type), form);
+    std::vector<std::optional<std::uint8_t>> pens;
+    for (const machine::ScreenImage* image : images) {
+        encoder.frame(*image);
+        pens.push_back(encoder.pen_attribute());
+    }
+    return pens;
+}
+
 void bytes_per_change(benchmark::State& bench, int which) {
     const MenuFrames frames = menu_frames();
     const machine::ScreenImage* steps[][2] = {{&frames.menu, &frames.after_down},
                                               {&frames.title, &frames.menu},
                                               {&frames.after_down, &frames.help_page}};
+    // The order the program shows them in.
+    const std::vector<const machine::ScreenImage*> shown = {&frames.title, &frames.menu,
+                                                            &frames.after_down};
+    const std::vector<std::optional<std::uint8_t>> pens = pens_after(shown);
+    const auto before = std::find(shown.begin(), shown.end(), steps[which][0]) - shown.begin();
     const std::size_t shortest =
-        shortest_sequence_bytes(*steps[which][0], *steps[which][1], terminal_type);
+        shortest_sequence_bytes(*steps[which][0], *steps[which][1], terminal_type, pens[before]);
     for (auto _ : bench) {
         const FrameOutputs outputs = frame_outputs();
         const FrameOutput* output[] = {&outputs.down, &outputs.menu, &outputs.help};
@@ -312,6 +335,16 @@ void proportional_memory_at_menu(benchmark::State& bench) {
     }
 }
 BENCHMARK(proportional_memory_at_menu)->Iterations(1);
+
+// The process's own pages, clean and dirty: what it costs whoever else maps
+// the same libraries (PSS shares those out by how many do at that moment).
+void private_memory_at_menu(benchmark::State& bench) {
+    for (auto _ : bench) {
+        report(bench, static_cast<double>(memory_at_menu(true).private_all),
+               static_cast<double>(memory_at_menu(false).private_all));
+    }
+}
+BENCHMARK(private_memory_at_menu)->Iterations(1);
 
 void private_dirty_memory_at_menu(benchmark::State& bench) {
     for (auto _ : bench) {

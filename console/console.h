@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -84,7 +85,7 @@ public:
     void enable_key_event(int key);
     void disable_key_event(int key);
     // Runs at most one pending key event's handler.
-    void checkpoint();
+    void checkpoint() { router_.checkpoint(); }
     // The idle main menu: checkpoints for ever, blocking while none is pending.
     [[noreturn]] void idle();
 
@@ -92,7 +93,12 @@ public:
     void open_file(std::string_view name, int number, FileMode mode);
     std::string read_item(int number);
     bool at_end_of_file(int number);
+    // at_end_of_file, then read_item, as one operation: the next item, or
+    // nothing at the end.
+    std::optional<std::string> read_next_item(int number);
     void write_text(int number, std::string_view text, bool line_end);
+    // The item so that read_item gives it back whole (item_line), and the line end.
+    void write_item(int number, std::string_view item);
     // What was written to the file reaches it now, in one write.
     void flush_file(int number);
     void close_file(std::initializer_list<int> numbers);
@@ -112,14 +118,20 @@ public:
 
     // DOS and machine services.
     void run_command(std::string_view line);
-    // Files that change together (F10's start-up files): each is copied beside
-    // its target, and only once all are, renamed over their targets, so that
-    // all change or none does; with `keep_as`, the file a copy replaces is kept
-    // under that name (the pair an undo puts back), and taken back with it. A
-    // copy that fails ends the run as a failure (end_program_with_failure)
+    // Files that change together (a switch: F10's start-up files and the
+    // pair an undo puts back), as one transaction: each target takes what its
+    // source holds now (a missing source is file_not_found, unless `kept`,
+    // a file the switch replaces kept for an undo: then the target goes),
+    // and after a kill
+    // at any moment the machine has all the old files or all the new ones.
+    // A copy that fails ends the run as a failure (end_program_with_failure)
     // that names the file and the DOS error, with every target as it was.
-    void stage_copy(std::string_view from, std::string_view to, std::string_view keep_as = {});
-    void put_staged_copies_in_place();
+    struct FileChange {
+        std::string_view target;
+        std::string_view source;
+        bool kept = false;
+    };
+    void switch_files(std::initializer_list<FileChange> changes);
     std::uint8_t peek_byte(std::uint16_t segment, std::uint16_t offset);
     void poke_byte(std::uint16_t segment, std::uint16_t offset, std::uint8_t value);
     void call_machine_code(std::uint16_t segment, std::uint16_t offset);
@@ -155,18 +167,11 @@ private:
     // buffer is emptied before BreakKey leaves.
     std::string edit_entry();
     void finish_report(std::string_view first_line);
-    // Drops the staged copies and ends the run as a failure about `file`.
-    [[noreturn]] void fail_copies(std::string_view file, machine::DosError error);
 
     machine::Machine& machine_;
     Screen screen_;
     KeyRouter router_;
     FileTable files_;
-    struct StagedFile {
-        std::string target;
-        std::unique_ptr<machine::StagedCopy> copy;
-    };
-    std::vector<StagedFile> staged_;
     FixedBlockReader fixed_;
 };
 

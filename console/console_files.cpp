@@ -21,9 +21,19 @@ bool Console::at_end_of_file(int number) {
     return files_.at_end(number);
 }
 
+std::optional<std::string> Console::read_next_item(int number) {
+    checkpoint();
+    return files_.read_next_item(number);
+}
+
 void Console::write_text(int number, std::string_view text, bool line_end) {
     checkpoint();
     files_.write_text(number, text, line_end);
+}
+
+void Console::write_item(int number, std::string_view item) {
+    checkpoint();
+    files_.write_item(number, item);
 }
 
 void Console::flush_file(int number) {

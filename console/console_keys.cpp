@@ -30,10 +30,6 @@ void Console::disable_key_event(int key) {
     router_.events().disable(key);
 }
 
-void Console::checkpoint() {
-    router_.checkpoint();
-}
-
 void Console::idle() {
     router_.idle();
 }

@@ -37,38 +37,18 @@ void Console::run_command(std::string_view line) {
     if (failure) throw RunError{error_code_of(failure->error), files_.describe(failure->file)};
 }
 
-void Console::stage_copy(std::string_view from, std::string_view to, std::string_view keep_as) {
+void Console::switch_files(std::initializer_list<FileChange> changes) {
     checkpoint();
-    refresh();  // what the copy is for is on the screen while it runs
+    refresh();  // what the switch is for is on the screen while it runs
+    std::vector<machine::FileChange> files;
+    for (const FileChange& change : changes)
+        files.push_back({std::string(change.target), std::string(change.source), change.kept});
     try {
-        staged_.push_back({std::string(to), machine_.drives().stage_copy(from, to, keep_as)});
-    } catch (const machine::CopyFailure& failure) {
-        using File = machine::CopyFailure::File;
-        fail_copies(failure.file == File::source ? from
-                    : failure.file == File::kept ? keep_as
-                                                 : to,
-                    failure.error);
+        machine_.drives().switch_files(files);
+    } catch (const machine::SwitchFailure& failure) {
+        end_program_with_failure(std::string(message_of(error_code_of(failure.error))) + ": " +
+                                 files_.describe(failure.file));
     }
-}
-
-void Console::put_staged_copies_in_place() {
-    checkpoint();
-    for (std::size_t done = 0; done < staged_.size(); ++done) {
-        try {
-            staged_[done].copy->put_in_place();
-        } catch (const machine::DosFailure& failure) {
-            for (std::size_t back = done; back-- > 0;) staged_[back].copy->take_back();
-            fail_copies(staged_[done].target, failure.error);
-        }
-    }
-    staged_.clear();
-}
-
-void Console::fail_copies(std::string_view file, machine::DosError error) {
-    const std::string message =
-        std::string(message_of(error_code_of(error))) + ": " + files_.describe(file);
-    staged_.clear();
-    end_program_with_failure(message);
 }
 
 std::uint8_t Console::peek_byte(std::uint16_t segment, std::uint16_t offset) {

@@ -6,6 +6,7 @@
 #include <span>
 #include <utility>
 
+#include "console/item_line.h"
 #include "console/item_reader.h"
 #include "console/run_end.h"
 #include "machine/dos/dos_error.h"
@@ -169,11 +170,28 @@ bool FileTable::at_end(int number) {
     return about_file(file.name, [&] { return file.reader->at_end_of_file(); });
 }
 
+std::optional<std::string> FileTable::read_next_item(int number) {
+    OpenFile& file = file_for(number, true);
+    return about_file(file.name, [&]() -> std::optional<std::string> {
+        if (file.reader->at_end_of_file()) return std::nullopt;
+        return file.reader->read_item();
+    });
+}
+
 void FileTable::write_text(int number, std::string_view text, bool line_end) {
     OpenFile& file = file_for(number, false);
-    file.pending.append(text);
-    if (line_end) file.pending.append("\r\n");
+    std::string& pending = file.pending;
+    pending.append(text);
+    if (line_end) pending.append({'\r', '\n'});
     if (file.pending.size() >= write_buffer_size) flush(file);
+}
+
+void FileTable::write_item(int number, std::string_view item) {
+    OpenFile& file = file_for(number, false);
+    std::string& pending = file.pending;
+    append_item_line(pending, item);
+    pending.append({'\r', '\n'});
+    if (pending.size() >= write_buffer_size) flush(file);
 }
 
 void FileTable::flush(int number) {
@@ -183,7 +201,17 @@ void FileTable::flush(int number) {
 void FileTable::flush(OpenFile& file) {
     if (file.pending.empty()) return;
     // Taken out first: bytes that could not be written are not tried again.
-    const std::string bytes = std::exchange(file.pending, {});
+    // The buffer comes back empty, its room kept for the next writes.
+    struct Taken {
+        std::string& pending;
+        std::string bytes;
+        explicit Taken(std::string& from) : pending(from) { bytes.swap(pending); }
+        ~Taken() {
+            bytes.clear();
+            bytes.swap(pending);
+        }
+    } taken(file.pending);
+    const std::string& bytes = taken.bytes;
     about_file(file.name, [&] {
         as_run_error([&] {
             if (file.cut_at) file.file->truncate(*std::exchange(file.cut_at, std::nullopt));

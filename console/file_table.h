@@ -7,6 +7,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -31,7 +32,12 @@ public:
     void open(std::string_view name, int number, FileMode mode);
     std::string read_item(int number);
     bool at_end(int number);
+    // The next item, or nothing at the end of the file: at_end and read_item
+    // in one.
+    std::optional<std::string> read_next_item(int number);
     void write_text(int number, std::string_view text, bool line_end);
+    // The line that reads back as the item alone (item_line), and the line end.
+    void write_item(int number, std::string_view item);
     // Hands what was written to the file and not yet handed on to it, in one
     // write: a line typed by the user is in the file before the next is asked.
     void flush(int number);

@@ -1,5 +1,7 @@
 #include "console/formats.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
 
 namespace tarno::console {
@@ -30,10 +32,6 @@ std::string hex_text(std::uint32_t value) {
 
 namespace {
 
-bool is_field_start(std::string_view format, std::size_t i) {
-    return format[i] == '#';
-}
-
 // The length of the digit field starting at i: '#' runs with commas between them.
 std::size_t field_length(std::string_view format, std::size_t i) {
     std::size_t end = i;
@@ -62,28 +60,33 @@ std::string grouped(std::int64_t value) {
 }  // namespace
 
 std::string format_digit_field(std::string_view format, std::int64_t value) {
-    std::string out;
-    bool used = false;
-    for (std::size_t i = 0; i < format.size();) {
-        if (!is_field_start(format, i)) {
-            out += format[i++];
-            continue;
-        }
-        if (used) break;  // one value: printing stops at the next field
-        const std::size_t length = field_length(format, i);
-        const std::string_view field = format.substr(i, length);
-        std::string number =
-            field.find(',') != std::string_view::npos ? grouped(value) : std::to_string(value);
-        if (number.size() > length) {
-            out += '%';
-            out += number;
-        } else {
-            out.append(length - number.size(), ' ');
-            out += number;
-        }
-        used = true;
-        i += length;
+    // The text before the field, the number in it, and the text up to the next
+    // field: printing stops there, as there is one value only.
+    const std::size_t start = format.find('#');
+    if (start == std::string_view::npos) return std::string(format);
+    const std::size_t length = field_length(format, start);
+    const std::string_view rest = format.substr(start + length);
+    const std::string_view after = rest.substr(0, rest.find('#'));
+    char plain[24];
+    std::string grouped_number;
+    std::string_view number;
+    if (format.substr(start, length).find(',') != std::string_view::npos) {
+        grouped_number = grouped(value);
+        number = grouped_number;
+    } else {
+        number = std::string_view(plain, std::to_chars(plain, plain + sizeof plain, value).ptr);
     }
+    const bool fits = number.size() <= length;
+    std::string out(start + (fits ? length : number.size() + 1) + after.size(), ' ');
+    char* next =
+        std::copy(format.begin(), format.begin() + static_cast<std::ptrdiff_t>(start), out.data());
+    if (fits) {
+        next += length - number.size();
+    } else {
+        *next++ = '%';
+    }
+    next = std::copy(number.begin(), number.end(), next);
+    std::copy(after.begin(), after.end(), next);
     return out;
 }
 

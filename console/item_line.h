@@ -14,5 +14,7 @@ namespace tarno::console {
 // or in an item that needs the quotes) becomes an apostrophe. Blanks, tabs and
 // LFs at the start are left out: read_item drops them from either form.
 std::string item_line(std::string_view item);
+// The same, added to the end of `line`.
+void append_item_line(std::string& line, std::string_view item);
 
 }  // namespace tarno::console

@@ -15,7 +15,8 @@ KeyRouter::KeyRouter(machine::Keyboard& keyboard, machine::Display& display, Scr
 
 void KeyRouter::collect_keys(Reader reader) {
     if (!held_.empty()) release_held();
-    // Nearly every checkpoint finds nothing: one look at the device.
+    // Nearly every checkpoint finds nothing: one look at the device's flag.
+    if (!keyboard_.worth_a_look()) return;
     while (const std::optional<machine::KeyPress> press = keyboard_.take_key())
         route(*press, reader);
 }
@@ -53,17 +54,6 @@ void KeyRouter::take(machine::KeyPress press, Reader reader) {
     }
 }
 
-// A terminal hands over several presses at once (a paste, a slow link); taken
-// together, repeats of one key would melt into one pending event. So an event
-// press waits while another event is queued, or while its own handler runs.
-// Held presses and typed keys wait apart, each in its order: a full buffer
-// never holds back a key event, and no handler runs before a line entry ends
-// anyway.
-bool KeyRouter::must_wait(int key) const {
-    return events_.any_queued() || std::find(running_handlers_.begin(), running_handlers_.end(),
-                                             key) != running_handlers_.end();
-}
-
 void KeyRouter::release_held() {
     while (!held_.empty() && !must_wait(held_.front().key)) {
         const HeldPress held = held_.front();
@@ -90,14 +80,6 @@ bool KeyRouter::room_to_wait() {
 }
 
 // ---- the waits ----
-
-bool KeyRouter::handler_can_run() const {
-    return interruption_holds_ == 0 && events_.any_queued();
-}
-
-void KeyRouter::checkpoint() {
-    pass_checkpoint(Reader::program);
-}
 
 void KeyRouter::pass_checkpoint(Reader reader) {
     collect_keys(reader);

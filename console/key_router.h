@@ -24,6 +24,7 @@
 // an arrow the terminal does not tell apart and the keypad's digits edit and
 // type instead of raising the arrow events.
 
+#include <algorithm>
 #include <chrono>
 #include <cstddef>
 #include <deque>
@@ -56,8 +57,14 @@ public:
     KeyEvents& events() { return events_; }
     const KeyEvents& events() const { return events_; }
 
-    // Takes what the device has, then runs at most one pending handler.
-    void checkpoint();
+    // Takes what the device has, then runs at most one pending handler. Inline
+    // for the checkpoint that finds nothing, nearly every one.
+    void checkpoint() {
+        if (!keyboard_.worth_a_look() && !handler_can_run() &&
+            (held_.empty() || must_wait(held_.front().key)))
+            return;
+        pass_checkpoint(Reader::program);
+    }
     // A checkpoint, then the next key of the type-ahead buffer as its text;
     // empty for none or for a key that is dropped.
     std::string poll_key();
@@ -96,13 +103,22 @@ private:
     // their function keys, then takes the press.
     void route(machine::KeyPress press, Reader reader);
     void take(machine::KeyPress press, Reader reader);
-    // Whether a press of event key `key` must wait for its turn.
-    bool must_wait(int key) const;
+    // Whether a press of event key `key` must wait for its turn. A terminal
+    // hands over several presses at once (a paste, a slow link); taken
+    // together, repeats of one key would melt into one pending event. So an
+    // event press waits while another event is queued, or while its own
+    // handler runs. Held presses and typed keys wait apart, each in its order:
+    // a full buffer never holds back a key event, and no handler runs before a
+    // line entry ends anyway.
+    bool must_wait(int key) const {
+        return events_.any_queued() || std::find(running_handlers_.begin(), running_handlers_.end(),
+                                                 key) != running_handlers_.end();
+    }
     void release_held();
     void to_type_ahead(machine::KeyPress press);
     // Whether one more press may wait past the buffer; the bell when not.
     bool room_to_wait();
-    bool handler_can_run() const;
+    bool handler_can_run() const { return interruption_holds_ == 0 && events_.any_queued(); }
     void pass_checkpoint(Reader reader);
     // Runs the first pending key event's handler. One that runs nested in a
     // function (not at the idle menu) leaves the colours and the cursor as it

@@ -37,8 +37,39 @@ void Screen::print_item(std::string_view text) {
     put_characters(text);
 }
 
+namespace {
+
+// The bytes that put_character acts on rather than shows.
+constexpr std::uint32_t control_bytes = 1u << 7 | 1u << 9 | 1u << 10 | 1u << 11 | 1u << 12 |
+                                        1u << 13 | 1u << 28 | 1u << 29 | 1u << 30 | 1u << 31;
+
+constexpr bool is_control(unsigned char c) {
+    return c < 32 && (control_bytes >> c & 1u) != 0;
+}
+
+}  // namespace
+
 void Screen::put_characters(std::string_view text) {
-    for (unsigned char c : text) put_character(c);
+    // Runs of shown characters go into their row in one pass, up to its end.
+    const auto* next = reinterpret_cast<const std::uint8_t*>(text.data());
+    const auto* const end = next + text.size();
+    while (next != end) {
+        if (is_control(*next)) {
+            put_character(*next++);
+            continue;
+        }
+        if (column_ == pending_column) line_end();
+        const std::uint8_t attribute = current_attribute();
+        machine::Cell* const cells = &image_.at(row_, column_);
+        const std::ptrdiff_t room = std::min<std::ptrdiff_t>(pending_column - column_, end - next);
+        std::ptrdiff_t count = 0;
+        while (count < room && !is_control(next[count])) {
+            cells[count] = machine::Cell{next[count], attribute};
+            ++count;
+        }
+        next += count;
+        column_ += static_cast<int>(count);
+    }
 }
 
 void Screen::put_character(std::uint8_t character) {

@@ -1,8 +1,8 @@
 #include "editing/menu_file_rewrite.h"
 
+#include <optional>
 #include <string>
 
-#include "console/item_line.h"
 #include "shell/menu_file.h"
 
 namespace tarno::editing {
@@ -17,14 +17,13 @@ constexpr int draft_file_number = 2;
 void write_menu_draft(console::Console& console, int slot, std::string_view new_name) {
     console.open_file(shell::menu_file_name, menu_file_number, console::FileMode::read);
     console.open_file(shell::menu_draft_name, draft_file_number, console::FileMode::write);
-    int item = 0;
-    do {
-        const std::string name = console.read_item(menu_file_number);
-        ++item;
+    // The first item is read even at the end, which the read reports.
+    std::optional<std::string> name = console.read_item(menu_file_number);
+    for (int item = 1; name; ++item) {
         // Each item is written so that the next read finds it whole, in its slot.
-        console.write_text(draft_file_number, console::item_line(item == slot ? new_name : name),
-                           true);
-    } while (!console.at_end_of_file(menu_file_number));
+        console.write_item(draft_file_number, item == slot ? new_name : *name);
+        name = console.read_next_item(menu_file_number);
+    }
 }
 
 void finish_menu_rewrite(console::Console& console) {

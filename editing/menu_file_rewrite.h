@@ -10,7 +10,7 @@ namespace tarno::editing {
 
 // Opens the menu file as file 1 and the draft as file 2 and copies every item
 // of the menu file to the draft, one per line, with item `slot` replaced by
-// `new_name`; each line reads back as its one item (console::item_line). Both
+// `new_name`; each line reads back as its one item (Console::write_item). Both
 // files stay open.
 void write_menu_draft(console::Console& console, int slot, std::string_view new_name);
 

@@ -1,6 +1,7 @@
 #include "machine/host_calls.h"
 
 #include <fcntl.h>
+#include <stdio.h>
 #include <unistd.h>
 
 #include "machine/write_all.h"
@@ -17,6 +18,20 @@ int HostCalls::write_all(int descriptor, const void* bytes, std::size_t count) {
 
 int HostCalls::sync(int descriptor) {
     return ::fsync(descriptor);
+}
+
+int HostCalls::rename_at(int from_folder, const char* from, int to_folder, const char* to,
+                         unsigned flags) {
+    if (flags == 0) return ::renameat(from_folder, from, to_folder, to);
+    return ::renameat2(from_folder, from, to_folder, to, flags);
+}
+
+int HostCalls::link_at(int from_folder, const char* from, int to_folder, const char* to) {
+    return ::linkat(from_folder, from, to_folder, to, 0);
+}
+
+int HostCalls::unlink_at(int folder, const char* name) {
+    return ::unlinkat(folder, name, 0);
 }
 
 HostCalls& real_host() {

@@ -1,6 +1,7 @@
 #pragma once
 // The host's file calls that a full disk, a failing device, a refusing file
-// system or a lack of file handles can fail: opening, writing and syncing. The
+// system or a lack of file handles can fail: opening, writing, syncing, and the
+// renames and removals that put a switch's files in place. The
 // drives and the printer make them through one HostCalls, so that tests can
 // make the host fail on cue; the machine's own is the host itself.
 
@@ -19,6 +20,13 @@ public:
     virtual int write_all(int descriptor, const void* bytes, std::size_t count);
     // fsync(2): 0, or -1 with errno set.
     virtual int sync(int descriptor);
+    // renameat2(2) (renameat(2) for no flags): 0, or -1 with errno set.
+    virtual int rename_at(int from_folder, const char* from, int to_folder, const char* to,
+                          unsigned flags = 0);
+    // linkat(2), links not followed: 0, or -1 with errno set.
+    virtual int link_at(int from_folder, const char* from, int to_folder, const char* to);
+    // unlinkat(2): 0, or -1 with errno set.
+    virtual int unlink_at(int folder, const char* name);
 };
 
 // The calls of the host itself. They keep no state, so one serves every machine.

@@ -3,6 +3,7 @@
 // the scripted keyboard of the tests.
 
 #include <chrono>
+#include <csignal>
 #include <optional>
 
 #include "machine/key_press.h"
@@ -12,6 +13,10 @@ namespace tarno::machine {
 class Keyboard {
 public:
     virtual ~Keyboard() = default;
+    // Whether take_key may give a press or has something to act on; false is
+    // sure: take_key would give nothing and do nothing. One load, so that a
+    // checkpoint that finds nothing costs no call.
+    bool worth_a_look() const { return attention_ == nullptr || *attention_ != 0; }
     // The next press if one is waiting; never blocks.
     virtual std::optional<KeyPress> take_key() = 0;
     // Blocks until a press comes.
@@ -24,6 +29,14 @@ public:
     // is gone, is only noted; once let go, the next look at the keyboard ends
     // the run for it (HostSignal).
     virtual void hold_ending_signals(bool held) = 0;
+
+protected:
+    // The device's flag behind worth_a_look, raised whenever take_key has
+    // something to do; a device without one is looked at every time.
+    void set_attention(const volatile std::sig_atomic_t* flag) { attention_ = flag; }
+
+private:
+    const volatile std::sig_atomic_t* attention_ = nullptr;
 };
 
 }  // namespace tarno::machine

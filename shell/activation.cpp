@@ -42,11 +42,15 @@ void activate_selection(console::Console& console, const ProgramState& state, in
     console.set_colours(yellow, blue);
     place_centred(console, 14, autoexec_line);
     console.print_text(autoexec_line, false);
-    console.stage_copy(autoexec_set_file(slot), autoexec_target, kept_autoexec_file);
     place_centred(console, 16, config_line);
     console.print_text(config_line, false);
-    console.stage_copy(config_set_file(slot), config_target, kept_config_file);
-    console.put_staged_copies_in_place();
+    const std::string autoexec_set = autoexec_set_file(slot);
+    const std::string config_set = config_set_file(slot);
+    // The pair in force becomes the kept pair, read before anything changes.
+    console.switch_files({{autoexec_target, autoexec_set},
+                          {config_target, config_set},
+                          {kept_autoexec_file, autoexec_target, true},
+                          {kept_config_file, config_target, true}});
     warm_restart(console);
 }
 

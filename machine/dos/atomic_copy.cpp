@@ -90,7 +90,7 @@ void remove_left_over_temporaries(const HostFolder& folder) {
         const FileDescriptor file(folder.host().open_at(folder.descriptor(), name.c_str(),
                                                         O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
         if (!file.is_open() || ::flock(file.get(), LOCK_EX | LOCK_NB) != 0) continue;
-        ::unlinkat(folder.descriptor(), name.c_str(), 0);
+        folder.host().unlink_at(folder.descriptor(), name.c_str());
     }
 }
 
@@ -126,8 +126,8 @@ StagedFolderCopy::StagedFolderCopy(LinkTo, const HostFolder& from, const std::st
     target_existed_ = folder_.kind(target_) != EntryKind::missing;
     for (unsigned n = 0;; ++n) {
         temporary_ = temporary_name(n);
-        if (::linkat(from.descriptor(), name.c_str(), folder_.descriptor(), temporary_.c_str(),
-                     0) == 0)
+        if (folder_.host().link_at(from.descriptor(), name.c_str(), folder_.descriptor(),
+                                   temporary_.c_str()) == 0)
             return;
         if (errno == EEXIST) continue;
         const int error_number = errno;
@@ -186,7 +186,7 @@ void StagedFolderCopy::stage(const std::function<void(int)>& fill,
         ::futimens(file_.get(), times);
         if (folder_.host().sync(file_.get()) != 0) fail(errno);
     } catch (const DosFailure&) {
-        ::unlinkat(folder_.descriptor(), temporary_.c_str(), 0);
+        folder_.host().unlink_at(folder_.descriptor(), temporary_.c_str());
         throw;
     }
 }
@@ -194,8 +194,8 @@ void StagedFolderCopy::stage(const std::function<void(int)>& fill,
 // Removed before the file is closed, so that its lock keeps cleaners off until
 // then.
 StagedFolderCopy::~StagedFolderCopy() {
-    if (state_ == State::staged || state_ == State::exchanged)
-        ::unlinkat(folder_.descriptor(), temporary_.c_str(), 0);
+    if ((state_ == State::staged || state_ == State::exchanged) && !temporary_.empty())
+        folder_.host().unlink_at(folder_.descriptor(), temporary_.c_str());
 }
 
 // The old target is staged as the kept file's new content and put in place
@@ -208,6 +208,14 @@ void StagedFolderCopy::keep_old_target() {
     }
     kept_.reset(new StagedFolderCopy(LinkTo{}, folder_, target_, keep_->folder, keep_->name));
     kept_->put_in_place();
+}
+
+std::unique_ptr<StagedFolderCopy> StagedFolderCopy::linked(const HostFolder& from,
+                                                           const std::string& name,
+                                                           const HostFolder& folder,
+                                                           std::string target) {
+    return std::unique_ptr<StagedFolderCopy>(
+        new StagedFolderCopy(LinkTo{}, from, name, folder, std::move(target)));
 }
 
 std::unique_ptr<StagedFolderCopy> StagedFolderCopy::removal(const HostFolder& folder,
@@ -225,15 +233,16 @@ StagedFolderCopy::StagedFolderCopy(MoveAway, const HostFolder& folder, std::stri
 void StagedFolderCopy::move_away() {
     state_ = State::staged;
     const int descriptor = folder_.descriptor();
+    HostCalls& host = folder_.host();
     for (unsigned n = 0;; ++n) {
         temporary_ = temporary_name(n);
-        if (::renameat2(descriptor, target_.c_str(), descriptor, temporary_.c_str(),
-                        RENAME_NOREPLACE) == 0 ||
+        if (host.rename_at(descriptor, target_.c_str(), descriptor, temporary_.c_str(),
+                           RENAME_NOREPLACE) == 0 ||
             ((errno == EINVAL || errno == ENOSYS) &&
              folder_.kind(temporary_) == EntryKind::missing &&
-             ::renameat(descriptor, target_.c_str(), descriptor, temporary_.c_str()) == 0)) {
+             host.rename_at(descriptor, target_.c_str(), descriptor, temporary_.c_str()) == 0)) {
             state_ = State::exchanged;
-            ::fsync(descriptor);
+            host.sync(descriptor);
             return;
         }
         if (errno == EEXIST) continue;
@@ -248,15 +257,16 @@ void StagedFolderCopy::put_in_place() {
     if (state_ == State::to_move_away) return move_away();
     if (keep_) keep_old_target();
     const int folder = folder_.descriptor();
+    HostCalls& host = folder_.host();
     // Exchanged with the target, the old content stays under the temporary
     // name until this copy goes, and can be put back.
-    if (::renameat2(folder, temporary_.c_str(), folder, target_.c_str(), RENAME_EXCHANGE) == 0) {
+    if (host.rename_at(folder, temporary_.c_str(), folder, target_.c_str(), RENAME_EXCHANGE) == 0) {
         state_ = State::exchanged;
     } else if (errno != ENOENT && errno != EINVAL && errno != ENOSYS) {
         const int error_number = errno;
         if (kept_) kept_->take_back();
         fail(error_number);
-    } else if (::renameat(folder, temporary_.c_str(), folder, target_.c_str()) != 0) {
+    } else if (host.rename_at(folder, temporary_.c_str(), folder, target_.c_str()) != 0) {
         // No target yet, or a file system that cannot exchange.
         const int error_number = errno;
         if (kept_) kept_->take_back();
@@ -265,20 +275,21 @@ void StagedFolderCopy::put_in_place() {
         state_ = State::renamed;
     }
     // Only for durability across a power loss; the rename itself has happened.
-    ::fsync(folder);
+    host.sync(folder);
 }
 
 bool StagedFolderCopy::take_back() {
     const int folder = folder_.descriptor();
+    HostCalls& host = folder_.host();
     if (state_ == State::exchanged) {
         // A target moved away (MoveAway) is missing: then it comes back by a rename.
-        if (::renameat2(folder, temporary_.c_str(), folder, target_.c_str(), RENAME_EXCHANGE) !=
+        if (host.rename_at(folder, temporary_.c_str(), folder, target_.c_str(), RENAME_EXCHANGE) !=
                 0 &&
             (errno != ENOENT ||
-             ::renameat(folder, temporary_.c_str(), folder, target_.c_str()) != 0))
+             host.rename_at(folder, temporary_.c_str(), folder, target_.c_str()) != 0))
             return false;
     } else if (state_ == State::renamed && !target_existed_) {
-        if (::renameat(folder, target_.c_str(), folder, temporary_.c_str()) != 0) return false;
+        if (host.rename_at(folder, target_.c_str(), folder, temporary_.c_str()) != 0) return false;
     } else {
         return state_ == State::staged || state_ == State::to_move_away;
     }

@@ -57,7 +57,15 @@ public:
     void put_in_place() override;
     // Puts the kept file's old content back too.
     bool take_back() override;
+    std::string waiting_name() const override {
+        return state_ == State::to_move_away ? std::string() : temporary_;
+    }
 
+    // The entry `name` of `from`, staged as the new content of the entry
+    // `target` of `folder`: a hard link, so nothing is copied (a copy where
+    // the host has no links between the two folders).
+    static std::unique_ptr<StagedFolderCopy> linked(const HostFolder& from, const std::string& name,
+                                                    const HostFolder& folder, std::string target);
     // The removal of the entry `target` of `folder`, staged: put in place, the
     // file moves out of the way (and goes with this; a missing one stays
     // missing); taken back, it returns.

@@ -1,5 +1,8 @@
 #include "machine/dos/drives.h"
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <ctime>
 #include <optional>
 
@@ -257,8 +260,156 @@ void Drives::remove_directory(std::string_view dos_path) {
     located.drive->files->remove_directory(located.names);
 }
 
+void Drives::finish_switches(SwitchWriter writer) {
+    for (const Drive& mapping : drives_) {
+        if (const auto* folder = dynamic_cast<const FolderFileSystem*>(mapping.files.get())) {
+            const SwitchOutcome outcome = finish_switch(folder->root(), writer);
+            if (outcome != SwitchOutcome::none) half_done_switch_ = outcome;
+        }
+    }
+}
+
+void Drives::finish_half_done_switch() {
+    finish_switches(SwitchWriter::gone);
+}
+
 void Drives::remove_left_over_copies() {
+    finish_switches(SwitchWriter::may_run);
     for (const Drive& mapping : drives_) mapping.files->remove_left_overs();
+    // A switch keeps the kept pair in the current directory, the program's.
+    if (auto* folder = dynamic_cast<FolderFileSystem*>(drive(current_drive_)->files.get()))
+        folder->remove_left_overs_in(current_path_);
+}
+
+std::optional<FileDigest> Drives::digest(std::string_view dos_path) {
+    std::unique_ptr<DosFile> file;
+    try {
+        file = open(dos_path, FileAccess::read);
+    } catch (const DosFailure& failure) {
+        if (failure.error == DosError::file_not_found) return std::nullopt;
+        throw;
+    }
+    return digest_of(*file);
+}
+
+void Drives::switch_files(const std::vector<FileChange>& changes) {
+    struct Staged {
+        const Drive* drive = nullptr;
+        std::vector<std::string> names;
+        std::unique_ptr<StagedCopy> copy;
+        std::optional<FileDigest> result;
+    };
+    // Runs a step; its DosFailure is about `file`.
+    const auto about = [](const std::string& file, auto&& step) {
+        try {
+            return step();
+        } catch (const DosFailure& failure) {
+            throw SwitchFailure(failure.error, file);
+        }
+    };
+    std::vector<Staged> staged;
+    bool recorded = !changes.empty();
+    for (const FileChange& change : changes) {
+        Staged file;
+        std::unique_ptr<DosFile> input = about(change.source, [&]() -> std::unique_ptr<DosFile> {
+            try {
+                return open(change.source, FileAccess::read);
+            } catch (const DosFailure& failure) {
+                if (failure.error == DosError::file_not_found && change.kept) return nullptr;
+                throw;
+            }
+        });
+        about(change.target, [&] {
+            Located target = locate(change.target);
+            file.drive = target.drive;
+            file.names = std::move(target.names);
+            DriveFileSystem& files = *file.drive->files;
+            const EntryKind kind = files.find(file.names).kind;
+            if (kind != EntryKind::missing && kind != EntryKind::file)
+                fail(DosError::access_denied);
+            if (input) {
+                file.result = digest_of(*input);
+                input->seek(0);
+                const Located source = locate(change.source);
+                auto* folder = dynamic_cast<FolderFileSystem*>(&files);
+                // A file kept on its own drive is a link to it, not a copy.
+                file.copy =
+                    folder && change.kept && source.drive == file.drive
+                        ? folder->stage_link(file.names, source.names)
+                        : files.stage_replace(file.names, *input, input->modified(), std::nullopt);
+            } else {
+                file.copy = files.stage_removal(file.names);
+            }
+        });
+        recorded = recorded && dynamic_cast<const FolderFileSystem*>(file.drive->files.get());
+        staged.push_back(std::move(file));
+    }
+    std::optional<HostFolder> home;
+    SwitchRecord record{SwitchRecord::State::intent, ::getpid(), {}};
+    if (recorded) {
+        about(changes.front().target, [&] {
+            for (const Staged& file : staged) {
+                const fs::path path = file.drive->files->host_path(file.names);
+                record.entries.push_back({path.parent_path(), path.filename().string(),
+                                          file.copy->waiting_name(), file.result});
+            }
+            const auto& root =
+                dynamic_cast<const FolderFileSystem&>(*staged.front().drive->files).root();
+            home = root.duplicate();
+            // The staged copies' entries reach the disk before the record does.
+            for (const SwitchEntry& entry : record.entries) {
+                if (const std::optional<HostFolder> folder =
+                        HostFolder::open_path(entry.folder, root.host()))
+                    if (root.host().sync(folder->descriptor()) != 0)
+                        throw DosFailure(dos_error_from_errno(errno));
+            }
+            write_switch_record(*home, record);
+        });
+    }
+    for (std::size_t n = 0; n < staged.size(); ++n) {
+        try {
+            staged[n].copy->put_in_place();
+        } catch (const DosFailure& failure) {
+            for (std::size_t back = n; back-- > 0;) staged[back].copy->take_back();
+            try {
+                if (home) remove_switch_record(*home);
+            } catch (const DosFailure&) {
+                // The next run finds the intent, and finishes the switch.
+            }
+            throw SwitchFailure(failure.error, changes[n].target);
+        }
+    }
+    if (!home) return;
+    record.state = SwitchRecord::State::done;
+    try {
+        write_switch_record(*home, record);
+    } catch (const DosFailure&) {
+        // Every file is in place; the next run sees so, and says done.
+    }
+}
+
+std::optional<std::optional<FileDigest>> Drives::put_in_force(std::string_view dos_path) const {
+    return recorded(dos_path, SwitchRecord::State::done);
+}
+
+std::optional<std::optional<FileDigest>> Drives::to_be_put_in_force(
+    std::string_view dos_path) const {
+    return recorded(dos_path, SwitchRecord::State::intent);
+}
+
+std::optional<std::optional<FileDigest>> Drives::recorded(std::string_view dos_path,
+                                                          SwitchRecord::State state) const {
+    const Located located = locate(dos_path);
+    const fs::path path = located.drive->files->host_path(located.names);
+    for (const Drive& mapping : drives_) {
+        const auto* folder = dynamic_cast<const FolderFileSystem*>(mapping.files.get());
+        if (!folder) continue;
+        const std::optional<SwitchRecord> record = read_switch_record(folder->root());
+        if (!record || record->state != state) continue;
+        for (const SwitchEntry& entry : record->entries)
+            if (entry.folder / entry.target == path) return entry.result;
+    }
+    return std::nullopt;
 }
 
 FreeSpace Drives::free_space(int drive_number) const {

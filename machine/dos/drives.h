@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,7 +15,9 @@
 #include "machine/dos/dos_error.h"
 #include "machine/dos/dos_file.h"
 #include "machine/dos/drive_file_system.h"
+#include "machine/dos/file_digest.h"
 #include "machine/dos/staged_copy.h"
+#include "machine/dos/switch_record.h"
 #include "machine/host_calls.h"
 #include "machine/profile.h"
 
@@ -27,6 +30,23 @@ struct CopyFailure : DosFailure {
     enum class File { source, target, kept };
     CopyFailure(DosError error, File of) : DosFailure(error), file(of) {}
     File file;
+};
+
+// One file of a switch: `target` takes what `source` holds when the switch
+// starts. A missing source is file_not_found, unless `kept` (the target
+// keeps a file the switch replaces): then the target goes, and on the
+// source's own folder drive the target is the source's file itself, linked,
+// not a copy.
+struct FileChange {
+    std::string target;
+    std::string source;
+    bool kept = false;
+};
+
+// A failure of Drives::switch_files, and the DOS path of the file it was about.
+struct SwitchFailure : DosFailure {
+    SwitchFailure(DosError error, std::string of) : DosFailure(error), file(std::move(of)) {}
+    std::string file;
 };
 
 class Drives {
@@ -59,6 +79,35 @@ public:
     // as a copy staged with it. Throws CopyFailure.
     std::unique_ptr<StagedCopy> stage_copy(std::string_view from, std::string_view to,
                                            std::string_view keep_as = {});
+    // Changes files as one transaction (a switch: the start-up files and the
+    // kept pair): every source is read and staged beside its target before
+    // any target changes. Where every target lies in a host folder, the
+    // switch's record (switch_record.h) is written durably first, in the
+    // root of the first target's drive, so that a run killed at any moment
+    // leaves the old files or, once the next run has finished the switch,
+    // the new ones; the record then stays as what the switch put in force.
+    // Elsewhere the copies are put in place one after the other, and the
+    // ones made are taken back when one fails. Throws SwitchFailure; every
+    // target is then as it was.
+    void switch_files(const std::vector<FileChange>& changes);
+    // What the last recorded switch put in the file a DOS path names: its
+    // digest, or nothing inside when the switch made it go. Nothing when no
+    // switch recorded the file.
+    std::optional<std::optional<FileDigest>> put_in_force(std::string_view dos_path) const;
+    // The same for a switch begun and not yet done (one another run is
+    // making): what it will leave in the file once finished.
+    std::optional<std::optional<FileDigest>> to_be_put_in_force(std::string_view dos_path) const;
+    // For a run that holds the machine's lock, which tells it that no other
+    // run is making a switch: finishes a switch it finds half-done, whatever
+    // process the pid in its record names now.
+    void finish_half_done_switch();
+    // What the opening of the drives (remove_left_over_copies, which finishes
+    // a switch first) or finish_half_done_switch did with a switch a killed
+    // run left half-done.
+    SwitchOutcome half_done_switch() const { return half_done_switch_; }
+    // The digest of a file of the drives; nothing when it is missing.
+    std::optional<FileDigest> digest(std::string_view dos_path);
+
     // Swaps two files of one drive: each takes the other's content, and at no
     // moment is either missing or torn (DriveFileSystem::exchange). When only
     // the first exists, it becomes the second. Throws DosFailure:
@@ -117,8 +166,10 @@ public:
     void remove_directory(std::string_view dos_path);
 
     // Puts right on every drive what copies killed before they ended left
-    // behind: temporary files in a folder's root, clusters an image's update
-    // left in use.
+    // behind: first a switch left half-done (its record in a folder drive's
+    // root, unless the run that writes it still runs), then temporary files
+    // in a folder's root and in the current directory, clusters an image's
+    // update left in use.
     void remove_left_over_copies();
 
     bool has_drive(char letter) const;
@@ -142,10 +193,14 @@ private:
     Located locate(const DosPath& path) const;
     Located locate(std::string_view dos_path) const;
     const Drive* drive(char letter) const;
+    void finish_switches(SwitchWriter writer);
+    std::optional<std::optional<FileDigest>> recorded(std::string_view dos_path,
+                                                      SwitchRecord::State state) const;
 
     std::vector<Drive> drives_;
     char current_drive_ = 'C';
     std::vector<std::string> current_path_;  // components below the root, as DOS names
+    SwitchOutcome half_done_switch_ = SwitchOutcome::none;
 };
 
 }  // namespace tarno::machine

@@ -156,6 +156,13 @@ std::unique_ptr<StagedCopy> FolderFileSystem::stage_replace(DrivePath target, Do
                                               std::move(keep));
 }
 
+std::unique_ptr<StagedCopy> FolderFileSystem::stage_link(DrivePath target, DrivePath source) {
+    const Located from = locate(source);
+    if (from.kind != EntryKind::file) fail(DosError::access_denied);
+    const Located located = locate(target);
+    return StagedFolderCopy::linked(from.folder, from.name, located.folder, located.name);
+}
+
 std::unique_ptr<StagedCopy> FolderFileSystem::stage_removal(DrivePath path) {
     const Located located = locate(path);
     if (located.kind != EntryKind::missing && located.kind != EntryKind::file)
@@ -243,6 +250,15 @@ void FolderFileSystem::remove_directory(DrivePath path) {
 
 void FolderFileSystem::remove_left_overs() {
     remove_left_over_temporaries(root_);
+}
+
+void FolderFileSystem::remove_left_overs_in(DrivePath directory) {
+    if (directory.empty()) return;  // the root's are removed with the drive's
+    try {
+        remove_left_over_temporaries(open_folder(directory));
+    } catch (const DosFailure&) {
+        // A directory that cannot be opened keeps what it has.
+    }
 }
 
 FreeSpace FolderFileSystem::free_space() {

@@ -42,6 +42,15 @@ public:
     std::filesystem::path host_path(DrivePath path) override;
     std::string host_location(DrivePath directory) override;
 
+    // The file `source` of this drive, staged as the new content of `target`
+    // without a copy where the host allows (StagedFolderCopy::linked).
+    std::unique_ptr<StagedCopy> stage_link(DrivePath target, DrivePath source);
+    // Removes what killed copies left in a directory other than the root
+    // (the program directory, where a switch keeps the kept pair).
+    void remove_left_overs_in(DrivePath directory);
+    // The drive's root folder, where a switch keeps its record.
+    const HostFolder& root() const { return root_; }
+
 private:
     // Where a path leads: the open folder that holds the entry the last name
     // stands for, and that entry's name as stored (as spelled for a new one;

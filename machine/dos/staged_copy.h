@@ -3,6 +3,8 @@
 // files that belong together change together: all are staged first, and only
 // then put in place. Each kind of drive stages in its own way.
 
+#include <string>
+
 namespace tarno::machine {
 
 class StagedCopy {
@@ -20,6 +22,12 @@ public:
     // After put_in_place: puts the target's old content back (a target that
     // was missing goes again). False when that cannot be done.
     virtual bool take_back() = 0;
+    // The name under which the copy waits beside its target (a folder's
+    // temporary file), so that a record can tell a later run where to find
+    // it; once put in place, the target's old content waits there. Empty
+    // where the drive keeps no such name, and for a removal not yet put in
+    // place.
+    virtual std::string waiting_name() const { return {}; }
 };
 
 }  // namespace tarno::machine

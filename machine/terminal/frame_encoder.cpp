@@ -233,10 +233,27 @@ void FrameEncoder::append_pen(std::string& frame, const Pen& pen) {
     append_merged(frame, out);
 }
 
+std::optional<std::uint8_t> FrameEncoder::pen_attribute() const {
+    if (!state_.pen_known) return std::nullopt;
+    for (std::size_t attribute = 0; attribute < pens_.size(); ++attribute) {
+        Pen pen = pens_[attribute];
+        pen.line_drawing = state_.pen.line_drawing;
+        if (pen == state_.pen) return static_cast<std::uint8_t>(attribute);
+    }
+    return std::nullopt;
+}
+
 void FrameEncoder::move_to(std::string& out, const ScreenImage& image, int row, int column) {
     if (state_.row == row && state_.column == column) return;
     // Each move the terminal offers is measured, and the shortest appended.
-    enum class Move { to_cell, to_column, right, line_start_then_right } best = Move::to_cell;
+    enum class Move {
+        to_cell,
+        to_column,
+        right,
+        line_start_then_right,
+        down_then_column,
+        down_then_line_start_then_right,
+    } best = Move::to_cell;
     std::size_t best_size = moves_.to(row, column).size();
     const auto consider = [&](Move move, std::size_t size, bool offered) {
         if (offered && size < best_size) {
@@ -257,6 +274,16 @@ void FrameEncoder::move_to(std::string& out, const ScreenImage& image, int row, 
                      !terminal_.to_line_start.empty() && (column == 1 || right > 0));
         }
     }
+    // To the row below by a line feed, which scrolls only from the bottom row;
+    // the column is set after it, whether or not the terminal's output
+    // settings return the carriage with it.
+    if (state_.row + 1 == row && state_.column != 0) {
+        const std::size_t to_column = moves_.to_column(column).size();
+        consider(Move::down_then_column, 1 + to_column, to_column > 0);
+        const std::size_t right = column > 1 ? moves_.right(column - 1).size() : 0;
+        consider(Move::down_then_line_start_then_right, 1 + terminal_.to_line_start.size() + right,
+                 !terminal_.to_line_start.empty() && (column == 1 || right > 0));
+    }
     switch (best) {
         case Move::to_cell:
             out += moves_.to(row, column);
@@ -268,6 +295,15 @@ void FrameEncoder::move_to(std::string& out, const ScreenImage& image, int row, 
             out += moves_.right(column - state_.column);
             break;
         case Move::line_start_then_right:
+            out += terminal_.to_line_start;
+            if (column > 1) out += moves_.right(column - 1);
+            break;
+        case Move::down_then_column:
+            out += '\n';
+            out += moves_.to_column(column);
+            break;
+        case Move::down_then_line_start_then_right:
+            out += '\n';
             out += terminal_.to_line_start;
             if (column > 1) out += moves_.right(column - 1);
             break;

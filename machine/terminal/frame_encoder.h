@@ -39,6 +39,9 @@ public:
     const TerminalDescription& terminal() const { return terminal_; }
     // Whether a frame has set the cursor's shape, which the end then resets.
     bool cursor_shape_set() const { return cursor_shape_set_; }
+    // The attribute whose rendition the last frame left set, the first of
+    // those that have it; none while it is not known.
+    std::optional<std::uint8_t> pen_attribute() const;
 
 private:
     // The terminal's rendition: colours (-1 the terminal's default), the

@@ -17,6 +17,7 @@ Terminal::Terminal(const TerminalChoices& choices)
       input_(
           signals_, screen_.form().input, [this] { screen_.resized(); }, [this] { suspend(); }) {
     signals_.set_restore_bytes(screen_.restore_sequence());
+    set_attention(signals_.attention_flag());
     device_.program_settings();
 }
 

@@ -23,6 +23,12 @@ constexpr std::chrono::milliseconds escape_wait{40};
 // stays in the tty's own buffer.
 constexpr std::size_t press_backlog = 256;
 
+// How long the program runs on after a wake before the kernel's SIGIO is
+// switched on again. A press is answered well within it, and a signal costs
+// more than the switch; a program busy for longer learns of input by the
+// signal, without a system call at each checkpoint.
+constexpr std::chrono::milliseconds busy_after{1};
+
 int poll_milliseconds(std::optional<std::chrono::steady_clock::duration> timeout) {
     if (!timeout) return -1;
     if (*timeout <= std::chrono::steady_clock::duration::zero()) return 0;
@@ -41,13 +47,23 @@ TerminalInput::TerminalInput(TerminalSignals& signals, InputEncoding encoding,
 }
 
 std::optional<KeyPress> TerminalInput::take() {
+    // Lowered before the look: what comes from here on raises it again.
+    signals_.lower_attention();
     end_if_asked();
+    if (!signals_.input_signalled() && Clock::now() - woke_ >= busy_after)
+        signals_.signal_input(true);
     // Checkpoints come between any two steps of the program, up to millions a
     // second in a long file loop: the terminal is looked at only when input
     // or a signal came since the last look, which the signal handlers note.
-    if (decoder_.waiting() == 0 && signals_.take_attention()) receive(Clock::duration::zero());
-    settle_partial();
-    return decoder_.next();
+    // A sequence cut short waits for its rest behind the presses before it.
+    if (decoder_.waiting() == 0) {
+        if (signals_.take_attention()) receive(Clock::duration::zero());
+        settle_partial();
+    }
+    std::optional<KeyPress> press = decoder_.next();
+    if (decoder_.waiting() > 0 || decoder_.has_partial() || gone_ || !signals_.input_signalled())
+        signals_.keep_looking();
+    return press;
 }
 
 KeyPress TerminalInput::wait() {
@@ -89,8 +105,12 @@ void TerminalInput::pause(std::chrono::milliseconds length) {
 
 void TerminalInput::end_if_asked() const {
     if (signals_.held()) return;
-    if (const int signal_number = signals_.ending_signal()) throw HostSignal(signal_number);
-    if (gone_) throw HostSignal(SIGHUP);
+    const int signal_number = signals_.ending_signal() ? signals_.ending_signal()
+                              : gone_                  ? SIGHUP
+                                                       : 0;
+    if (signal_number == 0) return;
+    signals_.keep_looking();  // every later look ends the run too
+    throw HostSignal(signal_number);
 }
 
 void TerminalInput::receive(std::optional<Clock::duration> timeout) {
@@ -105,7 +125,7 @@ void TerminalInput::receive(std::optional<Clock::duration> timeout) {
     const bool asleep = !timeout || *timeout > Clock::duration::zero();
     if (asleep) signals_.signal_input(false);
     const int ready = poll(descriptors, 2, poll_milliseconds(timeout));
-    if (asleep) signals_.signal_input(true);
+    if (asleep) woke_ = Clock::now();
     const TerminalSignals::Notes notes = kept || (ready > 0 && (descriptors[1].revents & POLLIN))
                                              ? signals_.take_notes()
                                              : TerminalSignals::Notes{};
@@ -138,6 +158,10 @@ void TerminalInput::read_bytes() {
 }
 
 void TerminalInput::settle_partial() {
+    if (!decoder_.has_partial() || Clock::now() < partial_deadline_) return;
+    // The rest may wait unread in the terminal: the wait is for bytes that
+    // did not come.
+    receive(Clock::duration::zero());
     if (decoder_.has_partial() && Clock::now() >= partial_deadline_) decoder_.finish_partial();
 }
 

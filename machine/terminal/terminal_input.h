@@ -53,6 +53,7 @@ private:
     std::function<void()> on_stop_;
     KeyDecoder decoder_;
     Clock::time_point partial_deadline_{};
+    Clock::time_point woke_{};  // when a wait that slept last woke
     bool gone_ = false;
 };
 

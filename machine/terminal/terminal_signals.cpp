@@ -34,6 +34,8 @@ struct HandlerState {
     volatile std::sig_atomic_t held = 0;
     volatile std::sig_atomic_t input_arrived = 1;
     volatile std::sig_atomic_t signal_arrived = 1;
+    // Raised with either of the two, and by the reader for what it has left.
+    volatile std::sig_atomic_t attention = 1;
     int write_end = -1;
     int restore_output = -1;
     termios original_settings{};
@@ -68,6 +70,7 @@ void on_signal(int number) {
         if (handler_state.ending_signal == 0) handler_state.ending_signal = number;
     }
     handler_state.signal_arrived = 1;
+    handler_state.attention = 1;
     const char byte = note_of(number);
     (void)!write(handler_state.write_end, &byte, 1);  // a full pipe wakes the reader anyway
     errno = saved_errno;
@@ -78,6 +81,7 @@ void on_signal(int number) {
 void on_io_signal(int number, siginfo_t* info, void*) {
     if (info != nullptr && info->si_code > 0) {
         handler_state.input_arrived = 1;
+        handler_state.attention = 1;
         return;
     }
     on_signal(number);
@@ -156,8 +160,22 @@ bool TerminalSignals::notify_input(int descriptor) {
         fcntl(descriptor, F_SETSIG, SIGIO) != 0 || fcntl(descriptor, F_SETFL, flags | O_ASYNC) != 0)
         return false;
     input_descriptor_ = descriptor;
-    handler_state.input_arrived = 1;  // what came before is looked at once
+    input_signalled_ = true;
+    keep_attention();  // what came before is looked at once
     return true;
+}
+
+const volatile std::sig_atomic_t* TerminalSignals::attention_flag() const {
+    return &handler_state.attention;
+}
+
+void TerminalSignals::lower_attention() {
+    // Without the kernel's signal nothing would raise it again.
+    if (input_descriptor_ >= 0) handler_state.attention = 0;
+}
+
+void TerminalSignals::keep_looking() {
+    handler_state.attention = 1;
 }
 
 bool TerminalSignals::take_attention() {
@@ -170,13 +188,15 @@ bool TerminalSignals::take_attention() {
 
 void TerminalSignals::keep_attention() {
     handler_state.input_arrived = 1;
+    handler_state.attention = 1;
 }
 
 void TerminalSignals::signal_input(bool on) {
-    if (input_descriptor_ < 0) return;
+    if (input_descriptor_ < 0 || on == input_signalled_) return;
     fcntl(input_descriptor_, F_SETFL, on ? input_flags_ | O_ASYNC : input_flags_);
+    input_signalled_ = on;
     // What came while no signal was sent is looked at once.
-    if (on) handler_state.input_arrived = 1;
+    if (on) keep_attention();
 }
 
 void TerminalSignals::reading_input() {
@@ -220,6 +240,8 @@ int TerminalSignals::ending_signal() const {
 
 void TerminalSignals::hold(bool held) {
     handler_state.held = held ? 1 : 0;
+    // A signal noted meanwhile is acted on at the next look.
+    if (!held) keep_looking();
 }
 
 bool TerminalSignals::held() const {

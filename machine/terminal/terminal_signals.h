@@ -10,6 +10,7 @@
 #include <signal.h>
 #include <termios.h>
 
+#include <csignal>
 #include <string_view>
 
 #include "machine/file_descriptor.h"
@@ -69,12 +70,25 @@ public:
     // Lowers the flag for input, just before the input there is gets read:
     // what arrives from then on raises it again.
     void reading_input();
-    // Switches the kernel's SIGIO off while the program sleeps in poll, which
-    // wakes for input anyway (a signal costs more than the switch), and on
-    // again after, with the flag raised.
+    // Switches the kernel's SIGIO off or on (a call only when that changes);
+    // switched on, the flag is raised. Off while the program sleeps in poll,
+    // which wakes for input anyway.
     void signal_input(bool on);
+    // Whether input raises the flag by itself: the signal is on, or there is
+    // none and the flag is always up.
+    bool input_signalled() const { return input_signalled_ || input_descriptor_ < 0; }
 
-    // While held, ending signals are only noted, a second one too.
+    // The keyboard's one flag for a checkpoint: raised with the attention
+    // above, and by the reader while it has something left (keep_looking); so
+    // a checkpoint that finds it down has nothing to do. The reader lowers it
+    // before it looks, so that nothing that comes meanwhile is missed; without
+    // the kernel's SIGIO it stays up.
+    const volatile std::sig_atomic_t* attention_flag() const;
+    void lower_attention();
+    void keep_looking();
+
+    // While held, ending signals are only noted, a second one too; let go,
+    // the flag is raised.
     void hold(bool held);
     bool held() const;
 
@@ -91,6 +105,7 @@ private:
     FileDescriptor restore_output_;  // the terminal again, non-blocking
     int input_descriptor_ = -1;      // notified by SIGIO; -1 when not
     int input_flags_ = 0;            // its file status flags, without O_ASYNC
+    bool input_signalled_ = false;   // O_ASYNC is on
     sigset_t mask_before_hold_{};
     bool job_control_held_ = false;
     bool released_ = false;

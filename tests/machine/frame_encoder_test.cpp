@@ -237,6 +237,9 @@ TEST(FrameEncoder, AChangeCostsItsCellsAndOneMovePerRun) {
     EXPECT_EQ(encoder.frame(image), "\x1b[12;30HQ R");
     image.at(12, 30) = {'Q', make_attribute(14, 1, false)};
     EXPECT_EQ(encoder.frame(image), "\x1b[30G\x1b[93mQ");  // on the same row: the column only
+    image.at(13, 30) = {'Q', make_attribute(14, 1, false)};
+    // On the row below: a line feed, then the column.
+    EXPECT_EQ(encoder.frame(image), "\n\x1b[30GQ");
 }
 
 // Frames in the fewest bytes the terminal allows: a byte many times over is

@@ -179,6 +179,9 @@ protected:
             run_machine(kind(), {kind().letter, tested.path(), std::nullopt}, c_folder, scenario());
         outcome.tested_drive = in_upper_case(testing::files_below(tested.path()));
         if (kind().letter != 'C') outcome.c_drive = in_upper_case(testing::files_below(c.path()));
+        // The switch's record, which DOS never sees, names host folders.
+        outcome.tested_drive.erase(".TARNO-SWITCH");
+        outcome.c_drive.erase(".TARNO-SWITCH");
         return outcome;
     }
 
@@ -196,6 +199,7 @@ protected:
         outcome.ending = run_machine(kind(), tested, c.path(), scenario());
         outcome.tested_drive = image.files();
         if (kind().letter != 'C') outcome.c_drive = in_upper_case(testing::files_below(c.path()));
+        outcome.c_drive.erase(".TARNO-SWITCH");
         EXPECT_EQ(image.fsck_report(), "");
         return outcome;
     }

@@ -79,5 +79,24 @@ TEST_F(ImageSwitchesTest, OnceLeavesTheImageToItsCommand) {
     EXPECT_EQ(image.fsck_report(), "");
 }
 
+// While --once holds the machine, its image is the command's, but another
+// tarno that would switch is refused: the machine's lock is not the image's.
+TEST_F(ImageSwitchesTest, OnceKeepsTheMachineFromOtherSwitches) {
+    image.folder.write(
+        "machine.toml",
+        "[drives]\nC = { image = 'dos.img' }\n[dos]\ncurrent_directory = 'C:\\'\n"
+        "[restart]\ncommand = ['sh', '-c', '\"" TARNO_BINARY
+        "\" --machine machine.toml --activate Games --no-restart > refused.txt 2>&1; "
+        "MTOOLS_SKIP_CHECK=1 mcopy -i dos.img refused.txt ::/EMU.TXT']\n");
+    TarnoProcess once(image.folder, {"--machine", "machine.toml", "--once", "Standard"});
+    EXPECT_EQ(once.wait(), 0) << once.err();
+    // An open file description lock names no process: the line names none.
+    EXPECT_EQ(image.folder.read("refused.txt"), "tarno: the machine is in use by another tarno\n");
+    EXPECT_EQ(image.type("::/EMU.TXT").output, image.folder.read("refused.txt"));
+    EXPECT_EQ(files(), (std::vector<std::string>{standard_config, standard_autoexec,
+                                                 standard_config, standard_autoexec}));
+    EXPECT_EQ(image.fsck_report(), "");
+}
+
 }  // namespace
 }  // namespace tarno::testing

@@ -1,6 +1,7 @@
-// SIGKILL at random moments of --activate with large sets: the pair in force
-// is never torn or mixed, whatever the moment, and a killed switch leaves
-// nothing the next run does not clean up.
+// SIGKILL at random moments of --activate with large sets: once the next run
+// has finished or taken back what the killed one began, the pair in force is
+// never torn or mixed, whatever the moment, the kept pair is one pair, and
+// nothing is left behind.
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -52,7 +53,6 @@ TEST(SwitchKill, ActivateKilledAnywhereLeavesTheOldOrTheNewPair) {
     std::mt19937 random(seed);
     std::uniform_int_distribution<long> delay_us(0, longest.count());
     constexpr int runs = 30;
-    int inside = 0;
     for (int run = 0; run < runs; ++run) {
         SCOPED_TRACE(run);
         const TempFolder folder = TempFolder::in_memory();
@@ -61,19 +61,27 @@ TEST(SwitchKill, ActivateKilledAnywhereLeavesTheOldOrTheNewPair) {
         std::this_thread::sleep_for(std::chrono::microseconds(delay_us(random)));
         activation.signal(SIGKILL);
         activation.wait();
-        if (temporaries_in(folder)) ++inside;
 
+        // The next run, a listing too, finishes the switch or takes it back.
+        ASSERT_EQ(run_tarno(folder, {"--list"}).status, 0);
         const std::string config = folder.read("CONFIG.SYS");
         const std::string autoexec = folder.read("AUTOEXEC.BAT");
         const bool old_pair = config == old_config && autoexec == old_autoexec;
         const bool new_pair = config == new_config && autoexec == new_autoexec;
         ASSERT_TRUE(old_pair || new_pair) << config.size() << " " << autoexec.size();
-        // The next run cleans up and can switch again.
-        ASSERT_EQ(run_tarno(folder, {"--current"}).status, new_pair ? 0 : 1);
+        // Kept: the pair of before, once the new one is in force.
+        const bool kept = folder.exists("config.prv");
+        EXPECT_EQ(kept, new_pair);
+        EXPECT_EQ(folder.exists("autoexec.prv"), kept);
+        if (kept) {
+            EXPECT_EQ(folder.read("config.prv"), old_config);
+            EXPECT_EQ(folder.read("autoexec.prv"), old_autoexec);
+        }
+        EXPECT_EQ(run_tarno(folder, {"--current"}).status, new_pair ? 0 : 1);
         EXPECT_FALSE(temporaries_in(folder));
     }
-    // Some kills come while the copies are being made.
-    EXPECT_GT(inside, 0);
+    // Where the kills fall is chance: every step of the switch is stopped at in
+    // turn by the crash-point tests, so nothing here counts where they fell.
 }
 
 }  // namespace

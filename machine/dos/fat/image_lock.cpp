@@ -11,26 +11,26 @@ namespace tarno::machine {
 
 namespace {
 
-struct flock whole_file(short type) {
+struct flock whole_image(short type) {
     struct flock lock {};
     lock.l_type = type;
     lock.l_whence = SEEK_SET;
     lock.l_start = 0;
-    lock.l_len = 0;
+    lock.l_len = machine_lock_offset;
     return lock;
 }
 
 }  // namespace
 
 void lock_image(int descriptor, const std::string& name) {
-    struct flock lock = whole_file(F_WRLCK);
+    struct flock lock = whole_image(F_WRLCK);
     if (::fcntl(descriptor, F_OFD_SETLK, &lock) == 0) return;
     if (errno != EAGAIN && errno != EACCES)
         throw ImageError(ImageError::Kind::host,
                          name + ": cannot be locked (" + std::strerror(errno) + ")");
     // A POSIX record lock names its process; an open file description lock
     // (QEMU's kind) belongs to no process, and its pid reads as -1.
-    struct flock holder = whole_file(F_WRLCK);
+    struct flock holder = whole_image(F_WRLCK);
     std::string who;
     if (::fcntl(descriptor, F_OFD_GETLK, &holder) == 0 && holder.l_type != F_UNLCK &&
         holder.l_pid > 0)
