@@ -174,7 +174,9 @@ BENCHMARK(f9_on_image_beside_mdir)->Iterations(1)->UseManualTime()->Unit(benchma
 // size: what a start costs should not grow with the disk.
 void list_on_image_beside_mdir(benchmark::State& bench, long mib,
                                std::vector<std::string> options) {
-    ImageMachine machine(quick_run() ? std::min(mib, 256L) : mib, options);
+    // Quick runs cap the size where every layout still has FAT32's least
+    // cluster count (2 GB's 4 KiB clusters need more than 256 MiB).
+    ImageMachine machine(quick_run() ? std::min(mib, 512L) : mib, options);
     machine.put_machine_files();
     std::vector<std::string> list = machine.tarno_command();
     list.push_back("--list");

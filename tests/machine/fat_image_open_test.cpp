@@ -140,7 +140,9 @@ TEST(FatImageOpen, WhatIsNoRawFatVolumeIsRefusedByName) {
         EXPECT_EQ(open_error(disk.image, partition, &kind), message);
         EXPECT_EQ(kind, ImageError::Kind::unusable);
     }
-    const std::string convert = ": convert it to a raw image with `qemu-img convert -O raw`";
+    const std::string convert =
+        ": convert it to a raw image with `qemu-img convert -O raw dos.img dos-raw.img`, then "
+        "point the emulator and the profile at dos-raw.img";
     const std::vector<std::pair<std::string, std::string>> formats = {
         {"QFI\xfb", "dos.img: a qcow2 image"},
         {"KDMV", "dos.img: a VMDK image"},
@@ -148,7 +150,9 @@ TEST(FatImageOpen, WhatIsNoRawFatVolumeIsRefusedByName) {
         {"vhdxfile", "dos.img: a VHDX image"},
         {std::string("QED\0", 4), "dos.img: a QED image"},
         {"WithoutFreeSpace", "dos.img: a Parallels image"},
-        {"", "dos.img: neither a FAT file system nor a partition table"},
+        {"",
+         "dos.img: not a folder or a FAT image (neither a FAT file system nor a partition "
+         "table)"},
     };
     for (const auto& [magic, message] : formats) {
         FatImage image;
@@ -164,6 +168,35 @@ TEST(FatImageOpen, WhatIsNoRawFatVolumeIsRefusedByName) {
     std::ofstream(vdi.path, std::ios::binary)
         .write(reinterpret_cast<const char*>(header.data()), 4096);
     EXPECT_EQ(open_error(vdi), "dos.img: a VDI image" + convert);
+}
+
+// The hint names the user's own files, as a shell takes them.
+TEST(FatImageOpen, TheConvertHintIsTheWholeCommand) {
+    FatImage image;
+    std::vector<std::uint8_t> start(4096, 0);
+    std::copy_n("QFI\xfb", 4, start.begin());
+    std::ofstream(image.path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(start.data()), 4096);
+    const struct {
+        const char* name;
+        const char* command;
+        const char* raw;
+    } cases[] = {
+        {"dos.qcow2", "qemu-img convert -O raw dos.qcow2 dos.img", "dos.img"},
+        {"vm/disk", "qemu-img convert -O raw vm/disk vm/disk.img", "vm/disk.img"},
+        {"my vm.d/c.qcow2", "qemu-img convert -O raw 'my vm.d/c.qcow2' 'my vm.d/c.img'",
+         "my vm.d/c.img"},
+    };
+    for (const auto& c : cases) {
+        try {
+            ImageFileSystem(image.path, c.name, std::nullopt);
+            ADD_FAILURE() << "opened " << c.name;
+        } catch (const ImageError& error) {
+            EXPECT_EQ(error.what(),
+                      std::string(c.name) + ": a qcow2 image: convert it to a raw image with `" +
+                          c.command + "`, then point the emulator and the profile at " + c.raw);
+        }
+    }
 }
 
 TEST(FatImageOpen, AFixedVhdIsRawAndItsFooterStays) {

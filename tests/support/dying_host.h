@@ -1,6 +1,8 @@
 #pragma once
-// A host that stops on cue, as a kill or a power cut stops a run: after its
-// n-th call every later call fails and does nothing.
+// A host that dies on cue: after a given count of file calls it is gone, as a
+// killed process or a power cut leaves it, for the crash points of the tests
+// of whatever changes several files together (an image's writes and syncs
+// among them).
 
 #include <cerrno>
 #include <cstddef>

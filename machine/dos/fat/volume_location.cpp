@@ -28,8 +28,6 @@ constexpr std::size_t entry_sector_count = 12;
 constexpr std::size_t signature_at = 510;  // 0xAA55, also a boot sector's
 constexpr std::uint16_t sector_signature = 0xAA55;
 constexpr std::uint8_t active_flag = 0x80;
-constexpr std::string_view convert_hint =
-    ": convert it to a raw image with `qemu-img convert -O raw`";
 // An extended partition's chain longer than this is taken as a loop.
 constexpr int most_logical_drives = 128;
 
@@ -64,23 +62,45 @@ bool starts_with(const Sector& sector, std::string_view text, std::size_t at = 0
     return std::memcmp(sector.data() + at, text.data(), text.size()) == 0;
 }
 
+// A file name as a shell word.
+std::string shell_word(const std::string& text) {
+    constexpr std::string_view plain =
+        "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_-./+,:=@%";
+    if (!text.empty() && text.find_first_not_of(plain) == std::string::npos) return text;
+    std::string quoted = "'";
+    for (const char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
+
+// The whole command that makes a raw image of the one named, beside it:
+// dos.qcow2 becomes dos.img.
+std::string convert_hint(const std::string& name) {
+    const std::size_t slash = name.rfind('/');
+    const std::size_t dot = name.rfind('.');
+    const bool has_extension =
+        dot != std::string::npos && (slash == std::string::npos || dot > slash);
+    const std::string stem = has_extension ? name.substr(0, dot) : name;
+    std::string raw = stem + ".img";
+    if (raw == name) raw = stem + "-raw.img";
+    return ": convert it to a raw image with `qemu-img convert -O raw " + shell_word(name) + " " +
+           shell_word(raw) + "`, then point the emulator and the profile at " + raw;
+}
+
 // The disk formats that are not raw images, by their magic numbers.
 void refuse_other_formats(const Sector& first, const std::string& name) {
-    if (starts_with(first, "QFI\xfb"))
-        unusable(name + ": a qcow2 image" + std::string(convert_hint));
+    if (starts_with(first, "QFI\xfb")) unusable(name + ": a qcow2 image" + convert_hint(name));
     if (load32(first.data() + 0x40) == 0xBEDA107F)
-        unusable(name + ": a VDI image" + std::string(convert_hint));
+        unusable(name + ": a VDI image" + convert_hint(name));
     if (starts_with(first, "KDMV") || starts_with(first, "COWD") ||
         starts_with(first, "# Disk DescriptorFile"))
-        unusable(name + ": a VMDK image" + std::string(convert_hint));
+        unusable(name + ": a VMDK image" + convert_hint(name));
     // A dynamic or differencing VHD keeps a copy of its footer at the start.
     if (starts_with(first, "conectix"))
-        unusable(name + ": a dynamic VHD image" + std::string(convert_hint));
-    if (starts_with(first, "vhdxfile"))
-        unusable(name + ": a VHDX image" + std::string(convert_hint));
-    if (starts_with(first, "QED\0")) unusable(name + ": a QED image" + std::string(convert_hint));
+        unusable(name + ": a dynamic VHD image" + convert_hint(name));
+    if (starts_with(first, "vhdxfile")) unusable(name + ": a VHDX image" + convert_hint(name));
+    if (starts_with(first, "QED\0")) unusable(name + ": a QED image" + convert_hint(name));
     if (starts_with(first, "WithoutFreeSpace") || starts_with(first, "WithouFreSpacExt"))
-        unusable(name + ": a Parallels image" + std::string(convert_hint));
+        unusable(name + ": a Parallels image" + convert_hint(name));
 }
 
 // A boot sector that names itself FAT (a jump, then the file system's type
@@ -213,7 +233,8 @@ VolumeLocation locate_volume(int descriptor, const std::string& name,
     if (!S_ISREG(status.st_mode) && !S_ISBLK(status.st_mode))
         unusable(name + ": not an image file");
     std::uint64_t size = static_cast<std::uint64_t>(status.st_size);
-    if (size < sector_size) unusable(name + ": the image is truncated");
+    // Too short for any disk: some other file.
+    if (size < sector_size) unusable(name + ": not a folder or a FAT image");
     const Sector first = read_sector(descriptor, name, 0);
     refuse_other_formats(first, name);
     // A fixed VHD is a raw image with a footer after it, which stays untouched.
@@ -221,7 +242,7 @@ VolumeLocation locate_volume(int descriptor, const std::string& name,
         const Sector last = read_sector(descriptor, name, size - sector_size);
         if (starts_with(last, "conectix")) {
             if (load32_big(last.data() + 60) != 2)
-                unusable(name + ": a dynamic VHD image" + std::string(convert_hint));
+                unusable(name + ": a dynamic VHD image" + convert_hint(name));
             size -= sector_size;
         }
     }
@@ -233,7 +254,8 @@ VolumeLocation locate_volume(int descriptor, const std::string& name,
         throw ImageError(ImageError::Kind::damaged,
                          name + ": the boot sector is damaged (fsck.fat can repair it)");
     if (load16(first.data() + signature_at) != sector_signature)
-        unusable(name + ": neither a FAT file system nor a partition table");
+        unusable(name +
+                 ": not a folder or a FAT image (neither a FAT file system nor a partition table)");
     const Partition found = chosen(partitions(descriptor, name, first), name, partition);
     if (found.length == 0 || found.offset >= size || found.length > size - found.offset)
         unusable(name + ": partition " + std::to_string(found.number) +
