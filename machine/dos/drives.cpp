@@ -375,10 +375,27 @@ void Drives::switch_files(const std::vector<FileChange>& changes) {
     });
     if (!home) throw SwitchFailure(DosError::path_not_found, changes.front().target);
     SwitchRecord record{SwitchRecord::State::intent, ::getpid(), {}};
+    std::vector<Staged> staged;
+    // A switch that fails leaves the record of the one before (or none), and
+    // no staged copy: a later run has nothing of it to finish.
+    const std::optional<SwitchRecord> before = read_switch_record(home->folder, home->name);
+    bool recorded = false;
+    const auto give_up = [&] {
+        staged.clear();
+        if (!recorded) return;
+        try {
+            if (before) {
+                write_switch_record(home->folder, *before, home->name);
+            } else {
+                remove_switch_record(home->folder, home->name);
+            }
+        } catch (const DosFailure&) {
+            // The next run finds the intent, and takes the switch back.
+        }
+    };
     // The record as it stands while the copies are staged: the files staged
     // so far, and one that names no drive for each still to come, so that
     // a run killed meanwhile is taken back.
-    std::vector<Staged> staged;
     const auto record_so_far = [&](const Staged& current) {
         SwitchRecord so_far = record;
         auto [folder, name] = record_name_of(Located{current.drive, current.names});
@@ -386,85 +403,90 @@ void Drives::switch_files(const std::vector<FileChange>& changes) {
             {std::move(folder), std::move(name), {}, current.result, current.image});
         for (std::size_t n = so_far.entries.size(); n < changes.size(); ++n)
             so_far.entries.push_back({{}, {}, {}, std::nullopt, ImageChange{}});
+        recorded = true;
         write_switch_record(home->folder, so_far, home->name);
     };
-    for (const FileChange& change : changes) {
-        Staged file;
-        std::unique_ptr<DosFile> input = about(change.source, [&]() -> std::unique_ptr<DosFile> {
-            try {
-                return open(change.source, FileAccess::read);
-            } catch (const DosFailure& failure) {
-                if (failure.error == DosError::file_not_found && change.kept) return nullptr;
-                throw;
-            }
-        });
-        about(change.target, [&] {
-            Located target = locate(change.target);
-            file.drive = target.drive;
-            file.names = std::move(target.names);
-            DriveFileSystem& files = *file.drive->files;
-            const EntryKind kind = files.find(file.names).kind;
-            if (kind != EntryKind::missing && kind != EntryKind::file)
-                fail(DosError::access_denied);
-            auto* folder = dynamic_cast<FolderFileSystem*>(&files);
-            auto* image = dynamic_cast<ImageDrive*>(&files);
-            if (image) file.image = ImageChange{0, 0, image->switch_steps().entry(file.names)};
-            if (input) {
-                file.result = digest_of(*input);
-                input->seek(0);
-                const Located source = locate(change.source);
-                if (image) {
-                    // The chain is named in the record before it is on the disk.
-                    file.image->chain.reset();
-                    file.image->written = input->modified();
-                    auto copy = image->stage_recorded_replace(file.names, *input, input->modified(),
-                                                              [&](std::uint32_t first) {
-                                                                  file.image->chain = first;
-                                                                  record_so_far(file);
-                                                              });
-                    file.image->chain = copy->first_cluster();
-                    file.copy = std::move(copy);
-                } else if (folder && change.kept && source.drive == file.drive) {
-                    // A file kept on its own drive is a link to it, not a copy.
-                    file.copy = folder->stage_link(file.names, source.names);
+    try {
+        for (const FileChange& change : changes) {
+            Staged file;
+            std::unique_ptr<DosFile> input =
+                about(change.source, [&]() -> std::unique_ptr<DosFile> {
+                    try {
+                        return open(change.source, FileAccess::read);
+                    } catch (const DosFailure& failure) {
+                        if (failure.error == DosError::file_not_found && change.kept)
+                            return nullptr;
+                        throw;
+                    }
+                });
+            about(change.target, [&] {
+                Located target = locate(change.target);
+                file.drive = target.drive;
+                file.names = std::move(target.names);
+                DriveFileSystem& files = *file.drive->files;
+                const EntryKind kind = files.find(file.names).kind;
+                if (kind != EntryKind::missing && kind != EntryKind::file)
+                    fail(DosError::access_denied);
+                auto* folder = dynamic_cast<FolderFileSystem*>(&files);
+                auto* image = dynamic_cast<ImageDrive*>(&files);
+                if (image) file.image = ImageChange{0, 0, image->switch_steps().entry(file.names)};
+                if (input) {
+                    file.result = digest_of(*input);
+                    input->seek(0);
+                    const Located source = locate(change.source);
+                    if (image) {
+                        // The chain is named in the record before it is on the disk.
+                        file.image->chain.reset();
+                        file.image->written = input->modified();
+                        auto copy = image->stage_recorded_replace(
+                            file.names, *input, input->modified(), [&](std::uint32_t first) {
+                                file.image->chain = first;
+                                record_so_far(file);
+                            });
+                        file.image->chain = copy->first_cluster();
+                        file.copy = std::move(copy);
+                    } else if (folder && change.kept && source.drive == file.drive) {
+                        // A file kept on its own drive is a link to it, not a copy.
+                        file.copy = folder->stage_link(file.names, source.names);
+                    } else {
+                        file.copy = files.stage_replace(file.names, *input, input->modified(),
+                                                        std::nullopt);
+                    }
                 } else {
-                    file.copy =
-                        files.stage_replace(file.names, *input, input->modified(), std::nullopt);
+                    file.copy = files.stage_removal(file.names);
                 }
-            } else {
-                file.copy = files.stage_removal(file.names);
-            }
-        });
-        auto [folder, name] = about(change.target, [&] {
-            return record_name_of(Located{file.drive, file.names});
-        });
-        record.entries.push_back({std::move(folder), std::move(name), file.copy->waiting_name(),
-                                  file.result, file.image});
-        staged.push_back(std::move(file));
-    }
-    about(changes.front().target, [&] {
-        // The staged copies' entries reach the disk before the record does.
-        for (const SwitchEntry& entry : record.entries) {
-            if (entry.image) continue;  // synced as it was staged
-            if (const std::optional<HostFolder> folder =
-                    HostFolder::open_path(entry.folder, *host_))
-                if (host_->sync(folder->descriptor()) != 0)
-                    throw DosFailure(dos_error_from_errno(errno));
+            });
+            auto [folder, name] = about(change.target, [&] {
+                return record_name_of(Located{file.drive, file.names});
+            });
+            record.entries.push_back({std::move(folder), std::move(name), file.copy->waiting_name(),
+                                      file.result, file.image});
+            staged.push_back(std::move(file));
         }
-        write_switch_record(home->folder, record, home->name);
-    });
+        about(changes.front().target, [&] {
+            // The staged copies' entries reach the disk before the record does.
+            for (const SwitchEntry& entry : record.entries) {
+                if (entry.image) continue;  // synced as it was staged
+                if (const std::optional<HostFolder> folder =
+                        HostFolder::open_path(entry.folder, *host_))
+                    if (host_->sync(folder->descriptor()) != 0)
+                        throw DosFailure(dos_error_from_errno(errno));
+            }
+            recorded = true;
+            write_switch_record(home->folder, record, home->name);
+        });
+    } catch (const SwitchFailure&) {
+        give_up();
+        throw;
+    }
     for (std::size_t n = 0; n < staged.size(); ++n) {
         try {
             staged[n].copy->put_in_place();
         } catch (const DosFailure& failure) {
             bool back = true;
             for (std::size_t made = n; made-- > 0;) back = staged[made].copy->take_back() && back;
-            staged.clear();  // an image's staged chains are freed
-            try {
-                if (back) remove_switch_record(home->folder, home->name);
-            } catch (const DosFailure&) {
-                // The next run finds the intent, and finishes the switch.
-            }
+            // Else the next run finds the intent, and finishes the switch.
+            if (back) give_up();
             throw SwitchFailure(failure.error, changes[n].target);
         }
     }

@@ -205,6 +205,22 @@ TEST_F(ImageSwitchesTest, OnceKeepsTheMachineFromOtherSwitches) {
     EXPECT_EQ(image.fsck_report(), "");
 }
 
+// A switch that fails (the image fills up while a copy is staged) changes
+// nothing, and leaves the next run no half-done switch to tell of.
+TEST_F(ImageSwitchesTest, AFailedSwitchLeavesNothingForTheNextRun) {
+    image.put("::/FILLER.DAT", std::string(600 * 1024, 'f'));
+    image.put("::/SYSCFG.002", games_config + std::string(300 * 1024, 'c'));
+    image.put("::/SYSEXEC.002", games_autoexec + std::string(300 * 1024, 'a'));
+    const TarnoResult failed = tarno({"--activate", "Games", "--no-restart"});
+    EXPECT_EQ(failed.status, 1);
+    EXPECT_EQ(files(),
+              (std::vector<std::string>{standard_config, standard_autoexec, "(none)", "(none)"}));
+    const TarnoResult listed = tarno({"--list"});
+    EXPECT_EQ(listed.status, 0);
+    EXPECT_EQ(listed.err, "");
+    EXPECT_EQ(image.fsck_report(), "");
+}
+
 // The command rewrote CONFIG.SYS on the image: it stays in force with the
 // slot's AUTOEXEC.BAT, the pair of before is kept, and a line says so.
 TEST_F(ImageSwitchesTest, OnceLeavesAPairTheCommandChangedInForce) {
