@@ -379,10 +379,10 @@ void Drives::switch_files(const std::vector<FileChange>& changes) {
     // A switch that fails leaves the record of the one before (or none), and
     // no staged copy: a later run has nothing of it to finish.
     const std::optional<SwitchRecord> before = read_switch_record(home->folder, home->name);
-    bool recorded = false;
+    bool intent_written = false;
     const auto give_up = [&] {
         staged.clear();
-        if (!recorded) return;
+        if (!intent_written) return;
         try {
             if (before) {
                 write_switch_record(home->folder, *before, home->name);
@@ -403,7 +403,7 @@ void Drives::switch_files(const std::vector<FileChange>& changes) {
             {std::move(folder), std::move(name), {}, current.result, current.image});
         for (std::size_t n = so_far.entries.size(); n < changes.size(); ++n)
             so_far.entries.push_back({{}, {}, {}, std::nullopt, ImageChange{}});
-        recorded = true;
+        intent_written = true;
         write_switch_record(home->folder, so_far, home->name);
     };
     try {
@@ -472,7 +472,7 @@ void Drives::switch_files(const std::vector<FileChange>& changes) {
                     if (host_->sync(folder->descriptor()) != 0)
                         throw DosFailure(dos_error_from_errno(errno));
             }
-            recorded = true;
+            intent_written = true;
             write_switch_record(home->folder, record, home->name);
         });
     } catch (const SwitchFailure&) {
