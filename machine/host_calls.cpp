@@ -4,6 +4,8 @@
 #include <stdio.h>
 #include <unistd.h>
 
+#include <cerrno>
+
 #include "machine/write_all.h"
 
 namespace tarno::machine {
@@ -16,8 +18,25 @@ int HostCalls::write_all(int descriptor, const void* bytes, std::size_t count) {
     return machine::write_all(descriptor, bytes, count);
 }
 
+int HostCalls::write_at(int descriptor, const void* bytes, std::size_t count, off_t offset) {
+    const auto* next = static_cast<const char*>(bytes);
+    while (count > 0) {
+        const ssize_t put = ::pwrite(descriptor, next, count, offset);
+        if (put < 0 && errno == EINTR) continue;
+        if (put <= 0) return put < 0 ? errno : EIO;
+        next += put;
+        count -= static_cast<std::size_t>(put);
+        offset += put;
+    }
+    return 0;
+}
+
 int HostCalls::sync(int descriptor) {
     return ::fsync(descriptor);
+}
+
+int HostCalls::data_sync(int descriptor) {
+    return ::fdatasync(descriptor);
 }
 
 int HostCalls::rename_at(int from_folder, const char* from, int to_folder, const char* to,

@@ -2,8 +2,9 @@
 // The host's file calls that a full disk, a failing device, a refusing file
 // system or a lack of file handles can fail: opening, writing, syncing, and the
 // renames and removals that put a switch's files in place. The
-// drives and the printer make them through one HostCalls, so that tests can
-// make the host fail on cue; the machine's own is the host itself.
+// drives (an image's writes and syncs too) and the printer make them through
+// one HostCalls, so that tests can make the host fail on cue; the machine's
+// own is the host itself.
 
 #include <sys/types.h>
 
@@ -18,8 +19,13 @@ public:
     virtual int open_at(int folder, const char* name, int flags, mode_t mode = 0);
     // Writes every byte: 0, or the errno of the write that failed.
     virtual int write_all(int descriptor, const void* bytes, std::size_t count);
+    // Writes every byte at `offset` (pwrite(2)): 0, or the errno of the
+    // write that failed.
+    virtual int write_at(int descriptor, const void* bytes, std::size_t count, off_t offset);
     // fsync(2): 0, or -1 with errno set.
     virtual int sync(int descriptor);
+    // fdatasync(2): 0, or -1 with errno set.
+    virtual int data_sync(int descriptor);
     // renameat2(2) (renameat(2) for no flags): 0, or -1 with errno set.
     virtual int rename_at(int from_folder, const char* from, int to_folder, const char* to,
                           unsigned flags = 0);

@@ -2,10 +2,13 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <ctime>
 #include <optional>
+#include <sstream>
 
+#include "machine/dos/atomic_copy.h"
 #include "machine/dos/dos_error.h"
 #include "machine/dos/dos_name.h"
 #include "machine/dos/dos_path.h"
@@ -29,7 +32,7 @@ std::unique_ptr<DriveFileSystem> open_drive(const DriveProfile& mapping, HostCal
     if (!mapping.image.empty()) {
         try {
             return std::make_unique<ImageDrive>(mapping.image, mapping.image_name,
-                                                mapping.partition);
+                                                mapping.partition, host);
         } catch (const ImageError& error) {
             // An image that cannot serve is the profile's key that names it;
             // a lock is not the profile's fault.
@@ -50,7 +53,8 @@ std::unique_ptr<DriveFileSystem> open_drive(const DriveProfile& mapping, HostCal
 }  // namespace
 
 Drives::Drives(const std::vector<DriveProfile>& drives, const std::string& current_directory,
-               HostCalls& host) {
+               HostCalls& host)
+    : host_(&host) {
     for (const DriveProfile& mapping : drives)
         drives_.push_back(Drive{mapping.letter, mapping.free_space, open_drive(mapping, host)});
     DosPath parsed;
@@ -270,12 +274,53 @@ void Drives::remove_directory(std::string_view dos_path) {
     located.drive->files->remove_directory(located.names);
 }
 
-void Drives::finish_switches(SwitchWriter writer) {
+std::optional<Drives::RecordPlace> Drives::record_place(const Drive& mapping) const {
+    if (const auto* folder = dynamic_cast<const FolderFileSystem*>(mapping.files.get()))
+        return RecordPlace{folder->root().duplicate(), std::string(folder_record_name)};
+    const fs::path image = mapping.files->host_path({});
+    std::optional<HostFolder> beside = HostFolder::open_path(image.parent_path(), *host_);
+    if (!beside) return std::nullopt;
+    return RecordPlace{std::move(*beside), image_record_name(image)};
+}
+
+std::vector<Drives::RecordPlace> Drives::record_places() const {
+    std::vector<RecordPlace> places;
+    std::vector<std::pair<fs::path, std::string>> seen;  // two partitions of one image
     for (const Drive& mapping : drives_) {
-        if (const auto* folder = dynamic_cast<const FolderFileSystem*>(mapping.files.get())) {
-            const SwitchOutcome outcome = finish_switch(folder->root(), writer);
-            if (outcome != SwitchOutcome::none) half_done_switch_ = outcome;
-        }
+        std::pair<fs::path, std::string> key{mapping.files->host_path({}), {}};
+        if (std::find(seen.begin(), seen.end(), key) != seen.end()) continue;
+        seen.push_back(std::move(key));
+        if (std::optional<RecordPlace> place = record_place(mapping))
+            places.push_back(std::move(*place));
+    }
+    return places;
+}
+
+std::pair<fs::path, std::string> Drives::record_name_of(const Located& located) const {
+    const fs::path path = located.drive->files->host_path(located.names);
+    if (dynamic_cast<const FolderFileSystem*>(located.drive->files.get()))
+        return {path.parent_path(), path.filename().string()};
+    std::string inside = std::string(1, located.drive->letter) + ":";
+    for (const std::string& name : located.names) inside += "\\" + upper_dos_name(name);
+    return {path, inside};
+}
+
+void Drives::finish_switches(SwitchWriter writer) {
+    // A target on an image is named by its drive and its path there.
+    const ImageTargets images = [this](const SwitchEntry& entry) -> std::optional<ImageTarget> {
+        if (entry.target.size() < 2 || entry.target[1] != ':') return std::nullopt;
+        const Drive* mapping = drive(entry.target[0]);
+        auto* image = mapping ? dynamic_cast<ImageDrive*>(mapping->files.get()) : nullptr;
+        if (!image || image->host_path({}) != entry.folder) return std::nullopt;
+        std::vector<std::string> path;
+        std::istringstream names(entry.target.substr(2));
+        for (std::string name; std::getline(names, name, '\\');)
+            if (!name.empty()) path.push_back(name);
+        return ImageTarget{image->switch_steps(), std::move(path)};
+    };
+    for (const RecordPlace& place : record_places()) {
+        const SwitchOutcome outcome = finish_switch(place.folder, writer, place.name, images);
+        if (outcome != SwitchOutcome::none) half_done_switch_ = outcome;
     }
 }
 
@@ -285,7 +330,13 @@ void Drives::finish_half_done_switch() {
 
 void Drives::remove_left_over_copies() {
     finish_switches(SwitchWriter::may_run);
-    for (const Drive& mapping : drives_) mapping.files->remove_left_overs();
+    for (const Drive& mapping : drives_) {
+        mapping.files->remove_left_overs();
+        // An image's record is written beside it, through a temporary file.
+        if (!dynamic_cast<const FolderFileSystem*>(mapping.files.get()))
+            if (const std::optional<RecordPlace> place = record_place(mapping))
+                remove_left_over_temporaries(place->folder);
+    }
     // A switch keeps the kept pair in the current directory, the program's.
     if (auto* folder = dynamic_cast<FolderFileSystem*>(drive(current_drive_)->files.get()))
         folder->remove_left_overs_in(current_path_);
@@ -308,6 +359,7 @@ void Drives::switch_files(const std::vector<FileChange>& changes) {
         std::vector<std::string> names;
         std::unique_ptr<StagedCopy> copy;
         std::optional<FileDigest> result;
+        std::optional<ImageChange> image;
     };
     // Runs a step; its DosFailure is about `file`.
     const auto about = [](const std::string& file, auto&& step) {
@@ -317,82 +369,133 @@ void Drives::switch_files(const std::vector<FileChange>& changes) {
             throw SwitchFailure(failure.error, file);
         }
     };
-    std::vector<Staged> staged;
-    bool recorded = !changes.empty();
-    for (const FileChange& change : changes) {
-        Staged file;
-        std::unique_ptr<DosFile> input = about(change.source, [&]() -> std::unique_ptr<DosFile> {
-            try {
-                return open(change.source, FileAccess::read);
-            } catch (const DosFailure& failure) {
-                if (failure.error == DosError::file_not_found && change.kept) return nullptr;
-                throw;
-            }
-        });
-        about(change.target, [&] {
-            Located target = locate(change.target);
-            file.drive = target.drive;
-            file.names = std::move(target.names);
-            DriveFileSystem& files = *file.drive->files;
-            const EntryKind kind = files.find(file.names).kind;
-            if (kind != EntryKind::missing && kind != EntryKind::file)
-                fail(DosError::access_denied);
-            if (input) {
-                file.result = digest_of(*input);
-                input->seek(0);
-                const Located source = locate(change.source);
-                auto* folder = dynamic_cast<FolderFileSystem*>(&files);
-                // A file kept on its own drive is a link to it, not a copy.
-                file.copy =
-                    folder && change.kept && source.drive == file.drive
-                        ? folder->stage_link(file.names, source.names)
-                        : files.stage_replace(file.names, *input, input->modified(), std::nullopt);
-            } else {
-                file.copy = files.stage_removal(file.names);
-            }
-        });
-        recorded = recorded && dynamic_cast<const FolderFileSystem*>(file.drive->files.get());
-        staged.push_back(std::move(file));
-    }
-    std::optional<HostFolder> home;
+    if (changes.empty()) return;
+    const std::optional<RecordPlace> home = about(changes.front().target, [&] {
+        return record_place(*locate(changes.front().target).drive);
+    });
+    if (!home) throw SwitchFailure(DosError::path_not_found, changes.front().target);
     SwitchRecord record{SwitchRecord::State::intent, ::getpid(), {}};
-    if (recorded) {
-        about(changes.front().target, [&] {
-            for (const Staged& file : staged) {
-                const fs::path path = file.drive->files->host_path(file.names);
-                record.entries.push_back({path.parent_path(), path.filename().string(),
-                                          file.copy->waiting_name(), file.result});
+    std::vector<Staged> staged;
+    // A switch that fails leaves the record of the one before (or none), and
+    // no staged copy: a later run has nothing of it to finish.
+    const std::optional<SwitchRecord> before = read_switch_record(home->folder, home->name);
+    bool intent_written = false;
+    const auto give_up = [&] {
+        staged.clear();
+        if (!intent_written) return;
+        try {
+            if (before) {
+                write_switch_record(home->folder, *before, home->name);
+            } else {
+                remove_switch_record(home->folder, home->name);
             }
-            const auto& root =
-                dynamic_cast<const FolderFileSystem&>(*staged.front().drive->files).root();
-            home = root.duplicate();
+        } catch (const DosFailure&) {
+            // The next run finds the intent, and takes the switch back.
+        }
+    };
+    // The record as it stands while the copies are staged: the files staged
+    // so far, and one that names no drive for each still to come, so that
+    // a run killed meanwhile is taken back.
+    const auto record_so_far = [&](const Staged& current) {
+        SwitchRecord so_far = record;
+        auto [folder, name] = record_name_of(Located{current.drive, current.names});
+        so_far.entries.push_back(
+            {std::move(folder), std::move(name), {}, current.result, current.image});
+        for (std::size_t n = so_far.entries.size(); n < changes.size(); ++n)
+            so_far.entries.push_back({{}, {}, {}, std::nullopt, ImageChange{}});
+        intent_written = true;
+        write_switch_record(home->folder, so_far, home->name);
+    };
+    try {
+        for (const FileChange& change : changes) {
+            Staged file;
+            std::unique_ptr<DosFile> input =
+                about(change.source, [&]() -> std::unique_ptr<DosFile> {
+                    try {
+                        return open(change.source, FileAccess::read);
+                    } catch (const DosFailure& failure) {
+                        if (failure.error == DosError::file_not_found && change.kept)
+                            return nullptr;
+                        throw;
+                    }
+                });
+            about(change.target, [&] {
+                Located target = locate(change.target);
+                file.drive = target.drive;
+                file.names = std::move(target.names);
+                DriveFileSystem& files = *file.drive->files;
+                const EntryKind kind = files.find(file.names).kind;
+                if (kind != EntryKind::missing && kind != EntryKind::file)
+                    fail(DosError::access_denied);
+                auto* folder = dynamic_cast<FolderFileSystem*>(&files);
+                auto* image = dynamic_cast<ImageDrive*>(&files);
+                if (image) file.image = ImageChange{0, 0, image->switch_steps().entry(file.names)};
+                if (input) {
+                    file.result = digest_of(*input);
+                    input->seek(0);
+                    const Located source = locate(change.source);
+                    if (image) {
+                        // The chain is named in the record before it is on the disk.
+                        file.image->chain.reset();
+                        file.image->written = input->modified();
+                        auto copy = image->stage_recorded_replace(
+                            file.names, *input, input->modified(), [&](std::uint32_t first) {
+                                file.image->chain = first;
+                                record_so_far(file);
+                            });
+                        file.image->chain = copy->first_cluster();
+                        file.copy = std::move(copy);
+                    } else if (folder && change.kept && source.drive == file.drive) {
+                        // A file kept on its own drive is a link to it, not a copy.
+                        file.copy = folder->stage_link(file.names, source.names);
+                    } else {
+                        file.copy = files.stage_replace(file.names, *input, input->modified(),
+                                                        std::nullopt);
+                    }
+                } else {
+                    file.copy = files.stage_removal(file.names);
+                }
+            });
+            auto [folder, name] = about(change.target, [&] {
+                return record_name_of(Located{file.drive, file.names});
+            });
+            record.entries.push_back({std::move(folder), std::move(name), file.copy->waiting_name(),
+                                      file.result, file.image});
+            staged.push_back(std::move(file));
+        }
+        about(changes.front().target, [&] {
             // The staged copies' entries reach the disk before the record does.
             for (const SwitchEntry& entry : record.entries) {
+                if (entry.image) continue;  // synced as it was staged
                 if (const std::optional<HostFolder> folder =
-                        HostFolder::open_path(entry.folder, root.host()))
-                    if (root.host().sync(folder->descriptor()) != 0)
+                        HostFolder::open_path(entry.folder, *host_))
+                    if (host_->sync(folder->descriptor()) != 0)
                         throw DosFailure(dos_error_from_errno(errno));
             }
-            write_switch_record(*home, record);
+            intent_written = true;
+            write_switch_record(home->folder, record, home->name);
         });
+    } catch (const SwitchFailure&) {
+        give_up();
+        throw;
     }
     for (std::size_t n = 0; n < staged.size(); ++n) {
         try {
             staged[n].copy->put_in_place();
         } catch (const DosFailure& failure) {
-            for (std::size_t back = n; back-- > 0;) staged[back].copy->take_back();
-            try {
-                if (home) remove_switch_record(*home);
-            } catch (const DosFailure&) {
-                // The next run finds the intent, and finishes the switch.
-            }
+            bool back = true;
+            for (std::size_t made = n; made-- > 0;) back = staged[made].copy->take_back() && back;
+            // Else the next run finds the intent, and finishes the switch.
+            if (back) give_up();
             throw SwitchFailure(failure.error, changes[n].target);
         }
     }
-    if (!home) return;
+    // The old contents go (on an image, the chains no entry holds now): a run
+    // killed meanwhile finds every file in place, and frees what is left.
+    staged.clear();
     record.state = SwitchRecord::State::done;
     try {
-        write_switch_record(*home, record);
+        write_switch_record(home->folder, record, home->name);
     } catch (const DosFailure&) {
         // Every file is in place; the next run sees so, and says done.
     }
@@ -409,15 +512,12 @@ std::optional<std::optional<FileDigest>> Drives::to_be_put_in_force(
 
 std::optional<std::optional<FileDigest>> Drives::recorded(std::string_view dos_path,
                                                           SwitchRecord::State state) const {
-    const Located located = locate(dos_path);
-    const fs::path path = located.drive->files->host_path(located.names);
-    for (const Drive& mapping : drives_) {
-        const auto* folder = dynamic_cast<const FolderFileSystem*>(mapping.files.get());
-        if (!folder) continue;
-        const std::optional<SwitchRecord> record = read_switch_record(folder->root());
+    const auto [folder, name] = record_name_of(locate(dos_path));
+    for (const RecordPlace& place : record_places()) {
+        const std::optional<SwitchRecord> record = read_switch_record(place.folder, place.name);
         if (!record || record->state != state) continue;
         for (const SwitchEntry& entry : record->entries)
-            if (entry.folder / entry.target == path) return entry.result;
+            if (entry.folder == folder && entry.target == name) return entry.result;
     }
     return std::nullopt;
 }

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "machine/dos/directory_entry.h"
@@ -86,9 +87,11 @@ public:
     // root of the first target's drive, so that a run killed at any moment
     // leaves the old files or, once the next run has finished the switch,
     // the new ones; the record then stays as what the switch put in force.
-    // Elsewhere the copies are put in place one after the other, and the
-    // ones made are taken back when one fails. Throws SwitchFailure; every
-    // target is then as it was.
+    // Where a target lies on an image, the copies are put in place one after
+    // the other, and the ones made are taken back when one fails; the record
+    // is written once they are all in place (beside the image when the first
+    // target lies on one), as what the switch put in force. Throws
+    // SwitchFailure; every target is then as it was.
     void switch_files(const std::vector<FileChange>& changes);
     // What the last recorded switch put in the file a DOS path names: its
     // digest, or nothing inside when the switch made it go. Nothing when no
@@ -196,10 +199,22 @@ private:
     Located locate(const DosPath& path) const;
     Located locate(std::string_view dos_path) const;
     const Drive* drive(char letter) const;
+    // Where a switch's record may lie: each folder drive's root, and beside
+    // each image; the folder, and the record's name there.
+    struct RecordPlace {
+        HostFolder folder;
+        std::string name;
+    };
+    std::optional<RecordPlace> record_place(const Drive& mapping) const;
+    std::vector<RecordPlace> record_places() const;
+    // How a record names a file: its host folder (for an image, the image)
+    // and its name there (for an image, its DOS path inside).
+    std::pair<std::filesystem::path, std::string> record_name_of(const Located& located) const;
     void finish_switches(SwitchWriter writer);
     std::optional<std::optional<FileDigest>> recorded(std::string_view dos_path,
                                                       SwitchRecord::State state) const;
 
+    HostCalls* host_;
     std::vector<Drive> drives_;
     char current_drive_ = 'C';
     std::vector<std::string> current_path_;  // components below the root, as DOS names

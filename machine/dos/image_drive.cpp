@@ -42,8 +42,8 @@ private:
 }  // namespace
 
 ImageDrive::ImageDrive(const std::filesystem::path& image, const std::string& name,
-                       std::optional<int> partition)
-    : image_(image), name_(name), files_(image, name, partition) {}
+                       std::optional<int> partition, HostCalls& host)
+    : image_(image), name_(name), files_(image, name, partition, host) {}
 
 std::string ImageDrive::notice() const {
     const std::uint32_t lost = files_.repairs().lost_clusters;
@@ -67,6 +67,13 @@ std::unique_ptr<StagedCopy> ImageDrive::stage_replace(DrivePath target, DosFile&
                                                       std::time_t written,
                                                       std::optional<DrivePath> keep_as) {
     return files_.stage_replace(target, source, written, keep_as);
+}
+
+std::unique_ptr<StagedImageCopy> ImageDrive::stage_recorded_replace(
+    DrivePath target, DosFile& source, std::time_t written,
+    const std::function<void(std::uint32_t)>& on_chain) {
+    return std::make_unique<StagedImageCopy>(files_, target, source, written, std::nullopt,
+                                             on_chain);
 }
 
 std::unique_ptr<StagedCopy> ImageDrive::stage_removal(DrivePath path) {

@@ -2,21 +2,25 @@
 // A drive that is a FAT image: the image file system behind the drives'
 // interface, with the free-space figures the DOS call can carry.
 
+#include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 
 #include "machine/dos/drive_file_system.h"
 #include "machine/dos/fat/image_file_system.h"
+#include "machine/dos/fat/image_switch_steps.h"
+#include "machine/dos/fat/staged_image_copy.h"
 
 namespace tarno::machine {
 
 class ImageDrive : public DriveFileSystem {
 public:
     // Opens, locks and checks the image; `name` is the image as the user
-    // named it. Throws ImageError.
+    // named it; its writes and syncs go through `host`. Throws ImageError.
     ImageDrive(const std::filesystem::path& image, const std::string& name,
-               std::optional<int> partition);
+               std::optional<int> partition, HostCalls& host = real_host());
 
     FoundEntry find(DrivePath path) override;
     std::unique_ptr<DosFile> open(DrivePath path, FileAccess access) override;
@@ -36,6 +40,13 @@ public:
     // chains our own record names; others stay, and notice() tells of them.
     void remove_left_overs() override {}
     std::string notice() const override;
+    // A replace staged as stage_replace stages it, telling `on_chain` the
+    // new chain's first cluster before the chain reaches the disk.
+    std::unique_ptr<StagedImageCopy> stage_recorded_replace(
+        DrivePath target, DosFile& source, std::time_t written,
+        const std::function<void(std::uint32_t)>& on_chain);
+    // The steps that finish or take back a switch left half-done here.
+    ImageSwitchSteps switch_steps() { return ImageSwitchSteps(files_); }
     FreeSpace free_space() override { return files_.free_space(); }
     std::filesystem::path host_path(DrivePath) override { return image_; }
     std::string host_location(DrivePath) override { return "image " + image_.string(); }

@@ -1,7 +1,8 @@
 // The switches from scripts, run as the built program on a machine whose C: is
-// a FAT image: the replaced pair is kept, --undo swaps it back and forth, and
-// --once leaves the image to its command while it runs. fsck.fat finds the
-// image clean after each.
+// a FAT image: the replaced pair is kept, --undo swaps it back and forth,
+// --once leaves the image to its command while it runs, and a start-up file
+// the command or a hand changed is told and kept. fsck.fat finds the image
+// clean after each.
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -35,6 +36,13 @@ protected:
             "[restart]\ncommand = ['sh', '-c', '\"" TARNO_BINARY
             "\" --machine machine.toml --list > listed.txt 2>&1; "
             "MTOOLS_SKIP_CHECK=1 mcopy -i dos.img listed.txt ::/EMU.TXT; exit 3']\n");
+    }
+    // A profile whose restart command is `command` (a shell line).
+    void with_command(const std::string& command) const {
+        image.folder.write("machine.toml",
+                           "[drives]\nC = { image = 'dos.img' }\n[dos]\ncurrent_directory = "
+                           "'C:\\'\n[restart]\ncommand = ['sh', '-c', \"" +
+                               command + "\"]\n");
     }
     TarnoResult tarno(std::vector<std::string> arguments) {
         arguments.insert(arguments.begin(), {"--machine", "machine.toml"});
@@ -195,6 +203,115 @@ TEST_F(ImageSwitchesTest, OnceKeepsTheMachineFromOtherSwitches) {
     EXPECT_EQ(files(), (std::vector<std::string>{standard_config, standard_autoexec,
                                                  standard_config, standard_autoexec}));
     EXPECT_EQ(image.fsck_report(), "");
+}
+
+// A switch that fails (the image fills up while a copy is staged) changes
+// nothing, and leaves the next run no half-done switch to tell of.
+TEST_F(ImageSwitchesTest, AFailedSwitchLeavesNothingForTheNextRun) {
+    image.put("::/FILLER.DAT", std::string(600 * 1024, 'f'));
+    image.put("::/SYSCFG.002", games_config + std::string(300 * 1024, 'c'));
+    image.put("::/SYSEXEC.002", games_autoexec + std::string(300 * 1024, 'a'));
+    const TarnoResult failed = tarno({"--activate", "Games", "--no-restart"});
+    EXPECT_EQ(failed.status, 1);
+    EXPECT_EQ(files(),
+              (std::vector<std::string>{standard_config, standard_autoexec, "(none)", "(none)"}));
+    const TarnoResult listed = tarno({"--list"});
+    EXPECT_EQ(listed.status, 0);
+    EXPECT_EQ(listed.err, "");
+    EXPECT_EQ(image.fsck_report(), "");
+}
+
+// The command rewrote CONFIG.SYS on the image: it stays in force with the
+// slot's AUTOEXEC.BAT, the pair of before is kept, and a line says so.
+TEST_F(ImageSwitchesTest, OnceLeavesAPairTheCommandChangedInForce) {
+    const std::string session_config = "DEVICE=C:\\DOS\\EMM386.EXE\r\nFILES=30\r\n";
+    image.folder.write("session.sys", session_config);
+    with_command("MTOOLS_SKIP_CHECK=1 mcopy -o -i dos.img session.sys ::/CONFIG.SYS; exit 4");
+    const TarnoResult once = tarno({"--once", "Games"});
+    EXPECT_EQ(once.status, 4);
+    EXPECT_EQ(files(), (std::vector<std::string>{session_config, games_autoexec, standard_config,
+                                                 standard_autoexec}));
+    EXPECT_EQ(once.err,
+              "tarno: c:\\config.sys changed while the command ran: the changed pair stays in "
+              "force, and the pair of before is kept (tarno --undo puts it back; tarno --save "
+              "SLOT makes the changed pair the slot's sets)\n");
+    EXPECT_EQ(image.fsck_report(), "");
+}
+
+// A start-up file changed by hand since the switch: --undo still swaps and
+// says so; a second --undo brings the hand-made file back.
+TEST_F(ImageSwitchesTest, UndoTellsOfAFileChangedByHand) {
+    ASSERT_EQ(tarno({"--activate", "Games", "--no-restart"}).status, 0);
+    image.put("::/AUTOEXEC.BAT", "PATH C:\\MINE\r\n");
+    const TarnoResult undo = tarno({"--undo"});
+    EXPECT_EQ(undo.status, 0);
+    EXPECT_EQ(undo.err,
+              "tarno: c:\\autoexec.bat changed since the last switch; it is kept now as "
+              "autoexec.prv (tarno --undo again brings it back)\n");
+    EXPECT_EQ(files(), (std::vector<std::string>{standard_config, standard_autoexec, games_config,
+                                                 "PATH C:\\MINE\r\n"}));
+    EXPECT_EQ(tarno({"--undo"}).err, "");
+    EXPECT_EQ(files()[1], "PATH C:\\MINE\r\n");
+    EXPECT_EQ(image.fsck_report(), "");
+}
+
+// The program directory on a second image, D:: the kept pair is a copy
+// there, and --undo and --once use it; a session's change is told as on C:.
+TEST(ImageProgramDirectoryElsewhere, UndoAndOnceWithTheProgramDirectoryOnD) {
+    FatImage c;
+    FatImage::make(c, "-F 12", 1440);
+    c.put("::/CONFIG.SYS", standard_config);
+    c.put("::/AUTOEXEC.BAT", standard_autoexec);
+    FatImage d;  // its image beside C:'s
+    d.path = c.folder.path() / "d.img";
+    FatImage::make(d, "-F 12", 1440);
+    d.make_directory("::/TARNO");
+    d.put("::/TARNO/BOOTMENU.CFG", "Standard\r\nGames\r\n");
+    d.put("::/TARNO/SYSCFG.001", standard_config);
+    d.put("::/TARNO/SYSEXEC.001", standard_autoexec);
+    d.put("::/TARNO/SYSCFG.002", games_config);
+    d.put("::/TARNO/SYSEXEC.002", games_autoexec);
+    const auto profile = [&](const std::string& command) {
+        c.folder.write("machine.toml",
+                       "[drives]\nC = { image = 'dos.img' }\nD = { image = 'd.img' }\n[dos]\n"
+                       "current_directory = 'D:\\TARNO'\n[restart]\ncommand = ['sh', '-c', \"" +
+                           command + "\"]\n");
+    };
+    const auto tarno = [&](std::vector<std::string> arguments) {
+        arguments.insert(arguments.begin(), {"--machine", "machine.toml"});
+        return run_tarno(c.folder, arguments);
+    };
+    using Pair = std::pair<std::string, std::string>;
+    const auto in_force = [&] {
+        return Pair(c.type("::/CONFIG.SYS").output, c.type("::/AUTOEXEC.BAT").output);
+    };
+    const auto kept = [&] {
+        return Pair(d.type("::/TARNO/CONFIG.PRV").output, d.type("::/TARNO/AUTOEXEC.PRV").output);
+    };
+    profile(
+        "export MTOOLS_SKIP_CHECK=1; mtype -i dos.img ::/CONFIG.SYS > seen.txt; "
+        "mtype -i dos.img ::/AUTOEXEC.BAT >> seen.txt");
+    ASSERT_EQ(tarno({"--activate", "2", "--no-restart"}).status, 0);
+    EXPECT_EQ(in_force(), Pair(games_config, games_autoexec));
+    EXPECT_EQ(kept(), Pair(standard_config, standard_autoexec));
+    const TarnoResult undo = tarno({"--undo"});
+    EXPECT_EQ(undo.status, 0) << undo.err;
+    EXPECT_EQ(in_force(), Pair(standard_config, standard_autoexec));
+    const TarnoResult once = tarno({"--once", "2"});
+    EXPECT_EQ(once.status, 0) << once.err;
+    EXPECT_EQ(c.folder.read("seen.txt"), games_config + games_autoexec);
+    EXPECT_EQ(in_force(), Pair(standard_config, standard_autoexec));
+
+    c.folder.write("session.bat", "PATH C:\\SESSION\r\n");
+    profile("MTOOLS_SKIP_CHECK=1 mcopy -o -i dos.img session.bat ::/AUTOEXEC.BAT");
+    const TarnoResult changed = tarno({"--once", "2"});
+    EXPECT_EQ(changed.status, 0);
+    EXPECT_NE(changed.err.find("c:\\autoexec.bat changed while the command ran"), std::string::npos)
+        << changed.err;
+    EXPECT_EQ(in_force(), Pair(games_config, "PATH C:\\SESSION\r\n"));
+    EXPECT_EQ(kept(), Pair(standard_config, standard_autoexec));
+    EXPECT_EQ(c.fsck_report(), "");
+    EXPECT_EQ(d.fsck_report(), "");
 }
 
 }  // namespace

@@ -1,9 +1,11 @@
 #pragma once
 // A host that dies on cue: after a given count of file calls it is gone, as a
 // killed process or a power cut leaves it, for the crash points of the tests
-// of whatever changes several files together.
+// of whatever changes several files together (an image's writes and syncs
+// among them).
 
 #include <cerrno>
+#include <cstddef>
 
 #include "machine/host_calls.h"
 
@@ -23,7 +25,13 @@ public:
     int write_all(int descriptor, const void* bytes, std::size_t count) override {
         return alive() ? HostCalls::write_all(descriptor, bytes, count) : EIO;
     }
+    int write_at(int descriptor, const void* bytes, std::size_t count, off_t offset) override {
+        return alive() ? HostCalls::write_at(descriptor, bytes, count, offset) : EIO;
+    }
     int sync(int descriptor) override { return alive() ? HostCalls::sync(descriptor) : -1; }
+    int data_sync(int descriptor) override {
+        return alive() ? HostCalls::data_sync(descriptor) : -1;
+    }
     int rename_at(int from_folder, const char* from, int to_folder, const char* to,
                   unsigned flags) override {
         return alive() ? HostCalls::rename_at(from_folder, from, to_folder, to, flags) : -1;

@@ -1,6 +1,8 @@
 // SIGKILL at random moments of F10 on a drive that is a FAT image: each
 // start-up file is whole, old or new, and fsck.fat finds nothing worse than
-// what an interrupted update leaves (clusters no file holds).
+// what an interrupted update leaves (clusters no file holds); once the next
+// run has finished or taken back the switch, the pair is the old or the new
+// one and the image is clean.
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -12,6 +14,7 @@
 #include <thread>
 
 #include "support/fat_images.h"
+#include "support/tarno_process.h"
 #include "terminal/key_bytes.h"
 #include "terminal/pty_run.h"
 
@@ -74,9 +77,16 @@ TEST(ImageKill, WhereverAKillFallsDuringF10EachFileIsOldOrNew) {
         const std::string autoexec = image.type("::/AUTOEXEC.BAT").output;
         EXPECT_TRUE(config == old_config || config == new_config) << config.size();
         EXPECT_TRUE(autoexec == old_autoexec || autoexec == new_autoexec) << autoexec.size();
-        // The next start leaves the clusters that no file holds alone.
+        // An open alone leaves the clusters that no file holds alone.
         { const machine::ImageFileSystem next_start = image.open(); }
         EXPECT_TRUE(image.fsck_finds_only_left_overs()) << image.fsck().output;
+        const TarnoResult listed = run_tarno(image.folder, {"--machine", "machine.toml", "--list"});
+        EXPECT_EQ(listed.status, 0) << listed.err;
+        const std::string pair =
+            image.type("::/CONFIG.SYS").output + image.type("::/AUTOEXEC.BAT").output;
+        EXPECT_TRUE(pair == old_config + old_autoexec || pair == new_config + new_autoexec)
+            << pair.size();
+        EXPECT_EQ(image.fsck_report(), "");
     }
 }
 

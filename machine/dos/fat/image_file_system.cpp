@@ -22,7 +22,7 @@ namespace {
 }
 
 std::unique_ptr<FatVolume> open_volume(const std::filesystem::path& image, const std::string& name,
-                                       std::optional<int> partition) {
+                                       std::optional<int> partition, HostCalls& host) {
     FileDescriptor descriptor(::open(image.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY));
     bool writable = true;
     if (!descriptor.is_open() && (errno == EACCES || errno == EPERM || errno == EROFS)) {
@@ -36,8 +36,8 @@ std::unique_ptr<FatVolume> open_volume(const std::filesystem::path& image, const
                          name + ": cannot be opened (" + std::strerror(errno) + ")");
     lock_image(descriptor.get(), name, writable);
     const VolumeLocation location = locate_volume(descriptor.get(), name, partition);
-    return std::make_unique<FatVolume>(VolumeIo(std::move(descriptor), location, image, writable),
-                                       name);
+    return std::make_unique<FatVolume>(
+        VolumeIo(std::move(descriptor), location, image, writable, host), name);
 }
 
 bool is_listed(const FatEntry& entry) {
@@ -53,8 +53,8 @@ void check_writable(const FatEntry& entry) {
 }  // namespace
 
 ImageFileSystem::ImageFileSystem(const std::filesystem::path& image, const std::string& name,
-                                 std::optional<int> partition)
-    : volume_(open_volume(image, name, partition)) {}
+                                 std::optional<int> partition, HostCalls& host)
+    : volume_(open_volume(image, name, partition, host)) {}
 
 DirectoryRef ImageFileSystem::subdirectory(const FatEntry& entry) const {
     const std::uint32_t first = entry.first_cluster(volume_->is_fat32());

@@ -43,9 +43,10 @@ struct ImageEntry {
 class ImageFileSystem {
 public:
     // Opens, locks and checks the image; `name` is the image as the user named
-    // it, for messages; `partition` as for locate_volume. Throws ImageError.
+    // it, for messages; `partition` as for locate_volume; its writes and
+    // syncs go through `host`. Throws ImageError.
     ImageFileSystem(const std::filesystem::path& image, const std::string& name,
-                    std::optional<int> partition);
+                    std::optional<int> partition, HostCalls& host = real_host());
 
     // What a path names: missing, file or directory (the root for no names).
     EntryKind kind(ImagePath path);
@@ -113,6 +114,7 @@ public:
 
 private:
     friend class StagedImageCopy;
+    friend class ImageSwitchSteps;
 
     // Where a path leads: the directory that holds its last name, and that
     // name's entry when it exists.

@@ -16,7 +16,8 @@ constexpr std::size_t run_bytes = 256 * 1024;
 
 StagedImageCopy::StagedImageCopy(ImageFileSystem& files, std::span<const std::string> target,
                                  DosFile& source, std::time_t written,
-                                 std::optional<std::span<const std::string>> keep_as)
+                                 std::optional<std::span<const std::string>> keep_as,
+                                 const std::function<void(std::uint32_t)>& on_chain)
     : files_(files), target_(target.begin(), target.end()), written_(written) {
     const ImageFileSystem::Located located = files_.locate_for_replace(target_);
     if (keep_as) {
@@ -52,7 +53,12 @@ StagedImageCopy::StagedImageCopy(ImageFileSystem& files, std::span<const std::st
             for (std::size_t piece = 0; piece < filled; piece += cluster_bytes) {
                 const std::uint32_t previous = last;
                 last = table.allocate(last);
-                if (first_cluster_ == 0) first_cluster_ = last;
+                if (first_cluster_ == 0) {
+                    // Nothing of the chain is on the disk yet: only this
+                    // cluster's link is changed, in memory.
+                    first_cluster_ = last;
+                    if (on_chain) on_chain(first_cluster_);
+                }
                 if (run_first != 0 && last != previous + 1) {
                     volume.write_cluster(run_first, 0,
                                          std::span(buffer).subspan(run_start, piece - run_start));
@@ -108,6 +114,22 @@ StagedImageCopy::~StagedImageCopy() {
     }
 }
 
+FatEntry StagedImageCopy::placed_entry(const std::optional<FatEntry>& old, const ShortName& name,
+                                       std::uint32_t first_cluster, std::uint32_t size,
+                                       std::time_t written) {
+    FatEntry entry;
+    if (old) {
+        entry = *old;
+    } else {
+        entry.set_short_name(name);
+    }
+    entry.set_first_cluster(first_cluster);
+    entry.set_size(size);
+    entry.set_written(written);
+    entry.set_attributes(entry.attributes() | fat_attribute::archive);
+    return entry;
+}
+
 std::uint64_t StagedImageCopy::free_position(DirectoryRef directory) {
     FatVolume& volume = *files_.volume_;
     volume.begin_change();
@@ -137,18 +159,8 @@ void StagedImageCopy::put_in_place() {
     // What may fail comes first: room for the entries.
     FatEntry entry;
     if (located) {
-        if (old_entry_) {
-            entry = *old_entry_;
-            position_ = located->slot->position;
-        } else {
-            entry.set_short_name(located->name);
-            entry.set_attributes(fat_attribute::archive);
-            position_ = free_position(located->parent);
-        }
-        entry.set_first_cluster(first_cluster_);
-        entry.set_size(size_);
-        entry.set_written(written_);
-        entry.set_attributes(entry.attributes() | fat_attribute::archive);
+        position_ = old_entry_ ? located->slot->position : free_position(located->parent);
+        entry = placed_entry(old_entry_, located->name, first_cluster_, size_, written_);
     }
     kept_position_.reset();
     if (kept && old_entry_)

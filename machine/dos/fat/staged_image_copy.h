@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <ctime>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -33,9 +34,12 @@ public:
     // the file `target` (a path as ImageFileSystem takes it), to be dated
     // `written`; `keep_as` names the kept file, if any. Checks the target (and
     // the kept file) as a replace does; on a full disk nothing stays
-    // allocated (disk_full). Throws DosFailure.
+    // allocated (disk_full). `on_chain` is told the new chain's first cluster
+    // before any of the chain reaches the disk (a switch records it, so that
+    // a later run knows the chain for its own). Throws DosFailure.
     StagedImageCopy(ImageFileSystem& files, std::span<const std::string> target, DosFile& source,
-                    std::time_t written, std::optional<std::span<const std::string>> keep_as);
+                    std::time_t written, std::optional<std::span<const std::string>> keep_as,
+                    const std::function<void(std::uint32_t)>& on_chain = {});
     // The removal of the file `removed` (missing, or a file that is not
     // read-only), staged as a copy with no target and `removed` as its kept
     // file: put in place, the file's entry goes.
@@ -48,6 +52,14 @@ public:
     // is access_denied.
     void put_in_place() override;
     bool take_back() override;
+
+    // The first cluster of the new content; 0 for an empty file or a removal.
+    std::uint32_t first_cluster() const { return first_cluster_; }
+    // The entry a target takes when a copy is put in place: its old one (or a
+    // new one named `name`) with the copy's chain, size and date.
+    static FatEntry placed_entry(const std::optional<FatEntry>& old, const ShortName& name,
+                                 std::uint32_t first_cluster, std::uint32_t size,
+                                 std::time_t written);
 
 private:
     // Unsure: a write of an entry failed, so which chain is held is not

@@ -10,8 +10,12 @@
 namespace tarno::machine {
 
 VolumeIo::VolumeIo(FileDescriptor image, VolumeLocation location, std::filesystem::path path,
-                   bool writable)
-    : image_(std::move(image)), location_(location), path_(std::move(path)), writable_(writable) {
+                   bool writable, HostCalls& host)
+    : image_(std::move(image)),
+      location_(location),
+      path_(std::move(path)),
+      writable_(writable),
+      host_(&host) {
     struct stat status {};
     if (::fstat(image_.get(), &status) == 0) {
         device_ = status.st_dev;
@@ -60,19 +64,14 @@ void VolumeIo::write(std::uint64_t offset, std::span<const std::uint8_t> bytes) 
     check(offset, bytes.size());
     check_may_write();
     prepare_change();
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t put = ::pwrite(image_.get(), bytes.data() + done, bytes.size() - done,
-                                     static_cast<off_t>(location_.offset + offset + done));
-        if (put < 0 && errno == EINTR) continue;
-        if (put <= 0) throw DosFailure(put < 0 ? dos_error_from_errno(errno) : DosError::io_error);
-        done += static_cast<std::size_t>(put);
-    }
+    if (const int error = host_->write_at(image_.get(), bytes.data(), bytes.size(),
+                                          static_cast<off_t>(location_.offset + offset)))
+        throw DosFailure(dos_error_from_errno(error));
 }
 
 void VolumeIo::sync() {
     if (!writable_) return;  // nothing was written
-    if (::fdatasync(image_.get()) != 0) throw DosFailure(dos_error_from_errno(errno));
+    if (host_->data_sync(image_.get()) != 0) throw DosFailure(dos_error_from_errno(errno));
 }
 
 }  // namespace tarno::machine

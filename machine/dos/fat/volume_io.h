@@ -15,15 +15,16 @@
 
 #include "machine/dos/fat/volume_location.h"
 #include "machine/file_descriptor.h"
+#include "machine/host_calls.h"
 
 namespace tarno::machine {
 
 class VolumeIo {
 public:
     // `path` is where the image was opened from; `writable` whether it was
-    // opened for writing.
+    // opened for writing. Writes and syncs go through `host`.
     VolumeIo(FileDescriptor image, VolumeLocation location, std::filesystem::path path,
-             bool writable);
+             bool writable, HostCalls& host = real_host());
 
     // Offsets are from the volume's start. An access past its end, and a host
     // failure, throw DosFailure.
@@ -56,6 +57,7 @@ private:
     ino_t inode_ = 0;
     std::function<void()> first_change_;
     bool changing_ = false;
+    HostCalls* host_;
 };
 
 }  // namespace tarno::machine
