@@ -92,8 +92,8 @@ Options parse_options(const std::vector<std::string>& arguments, const OptionVar
             choose(options, Action::undo, argument);
         } else if (auto slot = value_of("--activate", "a SLOT", arguments, i)) {
             choose_slot(options, Action::activate, "--activate", std::move(*slot));
-        } else if (auto slot = value_of("--once", "a SLOT", arguments, i)) {
-            choose_slot(options, Action::once, "--once", std::move(*slot));
+        } else if (auto once = value_of("--once", "a SLOT", arguments, i)) {
+            choose_slot(options, Action::once, "--once", std::move(*once));
         } else if (argument == "--no-restart") {
             options.no_restart = true;
         } else if (auto machine = value_of("--machine", "a PATH", arguments, i)) {

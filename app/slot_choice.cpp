@@ -21,8 +21,9 @@ int chosen_slot(std::string_view argument, const shell::ProgramState& state) {
     }
     int found = 0;
     for (int slot = 1; slot <= shell::slot_count; ++slot) {
-        if (state.slot_names[slot].empty() ||
-            !machine::same_text_ignoring_case(argument, state.slot_names[slot]))
+        if (state.slot_names[static_cast<std::size_t>(slot)].empty() ||
+            !machine::same_text_ignoring_case(argument,
+                                              state.slot_names[static_cast<std::size_t>(slot)]))
             continue;
         if (found != 0)
             throw UsageError{"several slots are named " + quoted + " (" + std::to_string(found) +

@@ -14,8 +14,8 @@
 namespace tarno::app {
 
 struct UnattendedMachine {
-    UnattendedMachine(const machine::Profile& profile, machine::ScriptSignals& signals)
-        : signals(signals),
+    UnattendedMachine(const machine::Profile& profile, machine::ScriptSignals& script_signals)
+        : signals(script_signals),
           machine(profile, display, keyboard),
           console(machine, texts::fixed_blocks()) {}
 

@@ -28,7 +28,7 @@ struct DosPath;
 // A failure of Drives::stage_copy, and which of its files it was about.
 struct CopyFailure : DosFailure {
     enum class File { source, target, kept };
-    CopyFailure(DosError error, File of) : DosFailure(error), file(of) {}
+    CopyFailure(DosError code, File of) : DosFailure(code), file(of) {}
     File file;
 };
 
@@ -45,7 +45,7 @@ struct FileChange {
 
 // A failure of Drives::switch_files, and the DOS path of the file it was about.
 struct SwitchFailure : DosFailure {
-    SwitchFailure(DosError error, std::string of) : DosFailure(error), file(std::move(of)) {}
+    SwitchFailure(DosError code, std::string of) : DosFailure(code), file(std::move(of)) {}
     std::string file;
 };
 

@@ -11,7 +11,8 @@ namespace tarno::testing {
 
 struct KeyStep {
     KeyStep(const char* text) {
-        for (unsigned char c : std::string_view(text)) presses.push_back(machine::character_key(c));
+        for (char c : std::string_view(text))
+            presses.push_back(machine::character_key(static_cast<unsigned char>(c)));
     }
     KeyStep(machine::KeyPress key) : presses{key} {}
     std::vector<machine::KeyPress> presses;

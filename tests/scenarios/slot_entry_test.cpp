@@ -278,7 +278,7 @@ TEST(SlotNames, ANameThatIsNoPlainItemStaysOneNameThroughTwoRewrites) {
             const std::string expected = n == 2   ? c.shown
                                          : n == 5 ? "Five"
                                                   : "Slot " + std::to_string(n);
-            EXPECT_EQ(state.slot_names[n], expected) << "slot " << n;
+            EXPECT_EQ(state.slot_names[static_cast<std::size_t>(n)], expected) << "slot " << n;
         }
     }
 }

@@ -17,7 +17,7 @@ constexpr std::uint32_t fsinfo_struct_signature = 0x61417272;
 constexpr std::uint32_t fsinfo_trail_signature = 0xAA550000;
 constexpr std::uint32_t fsinfo_unknown = 0xFFFFFFFF;
 constexpr std::size_t fsinfo_free_count = 488;
-constexpr std::size_t fsinfo_next_free = 492;
+[[maybe_unused]] constexpr std::size_t fsinfo_next_free = 492;  // the layout, not read
 
 FatGeometry geometry_of(VolumeIo& io, const std::string& name) {
     std::array<std::uint8_t, 512> boot{};
