@@ -6,16 +6,6 @@
 
 namespace tarno::app {
 
-namespace {
-
-std::string failure_line(const console::RunError& error) {
-    std::string line(console::message_of(error.code));
-    if (!error.about.empty()) line += ": " + error.about;
-    return line;
-}
-
-}  // namespace
-
 // Every ending of console/run_end.h, each to its SessionEnd.
 SessionEnd run_session(console::Console& console) {
     SessionEnd end;
@@ -26,7 +16,7 @@ SessionEnd run_session(console::Console& console) {
         end = {RunEnding::failed, failure.message};
     } catch (const console::RunError& error) {
         console.show_fatal_error_report(error.code);
-        end = {RunEnding::failed, failure_line(error)};
+        end = {RunEnding::failed, console::failure_line(error)};
     } catch (const console::BreakKey&) {
         console.show_break_report();
         end = {RunEnding::failed, "Break"};

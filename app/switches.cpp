@@ -42,12 +42,6 @@ struct SwitchFailure {
     std::string message;
 };
 
-std::string failure_line(const console::RunError& error) {
-    std::string line(console::message_of(error.code));
-    if (!error.about.empty()) line += ": " + error.about;
-    return line;
-}
-
 void print(const std::string& text) {
     std::fputs(text.c_str(), stdout);
 }
@@ -72,7 +66,8 @@ int flushed_after_switch(int status) {
 
 // "7<TAB>Games".
 void print_slot(const UnattendedMachine& run, int slot) {
-    print(std::to_string(slot) + "\t" + machine::host_text_from_cp437(run.state.slot_names[slot]) +
+    print(std::to_string(slot) + "\t" +
+          machine::host_text_from_cp437(run.state.slot_names[static_cast<std::size_t>(slot)]) +
           "\n");
 }
 
@@ -121,7 +116,7 @@ bool in_force(machine::Drives& drives, int slot, bool held_elsewhere) {
 
 int list_slots(UnattendedMachine& run) {
     for (int slot = 1; slot <= shell::slot_count; ++slot)
-        if (!run.state.slot_names[slot].empty()) print_slot(run, slot);
+        if (!run.state.slot_names[static_cast<std::size_t>(slot)].empty()) print_slot(run, slot);
     return 0;
 }
 
@@ -156,7 +151,8 @@ int activate(UnattendedMachine& run, int slot) {
         shell::activate_selection(run.console, run.state, slot);
     } catch (const console::MachineReset&) {
     }
-    const shell::ActivationLines lines = shell::activation_lines(run.state.slot_names[slot]);
+    const shell::ActivationLines lines =
+        shell::activation_lines(run.state.slot_names[static_cast<std::size_t>(slot)]);
     for (const std::string& line : {lines.configuring.substr(1), lines.autoexec, lines.config})
         print(machine::host_text_from_cp437(line) + "\n");
     return run.signals.ending_signal();
@@ -318,7 +314,7 @@ int run_switch(const Options& options, const machine::Profile& profile) {
         return failed;
     } catch (const console::RunError& error) {
         std::fflush(stdout);
-        tell_on_standard_error(failure_line(error));
+        tell_on_standard_error(console::failure_line(error));
         return failed;
     } catch (const machine::DosFailure& failure) {
         std::fflush(stdout);

@@ -32,6 +32,13 @@ struct RunError {
     std::string about = {};
 };
 
+// The error in one line, for standard error: its message, and what it is about.
+inline std::string failure_line(const RunError& error) {
+    std::string line(message_of(error.code));
+    if (!error.about.empty()) line += ": " + error.about;
+    return line;
+}
+
 // end_program: files are closed, the screen is left as it is.
 struct ProgramEnd {};
 

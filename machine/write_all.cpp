@@ -6,20 +6,65 @@
 
 namespace tarno::machine {
 
-int write_all(int descriptor, const void* bytes, std::size_t count) {
-    const char* next = static_cast<const char*>(bytes);
-    while (count > 0) {
-        const ssize_t put = ::write(descriptor, next, count);
-        if (put < 0) {
+namespace {
+
+struct Transfer {
+    std::size_t done = 0;
+    int error = 0;  // the errno that stopped it, or 0
+};
+
+// Calls `step(done)` (one read or write of what is left) until `count` bytes
+// moved, a step failed, or a step moved nothing.
+template <typename Step>
+Transfer transfer_all(std::size_t count, Step step) {
+    Transfer transfer;
+    while (transfer.done < count) {
+        const ssize_t moved = step(transfer.done);
+        if (moved < 0) {
             if (errno == EINTR) continue;
-            return errno;
+            transfer.error = errno;
+            return transfer;
         }
-        // Taking nothing of a non-empty buffer would repeat without end.
-        if (put == 0) return EIO;
-        next += put;
-        count -= static_cast<std::size_t>(put);
+        if (moved == 0) return transfer;
+        transfer.done += static_cast<std::size_t>(moved);
     }
-    return 0;
+    return transfer;
+}
+
+// Taking nothing of a non-empty buffer would repeat without end: EIO.
+int written(const Transfer& transfer, std::size_t count) {
+    if (transfer.error != 0) return transfer.error;
+    return transfer.done < count ? EIO : 0;
+}
+
+}  // namespace
+
+int write_all(int descriptor, const void* bytes, std::size_t count) {
+    const char* first = static_cast<const char*>(bytes);
+    return written(transfer_all(count,
+                                [&](std::size_t done) {
+                                    return ::write(descriptor, first + done, count - done);
+                                }),
+                   count);
+}
+
+int write_all_at(int descriptor, const void* bytes, std::size_t count, std::uint64_t offset) {
+    const char* first = static_cast<const char*>(bytes);
+    return written(transfer_all(count,
+                                [&](std::size_t done) {
+                                    return ::pwrite(descriptor, first + done, count - done,
+                                                    static_cast<off_t>(offset + done));
+                                }),
+                   count);
+}
+
+int read_all_at(int descriptor, void* bytes, std::size_t count, std::uint64_t offset) {
+    char* first = static_cast<char*>(bytes);
+    const Transfer transfer = transfer_all(count, [&](std::size_t done) {
+        return ::pread(descriptor, first + done, count - done, static_cast<off_t>(offset + done));
+    });
+    if (transfer.error != 0) return transfer.error;
+    return transfer.done < count ? end_of_file : 0;
 }
 
 }  // namespace tarno::machine

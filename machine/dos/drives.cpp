@@ -20,10 +20,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-[[noreturn]] void fail(DosError error) {
-    throw DosFailure(error);
-}
-
 std::unique_ptr<DriveFileSystem> open_drive(const DriveProfile& mapping, HostCalls& host) {
     if (!mapping.image.empty())
         return std::make_unique<ImageDrive>(mapping.image, mapping.image_name, mapping.partition);
