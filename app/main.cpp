@@ -14,8 +14,8 @@
 #include "app/switches.h"
 #include "console/version.h"
 #include "machine/dos/fat/image_error.h"
-#include "machine/profile.h"
-#include "machine/standard_descriptors.h"
+#include "machine/host/standard_descriptors.h"
+#include "machine/profile/profile.h"
 
 namespace {
 

@@ -4,10 +4,10 @@
 // comes, and an ending signal ends the run at the next checkpoint.
 
 #include "console/console.h"
-#include "machine/headless_display.h"
+#include "machine/devices/headless_display.h"
+#include "machine/devices/unattended_keyboard.h"
+#include "machine/host/script_signals.h"
 #include "machine/machine.h"
-#include "machine/script_signals.h"
-#include "machine/unattended_keyboard.h"
 #include "shell/program_state.h"
 #include "texts/fixed_blocks.h"
 

@@ -11,7 +11,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "machine/cp437.h"
+#include "machine/host/cp437.h"
 #include "machine/terminal/terminal_colours.h"
 
 namespace tarno::bench {

@@ -8,7 +8,7 @@
 #include <functional>
 
 #include "console/key_numbers.h"
-#include "machine/key_press.h"
+#include "machine/devices/key_press.h"
 
 namespace tarno::console {
 

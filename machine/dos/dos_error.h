@@ -20,7 +20,7 @@ enum class DosError {
     out_of_paper,
 };
 
-// Unlike the run's endings (machine/run_end.h), which derive from nothing so
+// Unlike the run's endings (machine/devices/run_end.h), which derive from nothing so
 // that nothing on the way catches them, a DosFailure is a failure: every
 // service that meets one answers the program with its DOS error, and one that
 // escapes them all is an internal error, told like any other std::exception.

@@ -18,8 +18,8 @@
 #include "machine/dos/file_digest.h"
 #include "machine/dos/staged_copy.h"
 #include "machine/dos/switch_record.h"
-#include "machine/host_calls.h"
-#include "machine/profile.h"
+#include "machine/host/host_calls.h"
+#include "machine/profile/profile.h"
 
 namespace tarno::machine {
 

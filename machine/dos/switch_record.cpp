@@ -10,7 +10,7 @@
 #include <sstream>
 
 #include "machine/dos/dos_error.h"
-#include "machine/file_descriptor.h"
+#include "machine/host/file_descriptor.h"
 
 namespace tarno::machine {
 

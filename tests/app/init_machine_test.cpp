@@ -12,7 +12,7 @@
 #include <string>
 
 #include "app/run_session.h"
-#include "machine/profile.h"
+#include "machine/profile/profile.h"
 #include "support/headless_run.h"
 
 namespace tarno::app {

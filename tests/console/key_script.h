@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "machine/headless_keyboard.h"
+#include "machine/devices/headless_keyboard.h"
 
 namespace tarno::testing {
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "machine/headless_display.h"
+#include "machine/devices/headless_display.h"
 
 namespace tarno::console {
 namespace {

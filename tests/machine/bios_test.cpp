@@ -10,7 +10,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "machine/run_end.h"
+#include "machine/devices/run_end.h"
 #include "support/headless_run.h"
 
 namespace tarno::machine {

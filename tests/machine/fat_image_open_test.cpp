@@ -13,7 +13,7 @@
 
 #include "machine/dos/dos_error.h"
 #include "machine/dos/fat/image_error.h"
-#include "machine/file_descriptor.h"
+#include "machine/host/file_descriptor.h"
 #include "support/fat_images.h"
 
 namespace tarno::testing {

@@ -1,4 +1,4 @@
-#include "machine/host_program.h"
+#include "machine/host/host_program.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "machine/profile.h"
+#include "machine/profile/profile.h"
 
 #include <gtest/gtest.h>
 

@@ -13,7 +13,7 @@
 
 #include "app/function_table.h"
 #include "console/run_end.h"
-#include "machine/run_end.h"
+#include "machine/devices/run_end.h"
 #include "shell/dispatch.h"
 #include "support/faulty_host.h"
 #include "support/headless_run.h"

@@ -12,7 +12,7 @@
 
 #include "app/run_session.h"
 #include "info/drive_capacity_report.h"
-#include "machine/run_end.h"
+#include "machine/devices/run_end.h"
 #include "support/editing_run.h"
 #include "support/fat_images.h"
 

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "app/function_table.h"
-#include "machine/run_end.h"
+#include "machine/devices/run_end.h"
 #include "support/headless_run.h"
 #include "support/run_error.h"
 #include "support/screen_picture.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "app/function_table.h"
-#include "machine/run_end.h"
+#include "machine/devices/run_end.h"
 #include "shell/dispatch.h"
 #include "support/editing_run.h"
 

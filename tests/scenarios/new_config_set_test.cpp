@@ -7,7 +7,7 @@
 
 #include "app/run_session.h"
 #include "console/run_end.h"
-#include "machine/run_end.h"
+#include "machine/devices/run_end.h"
 #include "support/editing_run.h"
 
 namespace tarno {

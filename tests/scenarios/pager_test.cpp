@@ -8,7 +8,7 @@
 
 #include "app/function_table.h"
 #include "info/text_pager.h"
-#include "machine/run_end.h"
+#include "machine/devices/run_end.h"
 #include "shell/dispatch.h"
 #include "support/colour_map.h"
 #include "support/headless_run.h"

@@ -7,7 +7,7 @@
 
 #include "app/run_session.h"
 #include "console/run_end.h"
-#include "machine/run_end.h"
+#include "machine/devices/run_end.h"
 #include "shell/menu_file.h"
 #include "support/colour_map.h"
 #include "support/editing_run.h"

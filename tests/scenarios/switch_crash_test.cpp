@@ -19,8 +19,8 @@
 
 #include "console/console.h"
 #include "console/run_end.h"
-#include "machine/headless_display.h"
-#include "machine/headless_keyboard.h"
+#include "machine/devices/headless_display.h"
+#include "machine/devices/headless_keyboard.h"
 #include "machine/machine.h"
 #include "shell/activation.h"
 #include "shell/program_state.h"

@@ -10,8 +10,8 @@
 #include <string_view>
 
 #include "console/console.h"
-#include "machine/headless_display.h"
-#include "machine/headless_keyboard.h"
+#include "machine/devices/headless_display.h"
+#include "machine/devices/headless_keyboard.h"
 #include "machine/machine.h"
 #include "support/file_text.h"
 #include "texts/fixed_blocks.h"

@@ -5,7 +5,7 @@
 #include <cerrno>
 
 #include "machine/dos/dos_error.h"
-#include "machine/write_all.h"
+#include "machine/host/write_all.h"
 
 namespace tarno::machine {
 

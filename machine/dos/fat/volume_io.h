@@ -6,7 +6,7 @@
 #include <span>
 
 #include "machine/dos/fat/volume_location.h"
-#include "machine/file_descriptor.h"
+#include "machine/host/file_descriptor.h"
 
 namespace tarno::machine {
 

@@ -12,7 +12,7 @@
 
 #include "machine/dos/fat/image_error.h"
 #include "machine/dos/fat/little_endian.h"
-#include "machine/write_all.h"
+#include "machine/host/write_all.h"
 
 namespace tarno::machine {
 

@@ -1,4 +1,4 @@
-#include "machine/script_signals.h"
+#include "machine/host/script_signals.h"
 
 #include <signal.h>
 #include <sys/wait.h>
@@ -11,7 +11,7 @@
 #include <ctime>
 #include <span>
 
-#include "machine/terminal_foreground.h"
+#include "machine/host/terminal_foreground.h"
 
 namespace tarno::machine {
 

@@ -1,10 +1,10 @@
-#include "machine/host_calls.h"
+#include "machine/host/host_calls.h"
 
 #include <fcntl.h>
 #include <stdio.h>
 #include <unistd.h>
 
-#include "machine/write_all.h"
+#include "machine/host/write_all.h"
 
 namespace tarno::machine {
 

@@ -1,4 +1,4 @@
-#include "machine/write_all.h"
+#include "machine/host/write_all.h"
 
 #include <unistd.h>
 

@@ -12,8 +12,8 @@
 #include <deque>
 #include <string_view>
 
-#include "machine/keyboard.h"
-#include "machine/run_end.h"
+#include "machine/devices/keyboard.h"
+#include "machine/devices/run_end.h"
 
 namespace tarno::machine {
 
