@@ -1,6 +1,7 @@
 #include "app/init_machine.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -8,7 +9,10 @@
 #include <stdexcept>
 #include <string_view>
 
+#include "app/file_bytes.h"
 #include "app/machine_access.h"
+#include "app/machine_text_forms.h"
+#include "app/text_form.h"
 #include "app/unattended_machine.h"
 #include "console/console.h"
 #include "console/errors.h"
@@ -18,8 +22,6 @@
 #include "machine/dos/dos_error.h"
 #include "machine/dos/drives.h"
 #include "machine/dos/fat/image_error.h"
-#include "machine/dos/image_drive.h"
-#include "machine/host/script_signals.h"
 #include "machine/machine.h"
 #include "machine/profile/new_profile.h"
 #include "machine/profile/profile.h"
@@ -126,6 +128,11 @@ public:
                 drives.remove_directory(program_directory);
             }
             for (const std::string& file : files_) drives.remove(file);
+            for (auto converted = converted_.rbegin(); converted != converted_.rend();
+                 ++converted) {
+                drives.copy(converted->kept, converted->file);
+                drives.remove(converted->kept);
+            }
         } catch (const machine::DosFailure&) {
             // What cannot be taken back stays; the message already says what failed.
         } catch (const machine::ImageError&) {
@@ -148,29 +155,63 @@ public:
         files_.emplace_back(dos_path);
         write_file(drives(), dos_path, bytes);
     }
+    // Rewrites a file as a DOS text file; the original moves to `kept`.
+    void convert_file(const std::string& file, const std::string& kept) {
+        const std::string draft = file.substr(0, file.rfind('\\') + 1) + "CONVERT.TMP";
+        write_file(drives(), draft, dos_text(file_bytes(drives(), file).value_or("")));
+        try {
+            const std::unique_ptr<machine::StagedCopy> staged =
+                drives().stage_copy(draft, file, kept);
+            staged->put_in_place();
+            converted_.push_back({file, kept});
+        } catch (...) {
+            drives().remove(draft);
+            throw;
+        }
+        drives().remove(draft);
+    }
     void keep() { kept_ = true; }
 
 private:
+    struct Converted {
+        std::string file, kept;
+    };
     std::vector<machine::DriveProfile> profiles_;
     std::optional<machine::Drives> drives_;
     bool program_directory_made_ = false;
     std::vector<std::string> files_;
+    std::vector<Converted> converted_;
     bool kept_ = false;
 };
 
+// Where a converted file's original is kept, beside it: CONFIG.ORG,
+// BOOTMENU.ORG; a set file's as origcfg.0nn and origexec.0nn.
+std::string original_of(const std::string& file) {
+    const std::size_t name_start = file.rfind('\\') + 1;
+    const std::string directory = file.substr(0, name_start);
+    const std::string name = file.substr(name_start);
+    for (const auto& [set_prefix, kept_prefix] :
+         {std::pair{"syscfg.", "origcfg."}, std::pair{"sysexec.", "origexec."}}) {
+        if (name.rfind(set_prefix, 0) == 0)
+            return directory + kept_prefix + name.substr(std::string_view(set_prefix).size());
+    }
+    std::string stem = name.substr(0, name.find('.'));
+    for (char& c : stem) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return directory + stem + ".ORG";
+}
+
 // F9's own scan on a machine that is the new profile, run unattended: it asks
-// nothing, and what TREE prints goes to a screen nobody sees.
-void write_path_catalogue(const machine::Profile& profile, int drive_count,
-                          machine::ScriptSignals& signals) {
+// nothing, and what TREE prints goes to a screen nobody sees. Returns the
+// paths it wrote, counted on the same drives (an image is opened once).
+std::size_t write_path_catalogue(const machine::Profile& profile, int drive_count,
+                                 machine::ScriptSignals& signals) {
     UnattendedMachine run(profile, signals);
     try {
         editing::write_path_catalogue(run.console, drive_count);
     } catch (const console::RunError& error) {
-        std::string message = "the path catalogue cannot be made: ";
-        message += console::message_of(error.code);
-        if (!error.about.empty()) message += ": " + error.about;
-        refuse(message);
+        refuse("the path catalogue cannot be made: " + console::failure_line(error));
     }
+    return count_lines(run.machine.drives(), in_program_directory(editing::path_catalogue_file));
 }
 
 std::vector<machine::NewDrive> drive_folders(const InitRequest& request) {
@@ -182,20 +223,17 @@ std::vector<machine::NewDrive> drive_folders(const InitRequest& request) {
             case machine::HostPathKind::missing:
                 refuse(drive + " does not exist");
             case machine::HostPathKind::regular_file:
-                try {
-                    // Checked before anything is made; the lock goes with it.
-                    const machine::ImageDrive check(path, option.path, std::nullopt);
-                } catch (const machine::ImageError& error) {
-                    refuse("drive " + std::string(1, option.letter) + ": " + error.what());
-                }
-                drives.push_back({option.letter, fs::canonical(path), true});
+                // Opened and checked with the drives, before anything is made;
+                // written as typed, so that a link is followed when re-pointed.
+                drives.push_back({option.letter, path, true});
                 continue;
             case machine::HostPathKind::other:
                 refuse(drive + " is neither a folder nor a disk image");
             case machine::HostPathKind::folder:
                 break;
         }
-        drives.push_back({option.letter, fs::canonical(path), false});
+        // As typed: a drive given through a link follows the link.
+        drives.push_back({option.letter, path, false});
     }
     return drives;
 }
@@ -213,12 +251,14 @@ InitOutcome make_machine(const InitRequest& request, machine::ScriptSignals& sig
 
     const std::vector<machine::NewDrive> new_drives = drive_folders(request);
     std::vector<machine::DriveProfile> drive_profiles;
-    for (const machine::NewDrive& drive : new_drives) {
+    for (std::size_t i = 0; i < new_drives.size(); ++i) {
+        const machine::NewDrive& drive = new_drives[i];
         machine::DriveProfile profile;
         profile.letter = drive.letter;
         if (drive.image) {
             profile.image = drive.folder;
-            profile.image_name = drive.folder.string();
+            profile.image_name = request.drives[i].path;  // as the user named it
+            profile.image_key = "drive " + std::string(1, drive.letter);
         } else {
             profile.folder = drive.folder;
         }
@@ -232,35 +272,57 @@ InitOutcome make_machine(const InitRequest& request, machine::ScriptSignals& sig
     const machine::MachineLock lock = lock_machine(new_machine);
     MadeOnDrives made(std::move(drive_profiles));
     const fs::path host_directory = made.drives().resolve(program_directory);
-    if (exists(made.drives(), program_directory))
+    const std::string menu_file = in_program_directory(shell::menu_file_name);
+    const bool adopted = exists(made.drives(), program_directory);
+    if (adopted && !exists(made.drives(), menu_file))
         refuse(std::string(program_directory) + " (" + host_directory.string() +
-               ") exists; --init never replaces a program directory");
+               ") exists without " + std::string(shell::menu_file_name) +
+               "; --init never replaces a program directory");
 
     std::string current_step = std::string(program_directory);
     try {
-        made.make_program_directory();
+        // Files DOS would misread: named, and converted when asked.
+        const std::vector<std::string> text_files =
+            adopted ? machine_text_files(program_directory) : start_up_text_files();
+        std::vector<std::string> warnings;
+        std::vector<std::pair<std::string, std::string>> converted;
+        for (const std::string& file : text_files) {
+            const std::vector<std::string> found =
+                machine_text_warnings(made.drives(), {file}, FixBy::convert_option);
+            if (found.empty()) continue;
+            if (!request.convert) {
+                warnings.insert(warnings.end(), found.begin(), found.end());
+                continue;
+            }
+            current_step = file;
+            made.convert_file(file, original_of(file));
+            converted.emplace_back(file, original_of(file));
+        }
         StartUpFile start_up_files[] = {
             {"C:\\CONFIG.SYS", "CONFIG.SYS", shell::config_set_file(1)},
             {"C:\\AUTOEXEC.BAT", "AUTOEXEC.BAT", shell::autoexec_set_file(1)}};
         std::vector<std::string_view> made_empty;
-        for (const StartUpFile& file : start_up_files) {
-            if (exists(made.drives(), file.dos_path)) continue;
-            // One empty line: F1 shows it, where a file without one ends the run.
-            current_step = std::string(file.dos_path);
-            made.make_file(file.dos_path, "\r\n");
-            made_empty.push_back(file.dos_path);
+        if (!adopted) {
+            made.make_program_directory();
+            for (const StartUpFile& file : start_up_files) {
+                if (exists(made.drives(), file.dos_path)) continue;
+                // One empty line: F1 shows it, where a file without one ends the run.
+                current_step = std::string(file.dos_path);
+                made.make_file(file.dos_path, "\r\n");
+                made_empty.push_back(file.dos_path);
+            }
+            for (const StartUpFile& file : start_up_files) {
+                current_step = in_program_directory(file.set_file);
+                made.drives().copy(file.dos_path, current_step);
+            }
+            std::string menu = std::string(first_slot_name) + "\r\n";
+            for (int slot = 2; slot <= shell::slot_count; ++slot) menu += "\r\n";
+            current_step = menu_file;
+            write_file(made.drives(), current_step, menu);
         }
-        for (const StartUpFile& file : start_up_files) {
-            current_step = in_program_directory(file.set_file);
-            made.drives().copy(file.dos_path, current_step);
-        }
-        std::string menu = std::string(first_slot_name) + "\r\n";
-        for (int slot = 2; slot <= shell::slot_count; ++slot) menu += "\r\n";
-        current_step = in_program_directory(shell::menu_file_name);
-        write_file(made.drives(), current_step, menu);
 
         const std::string text = machine::new_profile_text(folder, new_drives, program_directory);
-        made.release();  // the profile's check and the scan open the images themselves
+        made.release();  // the scan's machine opens the images itself
         machine::Profile profile;
         try {
             profile = machine::parse_profile(text, profile_file, request.working_directory);
@@ -268,9 +330,11 @@ InitOutcome make_machine(const InitRequest& request, machine::ScriptSignals& sig
             refuse(std::string("the profile cannot be written: ") + error.what());
         }
         const int drive_count = hard_drive_count(new_drives);
-        write_path_catalogue(profile, drive_count, signals);
-        current_step = in_program_directory(editing::path_catalogue_file);
-        const std::size_t paths = count_lines(made.drives(), current_step);
+        std::size_t paths = 0;
+        if (!adopted) {
+            current_step = in_program_directory(editing::path_catalogue_file);
+            paths = write_path_catalogue(profile, drive_count, signals);
+        }
         // An ending signal that came meanwhile takes back what was made; past
         // this point the machine is made whole.
         if (const int signal = signals.ending_signal()) throw machine::HostSignal(signal);
@@ -281,7 +345,8 @@ InitOutcome make_machine(const InitRequest& request, machine::ScriptSignals& sig
         }
         made.keep();
 
-        std::string report = "Made a machine in " + request.folder.string() + ":\n";
+        std::string report = (adopted ? "Adopted the machine for " : "Made a machine in ") +
+                             request.folder.string() + ":\n";
         const auto line = [&report](int indent, const std::string& name, const std::string& what) {
             std::string item = std::string(static_cast<std::size_t>(indent), ' ') + name;
             item.resize(std::max<std::size_t>(item.size() + 2, 18), ' ');
@@ -291,19 +356,28 @@ InitOutcome make_machine(const InitRequest& request, machine::ScriptSignals& sig
              "the profile; the current directory is " + std::string(program_directory));
         for (const machine::NewDrive& drive : new_drives)
             line(4, std::string(1, drive.letter) + ":", drive.folder.string());
-        line(2, std::string(program_directory),
-             "the program directory, " + host_directory.string());
-        line(4, std::string(shell::menu_file_name),
-             "twenty slots, slot 1 named \"" + std::string(first_slot_name) + "\"");
-        for (const StartUpFile& file : start_up_files)
-            line(4, file.set_file,
-                 "slot 1's " + std::string(file.set_kind) + " set: " + std::string(file.dos_path) +
-                     " as it is");
-        line(4, editing::path_catalogue_file,
-             "the path catalogue F7 picks from: " + std::to_string(paths) + " paths on " +
-                 std::to_string(drive_count) + (drive_count == 1 ? " drive" : " drives"));
-        for (const std::string_view file : made_empty)
-            line(2, std::string(file), "made with one empty line: there was none");
+        if (adopted) {
+            line(2, std::string(program_directory),
+                 "the program directory as it was, " + host_directory.string() +
+                     ": only the profile is new");
+        } else {
+            line(2, std::string(program_directory),
+                 "the program directory, " + host_directory.string());
+            line(4, std::string(shell::menu_file_name),
+                 "twenty slots, slot 1 named \"" + std::string(first_slot_name) + "\"");
+            for (const StartUpFile& file : start_up_files)
+                line(4, file.set_file,
+                     "slot 1's " + std::string(file.set_kind) +
+                         " set: " + std::string(file.dos_path) + " as it is");
+            line(4, editing::path_catalogue_file,
+                 "the path catalogue F7 picks from: " + std::to_string(paths) + " paths on " +
+                     std::to_string(drive_count) + (drive_count == 1 ? " drive" : " drives"));
+            for (const std::string_view file : made_empty)
+                line(2, std::string(file), "made with one empty line: there was none");
+        }
+        for (const auto& [file, original] : converted)
+            line(2, file, "converted to CR LF and code page 437; the original is " + original);
+        for (const std::string& warning : warnings) report += "Warning: " + warning + "\n";
         report +=
             "Commented out in the profile: restart commands for DOSBox, QEMU and 86Box.\n"
             "Start it with:\n  " +

@@ -3,8 +3,11 @@
 // they have. It writes the profile, and on drive C: the program directory
 // C:\TARNO with a menu file of twenty slots, slot 1 ("As found") holding the
 // start-up files in force as its sets, and the path catalogue that F9's scan
-// writes. It never replaces a profile or a program directory; what it cannot
-// finish it takes back.
+// writes. A C:\TARNO that holds a menu file is adopted as it is: only the
+// profile is written. It never replaces a profile or a program directory;
+// what it cannot finish it takes back. Text files DOS would misread (lines
+// ended by LF alone, UTF-8) are named in warnings, and converted only when
+// asked, the originals kept.
 
 #include <filesystem>
 #include <string>
@@ -19,6 +22,7 @@ struct InitRequest {
     std::vector<DriveOption> drives;
     std::filesystem::path working_directory;
     std::string program = "tarno";  // how tarno was started, for the command it prints
+    bool convert = false;           // --convert: CR LF and code page 437
 };
 
 struct InitOutcome {

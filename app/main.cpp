@@ -13,7 +13,6 @@
 #include "app/standard_error.h"
 #include "app/switches.h"
 #include "console/version.h"
-#include "machine/dos/fat/image_error.h"
 #include "machine/host/standard_descriptors.h"
 #include "machine/profile/profile.h"
 
@@ -30,8 +29,14 @@ constexpr const char* help_options =
     "                  the folder --drive C=PATH names (the emulator's C: drive),\n"
     "                  and on it C:\\TARNO with twenty slots, slot 1 \"As found\"\n"
     "                  holding the start-up files in force, and the path\n"
-    "                  catalogue; it replaces nothing, and says how to start it\n"
-    "  --drive X=PATH  with --init: drive X: is the folder or FAT disk image PATH\n"
+    "                  catalogue; it replaces nothing, and says how to start it;\n"
+    "                  a C:\\TARNO with a bootmenu.cfg is adopted: only the profile\n"
+    "                  is written; files DOS would misread (LF alone, UTF-8) are\n"
+    "                  named in warnings\n"
+    "  --drive X=PATH  with --init: drive X: is the folder or FAT disk image PATH,\n"
+    "                  written to the profile as typed (links unresolved)\n"
+    "  --convert       with --init: rewrite those files with CR LF line ends in\n"
+    "                  code page 437, keeping the originals (CONFIG.ORG, ...)\n"
     "  --no-color      no colours (also when NO_COLOR is not empty)\n"
     "  --ascii         line drawing and ASCII look-alikes instead of UTF-8\n"
     "  -h, --help      show this help\n"
@@ -39,25 +44,38 @@ constexpr const char* help_options =
     "  --              end of the options\n"
     "\n"
     "Switching from scripts, without the screen (SLOT: 1..20 or a slot's name,\n"
-    "in any case):\n"
-    "  --list          the named slots: number, a tab, the name\n"
+    "in any case, blanks at either end ignored):\n"
+    "  --list          the named slots: number, a tab, the name; warnings of files\n"
+    "                  DOS would misread go to standard error\n"
+    "  --all           with --list: all twenty, and after the name whether both\n"
+    "                  set files exist, are in force, are the kept pair (yes/no)\n"
+    "  --json          with --list or --current: one JSON document,\n"
+    "                  {\"slots\": [{\"number\", \"name\", \"sets\", \"current\", \"kept\"}]}\n"
     "  --current       the slot whose sets are the files in force (status 1: none)\n"
     "  --activate SLOT what F10 does: copy the slot's sets into place, then become\n"
-    "                  the profile's [restart] command; --no-restart: stop there\n"
+    "                  the profile's [restart] command, or CMD [ARG...] when given\n"
+    "                  after the SLOT; --no-restart: stop there; --check: only if\n"
+    "                  the check below is clean\n"
     "  --undo          swap the files in force with those the last switch replaced\n"
     "                  (config.prv, autoexec.prv); again to take it back\n"
-    "  --once SLOT     switch, run the [restart] command, switch back when it and\n"
-    "                  what it started in its process group have ended (a second\n"
-    "                  ending signal kills them); e.g. a launcher: with\n"
-    "                  command = [\"dosbox\", \"-conf\", \"c.conf\"] in the profile,\n"
-    "                  `tarno --machine pc.toml --once Games`; a start-up file\n"
-    "                  the command changed stays in force, with the pair of\n"
-    "                  before kept for --undo (a line says so)\n"
-    "One run changes a machine at a time: the screen, --activate, --undo and\n"
-    "--once are refused (status 1) while another tarno holds it; --list and\n"
-    "--current never wait. A switch changes both start-up files and the kept\n"
-    "pair as one transaction: a run killed at any moment leaves the old pair or,\n"
-    "once the next run has finished the switch (it says so), the new one.\n"
+    "  --once SLOT     switch, run the [restart] command (or CMD [ARG...]), switch\n"
+    "                  back when it and what it started in its process group have\n"
+    "                  ended (a second ending signal kills them); e.g. a launcher:\n"
+    "                  `tarno --machine pc.toml --once Games -- dosbox -conf g.conf`;\n"
+    "                  a start-up file the command changed stays in force, with\n"
+    "                  the pair of before kept for --undo (a line says so)\n"
+    "  --save SLOT     make the slot's sets from the files in force, label lines\n"
+    "                  first; the previous sets are kept as oldcfg.0nn, oldexec.0nn\n"
+    "  --name NAME     with --save: the slot's name (needed for an unnamed slot)\n"
+    "  --check SLOT    each file the slot's sets load that the drives lack, as\n"
+    "                  syscfg.003:4: DEVICE=C:\\DOS\\EMM386.EXE: not found (status 1)\n"
+    "  --diff A B      the two slots' sets compared, as diff -u prints them\n"
+    "                  (status 1 when they differ)\n"
+    "One run changes a machine at a time: the screen, --activate, --undo, --once,\n"
+    "--save and --check are refused (status 1) while another tarno holds it;\n"
+    "--list, --current and --diff never wait. A switch (and --save) changes its\n"
+    "files as one transaction: a run killed at any moment leaves the old files\n"
+    "or, once the next run has finished the switch (it says so), the new ones.\n"
     "\n"
     "Keys: the arrows of the numeric keypad pick a configuration. F1 leaves,\n"
     "F2 environment, F3 edit a slot, F4 hardware, F5 help, F6 information,\n"
@@ -84,7 +102,8 @@ constexpr const char* help_options =
     "error; 128+n ended by signal n. After F10 tarno becomes the profile's\n"
     "[restart] command, whose status is then tarno's (127 when it cannot be\n"
     "started; 0 without one); so does --activate, and --once ends with the\n"
-    "command's status.\n";
+    "command's status. --check: 1 when a file is missing; --diff: 1 when the\n"
+    "slots differ, 2 when a set file is missing.\n";
 
 // Help and version go to standard output; a status that is not 0 tells when
 // they could not be written (a closed pipe, a full disk).
@@ -109,8 +128,8 @@ int run(int argc, char** argv) {
     if (options.version) return print_and_check("tarno " TARNO_VERSION "\n");
     const std::filesystem::path working_directory = std::filesystem::current_path();
     if (options.init_folder) {
-        const app::InitOutcome outcome =
-            app::init_machine({*options.init_folder, options.drives, working_directory, argv[0]});
+        const app::InitOutcome outcome = app::init_machine(
+            {*options.init_folder, options.drives, working_directory, argv[0], options.convert});
         if (outcome.ending_signal != 0) return 128 + outcome.ending_signal;
         if (!outcome.made) {
             app::tell_on_standard_error(outcome.text);
@@ -128,10 +147,6 @@ int run(int argc, char** argv) {
             std::string(error.what()) +
             (options.machine_from_environment ? " (the profile named by TARNO_MACHINE)" : ""));
         return 2;
-    } catch (const machine::ImageError& error) {
-        // Only a lock gets here: what is wrong with an image is a profile error.
-        app::tell_on_standard_error(error.what());
-        return 1;
     }
     if (options.action != app::Action::screen) return app::run_switch(options, profile);
     return app::run_on_terminal(profile, {.no_colour = options.no_colour, .ascii = options.ascii});

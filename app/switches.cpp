@@ -1,18 +1,21 @@
 #include "app/switches.h"
 
-#include <array>
-#include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <optional>
-#include <span>
 #include <string>
 #include <vector>
 
+#include "app/check_slot.h"
 #include "app/image_refusal.h"
 #include "app/machine_access.h"
+#include "app/save_slot.h"
 #include "app/slot_choice.h"
+#include "app/slot_diff.h"
+#include "app/slot_listing.h"
 #include "app/standard_error.h"
+#include "app/switch_failure.h"
 #include "app/unattended_machine.h"
 #include "console/console.h"
 #include "console/run_end.h"
@@ -37,11 +40,6 @@ constexpr int failed = 1;
 constexpr int usage = 2;
 constexpr int command_not_started = 127;
 
-// A failure of the switch, told in one line on standard error.
-struct SwitchFailure {
-    std::string message;
-};
-
 void print(const std::string& text) {
     std::fputs(text.c_str(), stdout);
 }
@@ -62,77 +60,6 @@ int flushed_after_switch(int status) {
     if (std::fflush(stdout) != 0 || std::ferror(stdout))
         tell_on_standard_error("standard output could not be written");
     return status;
-}
-
-// "7<TAB>Games".
-void print_slot(const UnattendedMachine& run, int slot) {
-    print(std::to_string(slot) + "\t" +
-          machine::host_text_from_cp437(run.state.slot_names[static_cast<std::size_t>(slot)]) +
-          "\n");
-}
-
-// Whether two files of the machine hold the same bytes; a missing one matches
-// nothing.
-bool same_bytes(machine::Drives& drives, std::string_view first, std::string_view second) {
-    std::unique_ptr<machine::DosFile> a, b;
-    try {
-        a = drives.open(first, machine::FileAccess::read);
-        b = drives.open(second, machine::FileAccess::read);
-    } catch (const machine::DosFailure& failure) {
-        if (failure.error == machine::DosError::file_not_found) return false;
-        throw;
-    }
-    if (a->size() != b->size()) return false;
-    std::vector<std::uint8_t> a_bytes(1 << 16), b_bytes(1 << 16);
-    for (;;) {
-        const std::size_t got = a->read(a_bytes);
-        if (got == 0) return true;
-        std::size_t other = 0;
-        while (other < got) {
-            const std::size_t more = b->read(std::span(b_bytes).subspan(other, got - other));
-            if (more == 0) return false;
-            other += more;
-        }
-        if (!std::equal(a_bytes.begin(), a_bytes.begin() + static_cast<long>(got), b_bytes.begin()))
-            return false;
-    }
-}
-
-// Whether a set file is what a start-up file holds; while another run holds
-// the machine, what the switch it may be making will leave there.
-bool holds(machine::Drives& drives, const std::string& set_file, std::string_view target,
-           bool held_elsewhere) {
-    if (held_elsewhere) {
-        if (const auto recorded = drives.to_be_put_in_force(target))
-            return *recorded && drives.digest(set_file) == *recorded;
-    }
-    return same_bytes(drives, set_file, target);
-}
-
-bool in_force(machine::Drives& drives, int slot, bool held_elsewhere) {
-    return holds(drives, shell::config_set_file(slot), shell::config_target, held_elsewhere) &&
-           holds(drives, shell::autoexec_set_file(slot), shell::autoexec_target, held_elsewhere);
-}
-
-int list_slots(UnattendedMachine& run) {
-    for (int slot = 1; slot <= shell::slot_count; ++slot)
-        if (!run.state.slot_names[static_cast<std::size_t>(slot)].empty()) print_slot(run, slot);
-    return 0;
-}
-
-int show_current(UnattendedMachine& run, bool held_elsewhere) {
-    bool found = false;
-    for (int slot = 1; slot <= shell::slot_count; ++slot) {
-        run.console.checkpoint();  // a long comparison still ends for a signal
-        if (!in_force(run.machine.drives(), slot, held_elsewhere)) continue;
-        print_slot(run, slot);
-        found = true;
-    }
-    if (!found)
-        throw SwitchFailure{
-            "no slot's set files are the ones in force (c:\\config.sys and "
-            "c:\\autoexec.bat)"};
-    return 0;
 }
 
 // Whether a file exists; RunError naming it when it does not.
@@ -211,13 +138,26 @@ int undo(UnattendedMachine& run) {
     return 0;
 }
 
+// What runs after the switch: the command given after the SLOT, in the
+// working directory it was typed in, or else the profile's, in its folder.
+struct RestartCommand {
+    const std::vector<std::string>& command;
+    std::filesystem::path folder;
+};
+RestartCommand restart_command(const Options& options, const machine::Profile& profile) {
+    if (!options.command.empty()) return {options.command, std::filesystem::current_path()};
+    return {profile.restart_command, profile.folder};
+}
+
 int activate_and_restart(UnattendedMachine& run, const Options& options,
                          const machine::Profile& profile) {
-    if (const int signal = activate(run, chosen_slot(options.slot, run.state)))
-        return flushed_after_switch(128 + signal);
-    if (options.no_restart || profile.restart_command.empty()) return flushed_after_switch(0);
+    const int slot = chosen_slot(options.slot, run.state);
+    if (options.check_first && check_slot(run, slot) != 0) return flushed(failed);
+    if (const int signal = activate(run, slot)) return flushed_after_switch(128 + signal);
+    const RestartCommand restart = restart_command(options, profile);
+    if (options.no_restart || restart.command.empty()) return flushed_after_switch(0);
     std::fflush(stdout);
-    machine::become_host_program(profile.restart_command, profile.folder);
+    machine::become_host_program(restart.command, restart.folder);
     return command_not_started;
 }
 
@@ -229,8 +169,11 @@ int activate_and_restart(UnattendedMachine& run, const Options& options,
 int run_once(std::unique_ptr<UnattendedMachine>& run, const Options& options,
              const machine::Profile& profile) {
     const int slot = chosen_slot(options.slot, run->state);
-    if (profile.restart_command.empty())
-        throw UsageError{"--once needs a [restart] command in the machine profile"};
+    const RestartCommand restart = restart_command(options, profile);
+    if (restart.command.empty())
+        throw UsageError{
+            "--once needs a command: after the SLOT, or as [restart] command in the machine "
+            "profile"};
     if (const int signal = activate(*run, slot)) {
         swap_kept_pair(*run);
         return flushed_after_switch(128 + signal);
@@ -238,7 +181,7 @@ int run_once(std::unique_ptr<UnattendedMachine>& run, const Options& options,
     std::fflush(stdout);
     machine::ScriptSignals& signals = run->signals;
     run.reset();
-    const pid_t child = machine::start_host_program(profile.restart_command, profile.folder);
+    const pid_t child = machine::start_host_program(restart.command, restart.folder);
     const int status = child < 0 ? command_not_started : signals.wait_for_process_group(child);
     run = std::make_unique<UnattendedMachine>(profile, signals);
     run->machine.drives().finish_half_done_switch();
@@ -261,9 +204,16 @@ int act(std::unique_ptr<UnattendedMachine>& run, const Options& options,
     shell::read_menu_file(run->console, run->state);
     switch (options.action) {
         case Action::list:
-            return flushed(list_slots(*run));
+            return flushed(list_slots(*run, options, held_elsewhere));
         case Action::current:
-            return flushed(show_current(*run, held_elsewhere));
+            return flushed(show_current(*run, options, held_elsewhere));
+        case Action::save:
+            return flushed(save_slot(*run, options));
+        case Action::check:
+            return flushed(check_slot(*run, chosen_slot(options.slot, run->state)));
+        case Action::diff:
+            return flushed(diff_slots(*run, chosen_slot(options.slot, run->state),
+                                      chosen_slot(options.other_slot, run->state)));
         case Action::activate:
             return activate_and_restart(*run, options, profile);
         case Action::once:
@@ -283,7 +233,8 @@ int run_switch(const Options& options, const machine::Profile& profile) {
     try {
         // Readers never wait: a run that holds the machine leaves them what
         // it has made so far, and a switch it has begun is its own to finish.
-        if (options.action == Action::list || options.action == Action::current)
+        if (options.action == Action::list || options.action == Action::current ||
+            options.action == Action::diff)
             lock = lock_machine_if_free(profile);
         else
             lock.emplace(lock_machine(profile));
@@ -318,7 +269,10 @@ int run_switch(const Options& options, const machine::Profile& profile) {
         return failed;
     } catch (const machine::DosFailure& failure) {
         std::fflush(stdout);
-        tell_on_standard_error(console::message_of(console::error_code_of(failure.error)));
+        std::string line(console::message_of(console::error_code_of(failure.error)));
+        if (const std::string_view reason = console::reason_of(failure.error); !reason.empty())
+            line += "; " + std::string(reason);
+        tell_on_standard_error(line);
         return failed;
     } catch (const machine::HostSignal& signal) {
         std::fflush(stdout);

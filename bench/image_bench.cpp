@@ -170,6 +170,42 @@ void f9_on_image_beside_mdir(benchmark::State& bench) {
 }
 BENCHMARK(f9_on_image_beside_mdir)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
+// --list, the whole process, beside mdir of the root, on images of growing
+// size: what a start costs should not grow with the disk.
+void list_on_image_beside_mdir(benchmark::State& bench, long mib,
+                               std::vector<std::string> options) {
+    // Quick runs cap the size where every layout still has FAT32's least
+    // cluster count (2 GB's 4 KiB clusters need more than 256 MiB).
+    ImageMachine machine(quick_run() ? std::min(mib, 512L) : mib, options);
+    machine.put_machine_files();
+    std::vector<std::string> list = machine.tarno_command();
+    list.push_back("--list");
+    double mdir_total = 0, tarno_total = 0;
+    for (auto _ : bench) {
+        const ProcessFigures mdir = run_command({"mdir", "-i", machine.image().string(), "::/"},
+                                                machine.folder() / "mdir.out");
+        const ProcessFigures tarno = run_command(list, machine.folder() / "list.out");
+        if (mdir.status != 0 || tarno.status != 0) throw std::runtime_error("a listing failed");
+        bench.SetIterationTime(tarno.seconds);
+        mdir_total += mdir.seconds;
+        tarno_total += tarno.seconds;
+    }
+    const double runs = static_cast<double>(bench.iterations());
+    report(bench, tarno_total / runs, mdir_total / runs);
+}
+BENCHMARK_CAPTURE(list_on_image_beside_mdir, fat16_64mb, 64, {"-F", "16"})
+    ->Iterations(5)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(list_on_image_beside_mdir, fat32_2gb, 2048, {"-F", "32", "-s", "8"})
+    ->Iterations(5)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(list_on_image_beside_mdir, fat32_8gb_1_sector, 8192, {"-F", "32", "-s", "1"})
+    ->Iterations(3)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
 // The largest private memory of a whole run on an image of `mib` MiB:
 // start-up (the image's check at open), the menu and F10.
 long peak_private_kb(long mib) {

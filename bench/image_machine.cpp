@@ -17,12 +17,16 @@ void run_or_throw(const std::vector<std::string>& arguments, const std::filesyst
 
 }  // namespace
 
-ImageMachine::ImageMachine(long mib) : image_(folder_.path() / "dos.img") {
+ImageMachine::ImageMachine(long mib, const std::vector<std::string>& options)
+    : image_(folder_.path() / "dos.img") {
     // The images are made here, not by hand: mtools need not check their
     // geometry.
     ::setenv("MTOOLS_SKIP_CHECK", "1", 1);
-    run_or_throw({"mkfs.fat", "-C", "-F", "32", image_.string(), std::to_string(mib * 1024)},
-                 folder_.path() / "mkfs.out");
+    std::vector<std::string> mkfs = {"mkfs.fat", "-C"};
+    mkfs.insert(mkfs.end(), options.begin(), options.end());
+    mkfs.push_back(image_.string());
+    mkfs.push_back(std::to_string(mib * 1024));
+    run_or_throw(mkfs, folder_.path() / "mkfs.out");
     std::ofstream(folder_.path() / "machine.toml", std::ios::binary)
         << "[drives]\nC = { image = \"dos.img\" }\n\n[dos]\ncurrent_directory = 'C:\\'\n";
 }

@@ -14,9 +14,10 @@ namespace tarno::bench {
 
 class ImageMachine {
 public:
-    // An empty FAT32 image of `mib` MiB and a profile that maps it to C:, with
-    // C:\ as the current directory.
-    explicit ImageMachine(long mib);
+    // An empty image of `mib` MiB made by mkfs.fat with `options` (FAT32 by
+    // default) and a profile that maps it to C:, with C:\ as the current
+    // directory.
+    explicit ImageMachine(long mib, const std::vector<std::string>& options = {"-F", "32"});
 
     const std::filesystem::path& image() const { return image_; }
     const std::filesystem::path& folder() const { return folder_.path(); }

@@ -34,7 +34,9 @@ void Console::run_command(std::string_view line) {
         machine_.interpreter().run("/C " + std::string(line), output);
     if (screen_.row() == machine::screen_rows) screen_.line_end();
     // A listing cut short is not to be taken for the whole one.
-    if (failure) throw RunError{error_code_of(failure->error), files_.describe(failure->file)};
+    if (failure)
+        throw RunError{error_code_of(failure->error), files_.describe(failure->file),
+                       std::string(reason_of(failure->error))};
 }
 
 void Console::switch_files(std::initializer_list<FileChange> changes) {
@@ -46,8 +48,11 @@ void Console::switch_files(std::initializer_list<FileChange> changes) {
     try {
         machine_.drives().switch_files(files);
     } catch (const machine::SwitchFailure& failure) {
-        end_program_with_failure(std::string(message_of(error_code_of(failure.error))) + ": " +
-                                 files_.describe(failure.file));
+        std::string message = std::string(message_of(error_code_of(failure.error))) + ": " +
+                              files_.describe(failure.file);
+        if (const std::string_view reason = reason_of(failure.error); !reason.empty())
+            message += "; " + std::string(reason);
+        end_program_with_failure(message);
     }
 }
 

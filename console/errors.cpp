@@ -1,5 +1,6 @@
 #include "console/errors.h"
 
+#include "console/run_end.h"
 #include "machine/dos/dos_error.h"
 
 namespace tarno::console {
@@ -42,6 +43,8 @@ std::string_view message_of(ErrorCode code) {
             return "Input past end of file";
         case ErrorCode::disk_full:
             return "Disk full";
+        case ErrorCode::write_protect_error:
+            return "Write protect error";
         case ErrorCode::disk_not_ready:
             return "Disk not ready";
         case ErrorCode::device_io_error:
@@ -58,6 +61,14 @@ std::string_view message_of(ErrorCode code) {
     return "Unprintable error";
 }
 
+std::string_view reason_of(machine::DosError error) {
+    if (error == machine::DosError::damaged)
+        return "the drive's file system is damaged (fsck.fat can repair it)";
+    if (error == machine::DosError::directory_full)
+        return "its directory is full (a FAT12/16 root holds a fixed number of entries)";
+    return {};
+}
+
 ErrorCode error_code_of(machine::DosError error) {
     using machine::DosError;
     switch (error) {
@@ -68,6 +79,7 @@ ErrorCode error_code_of(machine::DosError error) {
         case DosError::too_many_files:
             return ErrorCode::too_many_files;
         case DosError::access_denied:
+        case DosError::directory_full:
             return ErrorCode::path_file_access_error;
         case DosError::permission_denied:
             return ErrorCode::permission_denied;
@@ -75,8 +87,11 @@ ErrorCode error_code_of(machine::DosError error) {
             return ErrorCode::bad_file_name;
         case DosError::disk_full:
             return ErrorCode::disk_full;
+        case DosError::write_protected:
+            return ErrorCode::write_protect_error;
         case DosError::not_ready:
             return ErrorCode::disk_not_ready;
+        case DosError::damaged:  // to DOS, a read that fails
         case DosError::io_error:
             return ErrorCode::device_io_error;
         case DosError::device_timeout:
@@ -87,6 +102,13 @@ ErrorCode error_code_of(machine::DosError error) {
             return ErrorCode::out_of_paper;
     }
     return ErrorCode::unprintable;
+}
+
+std::string failure_line(const RunError& error) {
+    std::string line(message_of(error.code));
+    if (!error.about.empty()) line += ": " + error.about;
+    if (!error.reason.empty()) line += "; " + error.reason;
+    return line;
 }
 
 }  // namespace tarno::console

@@ -29,6 +29,7 @@ enum class ErrorCode {
     bad_file_name,
     input_past_end_of_file,
     disk_full,
+    write_protect_error,
     disk_not_ready,
     device_io_error,
     device_timeout,
@@ -39,5 +40,8 @@ enum class ErrorCode {
 
 std::string_view message_of(ErrorCode code);
 ErrorCode error_code_of(machine::DosError error);
+// What a DOS error leaves unsaid, to be told on standard error beside its
+// message; empty when the message says it all.
+std::string_view reason_of(machine::DosError error);
 
 }  // namespace tarno::console

@@ -25,7 +25,7 @@ decltype(auto) as_run_error(Action&& action) {
     try {
         return action();
     } catch (const machine::DosFailure& failure) {
-        throw RunError{error_code_of(failure.error)};
+        throw RunError{error_code_of(failure.error), {}, std::string(reason_of(failure.error))};
     }
 }
 

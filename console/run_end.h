@@ -30,14 +30,13 @@ struct RunError {
     // "bootmenu.cfg (C:\TARNO, host folder /srv/c/TARNO)"; told on standard
     // error after the run, never on the screen.
     std::string about = {};
+    // Why, where the message does not say it (damage found on a drive).
+    std::string reason = {};
 };
 
-// The error in one line, for standard error: its message, and what it is about.
-inline std::string failure_line(const RunError& error) {
-    std::string line(message_of(error.code));
-    if (!error.about.empty()) line += ": " + error.about;
-    return line;
-}
+// "Device I/O error: config.sys (C:\, image /x/dos.img); the drive's file
+// system is damaged ...": the message, what it is about, and why.
+std::string failure_line(const RunError& error);
 
 // end_program: files are closed, the screen is left as it is.
 struct ProgramEnd {};

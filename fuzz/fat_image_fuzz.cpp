@@ -4,22 +4,29 @@
 // and removed, copies staged, put in place, taken back and kept, files
 // swapped. Opening either works or fails with an ImageError, every operation
 // either works or fails with a DOS error, and nothing is written past the
-// image's end.
+// image's end. A refused image is left byte for byte, and one that fsck.fat
+// finds clean is never left with more than an interrupted update leaves.
 
 #include <fcntl.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "machine/dos/dos_error.h"
 #include "machine/dos/fat/image_error.h"
 #include "machine/dos/fat/image_file_system.h"
+#include "tests/support/fsck_report.h"
 #include "tests/support/string_file.h"
 
 namespace {
@@ -95,6 +102,26 @@ void read_every_file(ImageFileSystem& drive, DirectoryRef directory, int depth) 
     }
 }
 
+// Whether fsck.fat -n reports anything but what an interrupted update
+// leaves; nothing when fsck.fat cannot be run.
+std::optional<bool> fsck_finds_damage(const std::filesystem::path& file) {
+    FILE* pipe = ::popen(("fsck.fat -n '" + file.string() + "' 2>&1").c_str(), "r");
+    if (!pipe) return std::nullopt;
+    std::string output;
+    char buffer[4096];
+    while (const std::size_t got = std::fread(buffer, 1, sizeof buffer, pipe))
+        output.append(buffer, got);
+    const int status = ::pclose(pipe);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) > 1) return std::nullopt;
+    if (WEXITSTATUS(status) == 0) return false;
+    return !tarno::testing::fsck_reports_only_left_overs(output);
+}
+
+std::vector<std::uint8_t> bytes_of(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), {});
+}
+
 template <typename Action>
 void attempt(Action action) {
     try {
@@ -120,8 +147,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             std::abort();
         ::close(descriptor);
     }
+    // Whether fsck.fat finds no damage as it goes in; asked only once it is
+    // accepted.
+    std::optional<bool> clean_before;
     try {
         ImageFileSystem drive(file, "fuzz.img", std::nullopt);
+        if (const std::optional<bool> damage = fsck_finds_damage(file)) clean_before = !*damage;
         attempt([&] { read_every_file(drive, drive.open_directory(path({})), 0); });
         Bytes source;
         attempt([&] { drive.replace(path({"ONE.TXT"}), source); });
@@ -158,9 +189,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         attempt([&] { drive.exchange(path({"SUB", "ONE.PRV"}), path({"ONE.TXT"})); });
         attempt([&] { (void)drive.free_space(); });
     } catch (const ImageError&) {
+        if (bytes_of(file) != image) std::abort();  // refused, and written
     } catch (const DosFailure&) {
         std::abort();  // opening fails with an ImageError only
     }
+    if (clean_before == true && fsck_finds_damage(file) == true) std::abort();
     std::error_code error;
     if (std::filesystem::file_size(file, error) != image.size()) std::abort();
     std::filesystem::remove(file, error);

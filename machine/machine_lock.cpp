@@ -83,6 +83,13 @@ std::variant<MachineLock, MachineInUse> take_machine_lock(const Profile& profile
     struct flock lock = machine_byte(F_WRLCK);
     if (::fcntl(image.get(), F_OFD_SETLK, &lock) == 0 || (errno != EAGAIN && errno != EACCES))
         return MachineLock(std::move(image));
+    // A lock that starts before the machine's byte is no Tarno's machine lock
+    // but another program's on the whole image: opening the image refuses it
+    // and names the holder.
+    struct flock holder = machine_byte(F_WRLCK);
+    if (::fcntl(image.get(), F_OFD_GETLK, &holder) == 0 && holder.l_type != F_UNLCK &&
+        holder.l_start < machine_lock_offset)
+        return MachineLock(FileDescriptor());
     return MachineInUse{holder_of(image.get(), std::to_string(machine_lock_offset))};
 }
 

@@ -15,8 +15,6 @@
 
 #include "machine/dos/dos_error.h"
 #include "machine/dos/drives.h"
-#include "machine/dos/fat/image_error.h"
-#include "machine/dos/image_drive.h"
 #include "machine/host/cp437.h"
 #include "machine/host/file_descriptor.h"
 #include "machine/profile/profile_nesting.h"
@@ -186,6 +184,12 @@ private:
     // The message stands at the key, or at the nearest table around it that is
     // there (a key that is missing).
     [[noreturn]] void fail(std::string_view key, std::string_view what) const {
+        fail_at(position_of(key), key, what);
+    }
+
+    // Where a key stands in the file, or the table that holds it when the key
+    // is missing.
+    toml::source_position position_of(std::string_view key) const {
         std::string_view path = key;
         toml::source_position where{1, 1};
         for (;;) {
@@ -198,7 +202,7 @@ private:
             if (dot == std::string_view::npos) break;
             path = path.substr(0, dot);
         }
-        fail_at(where, key, what);
+        return where;
     }
 
     [[noreturn]] void fail_at(const toml::source_position& where, std::string_view key,
@@ -349,8 +353,8 @@ private:
                   [](const DriveProfile& a, const DriveProfile& b) { return a.letter < b.letter; });
     }
 
-    // A drive that is a FAT image: opened and checked once here, so that an
-    // image that cannot serve is refused with the key that names it.
+    // A drive that is a FAT image: here only a file that can hold one. The
+    // machine opens, locks and checks it, once for the run.
     void read_image_drive(const toml::table& table, const std::string& name,
                           DriveProfile& drive) const {
         check_keys(table, name, {"image", "partition"});
@@ -371,12 +375,7 @@ private:
         if (!fs::is_regular_file(status))
             fail(key, drive.image.string() + " is not a file that can hold a disk image");
         drive.image = fs::canonical(drive.image);
-        try {
-            const ImageDrive check(drive.image, drive.image_name, drive.partition);
-        } catch (const ImageError& failure) {
-            if (failure.kind == ImageError::Kind::locked) throw;  // not the profile's fault
-            fail(key, failure.what());
-        }
+        drive.image_key = place_of(shown_name_, position_of(key)) + key;
     }
 
     void read_drive_table(const toml::table& table, const std::string& name,
@@ -452,20 +451,23 @@ private:
                               " lies on no mapped drive");
         }
         const char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(path[0])));
-        if (std::none_of(profile.drives.begin(), profile.drives.end(),
-                         [letter](const DriveProfile& drive) { return drive.letter == letter; }))
-            fail(key, path + " lies on no mapped drive");
+        const auto mapped =
+            std::find_if(profile.drives.begin(), profile.drives.end(),
+                         [letter](const DriveProfile& drive) { return drive.letter == letter; });
+        if (mapped == profile.drives.end()) fail(key, path + " lies on no mapped drive");
+        profile.dos.current_directory = path;
+        // On an image, the machine's drives check it when they open the image.
+        if (!mapped->image.empty()) return;
         try {
             // Resolved from the drive's root, so that this check, not the
             // drives' own, names the key.
-            const Drives drives(profile.drives, std::string(1, letter) + ":\\");
+            const Drives drives({*mapped}, std::string(1, letter) + ":\\");
             if (!drives.is_directory(path)) fail(key, "folder " + path + " does not exist");
         } catch (const DosFailure& failure) {
             fail(key, failure.error == DosError::bad_file_name
                           ? path + " is not a DOS path (names are 8.3 DOS names)"
                           : "folder " + path + " does not exist");
         }
-        profile.dos.current_directory = path;
     }
 
     void read_bios(const toml::table& bios, BiosProfile& profile) const {

@@ -24,13 +24,17 @@ std::string_view message_of(DosError error) {
         case DosError::too_many_files:
             return "Too many files open";
         case DosError::access_denied:
+        case DosError::directory_full:
         case DosError::permission_denied:
             return "Access denied";
         case DosError::disk_full:
             return "Insufficient disk space";
+        case DosError::write_protected:
+            return "Write protect error";
         case DosError::not_ready:
             return "Drive not ready";
         case DosError::io_error:
+        case DosError::damaged:
         case DosError::device_timeout:
         case DosError::device_fault:
         case DosError::out_of_paper:

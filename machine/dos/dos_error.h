@@ -10,11 +10,14 @@ enum class DosError {
     path_not_found,
     too_many_files,
     access_denied,      // the file system refuses the open
+    directory_full,     // no room for another entry: a fixed root, a directory at its largest
     permission_denied,  // the file is protected against the access
     bad_file_name,
     disk_full,
+    write_protected,  // the disk may not be written
     not_ready,
     io_error,
+    damaged,  // the drive's file system contradicts itself (an image's FAT or directories)
     device_timeout,
     device_fault,
     out_of_paper,

@@ -87,6 +87,10 @@ public:
 
     // Puts right what copies or updates killed before they ended left behind.
     virtual void remove_left_overs() = 0;
+    // What the drive holds that is no reason to refuse it but worth a word
+    // (on an image, clusters no file holds, which fsck.fat can recover);
+    // empty when there is nothing to say.
+    virtual std::string notice() const = 0;
     // The free-space call's figures, cluster counts of any size; all zero
     // when the host cannot tell.
     virtual FreeSpace free_space() = 0;

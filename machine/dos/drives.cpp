@@ -9,6 +9,7 @@
 #include "machine/dos/dos_error.h"
 #include "machine/dos/dos_name.h"
 #include "machine/dos/dos_path.h"
+#include "machine/dos/fat/image_error.h"
 #include "machine/dos/folder_file_system.h"
 #include "machine/dos/free_space.h"
 #include "machine/dos/image_drive.h"
@@ -21,8 +22,17 @@ namespace fs = std::filesystem;
 namespace {
 
 std::unique_ptr<DriveFileSystem> open_drive(const DriveProfile& mapping, HostCalls& host) {
-    if (!mapping.image.empty())
-        return std::make_unique<ImageDrive>(mapping.image, mapping.image_name, mapping.partition);
+    if (!mapping.image.empty()) {
+        try {
+            return std::make_unique<ImageDrive>(mapping.image, mapping.image_name,
+                                                mapping.partition);
+        } catch (const ImageError& error) {
+            // An image that cannot serve is the profile's key that names it;
+            // a lock is not the profile's fault.
+            if (error.kind == ImageError::Kind::locked || mapping.image_key.empty()) throw;
+            throw ImageError(error.kind, mapping.image_key + ": " + error.what());
+        }
+    }
     std::error_code error;
     const fs::path folder = fs::canonical(mapping.folder, error);
     std::optional<HostFolder> root;
@@ -406,6 +416,14 @@ std::optional<std::optional<FileDigest>> Drives::recorded(std::string_view dos_p
             if (entry.folder / entry.target == path) return entry.result;
     }
     return std::nullopt;
+}
+
+std::vector<std::string> Drives::notices() const {
+    std::vector<std::string> said;
+    for (const Drive& mapping : drives_)
+        if (std::string notice = mapping.files->notice(); !notice.empty())
+            said.push_back(std::move(notice));
+    return said;
 }
 
 FreeSpace Drives::free_space(int drive_number) const {

@@ -152,7 +152,8 @@ public:
     // it is missing, permission_denied for a file the host does not let us
     // write, like a read-only file on DOS.
     void remove(std::string_view dos_path);
-    // Renames a file within its drive, also into another directory; the new
+    // Renames a file within its drive, on a folder also into another
+    // directory (an image's file stays in its own: access_denied); the new
     // name is taken as spelled. A target that exists is access_denied, and is
     // never replaced; on a folder, a name that differs only in case is the
     // same file, and takes the new spelling. Throws DosFailure.
@@ -171,6 +172,8 @@ public:
     // in a folder's root and in the current directory, clusters an image's
     // update left in use.
     void remove_left_over_copies();
+    // Each drive's notice (DriveFileSystem::notice), those that say something.
+    std::vector<std::string> notices() const;
 
     bool has_drive(char letter) const;
     // Drive number 1 = A:, 3 = C:; 0 = the current drive. Cluster counts fit

@@ -43,7 +43,14 @@ private:
 
 ImageDrive::ImageDrive(const std::filesystem::path& image, const std::string& name,
                        std::optional<int> partition)
-    : image_(image), files_(image, name, partition) {}
+    : image_(image), name_(name), files_(image, name, partition) {}
+
+std::string ImageDrive::notice() const {
+    const std::uint32_t lost = files_.repairs().lost_clusters;
+    if (lost == 0) return {};
+    return name_ + ": " + std::to_string(lost) + (lost == 1 ? " cluster is" : " clusters are") +
+           " in use that no file holds (fsck.fat can recover " + (lost == 1 ? "it)" : "them)");
+}
 
 FoundEntry ImageDrive::find(DrivePath path) {
     const EntryKind kind = files_.kind(path);

@@ -32,14 +32,17 @@ public:
     void rename(DrivePath from, DrivePath to) override;
     void make_directory(DrivePath path) override;
     void remove_directory(DrivePath path) override;
-    // Opening the image already freed what interrupted updates left in use.
+    // Clusters that interrupted updates left in use are freed only as the
+    // chains our own record names; others stay, and notice() tells of them.
     void remove_left_overs() override {}
+    std::string notice() const override;
     FreeSpace free_space() override { return files_.free_space(); }
     std::filesystem::path host_path(DrivePath) override { return image_; }
     std::string host_location(DrivePath) override { return "image " + image_.string(); }
 
 private:
     std::filesystem::path image_;
+    std::string name_;
     ImageFileSystem files_;
 };
 

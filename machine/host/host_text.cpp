@@ -33,8 +33,8 @@ void append_in_locale(std::string& text, char32_t code_point) {
         text.append(bytes, length);
 }
 
-// A host text (from the command line) in code page 437; nothing when it has a
-// character that the code page lacks, or bytes that are no character.
+}  // namespace
+
 std::optional<std::string> cp437_from_host(std::string_view text) {
     if (locale_is_utf8_or_none()) {
         Cp437Text converted = cp437_text(text);
@@ -56,11 +56,13 @@ std::optional<std::string> cp437_from_host(std::string_view text) {
     return bytes;
 }
 
-char32_t folded(char32_t point) {
-    return static_cast<char32_t>(std::towlower(static_cast<wint_t>(point)));
+std::u32string folded_cp437(std::string_view cp437_bytes) {
+    std::u32string folded;
+    for (const char byte : cp437_bytes)
+        folded += static_cast<char32_t>(
+            std::towlower(static_cast<wint_t>(cp437_glyph(static_cast<std::uint8_t>(byte)))));
+    return folded;
 }
-
-}  // namespace
 
 void use_host_locale() {
     std::setlocale(LC_CTYPE, "");
@@ -81,13 +83,7 @@ std::string host_text_from_cp437(std::string_view bytes) {
 
 bool same_text_ignoring_case(std::string_view host_text, std::string_view cp437_bytes) {
     const std::optional<std::string> bytes = cp437_from_host(host_text);
-    if (!bytes || bytes->size() != cp437_bytes.size()) return false;
-    for (std::size_t i = 0; i < bytes->size(); ++i) {
-        if (folded(cp437_glyph(static_cast<std::uint8_t>((*bytes)[i]))) !=
-            folded(cp437_glyph(static_cast<std::uint8_t>(cp437_bytes[i]))))
-            return false;
-    }
-    return true;
+    return bytes && folded_cp437(*bytes) == folded_cp437(cp437_bytes);
 }
 
 }  // namespace tarno::machine

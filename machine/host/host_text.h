@@ -17,6 +17,13 @@ void use_host_locale();
 // screen shows for it; a glyph the encoding lacks becomes "?".
 std::string host_text_from_cp437(std::string_view bytes);
 
+// A host text (from the command line) in code page 437; nothing when it has a
+// character that the code page lacks, or bytes that are no character.
+std::optional<std::string> cp437_from_host(std::string_view text);
+
+// The characters of a code page 437 text in lower case, for comparing names.
+std::u32string folded_cp437(std::string_view cp437_bytes);
+
 // Whether a host text (from the command line) and a code page 437 text are the
 // same characters without regard to case.
 bool same_text_ignoring_case(std::string_view host_text, std::string_view cp437_bytes);

@@ -40,10 +40,10 @@ std::string toml_string(std::string_view text) {
 }
 
 // The folder as the profile names it: relative to the profile's folder when
-// it lies inside it, so that the two can move together.
+// it lies inside it, so that the two can move together. Both are taken as
+// given, links unresolved: a link re-pointed later is followed.
 std::string written_folder(const fs::path& profile_folder, const fs::path& folder) {
-    std::error_code error;
-    const fs::path inside = folder.lexically_relative(fs::weakly_canonical(profile_folder, error));
+    const fs::path inside = folder.lexically_relative(profile_folder.lexically_normal());
     if (inside.empty() || *inside.begin() == "..") return folder.string();
     return inside.string();
 }

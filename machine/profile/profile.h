@@ -33,6 +33,7 @@ struct DriveProfile {
     // A drive that is a FAT image instead of a folder.
     std::filesystem::path image;  // absolute
     std::string image_name;       // as the profile names it, for messages
+    std::string image_key;        // "FILE:LINE:COLUMN: drives.C.image", for messages
     std::optional<int> partition;
 };
 

@@ -114,6 +114,10 @@ void TerminalInput::end_if_asked() const {
 }
 
 void TerminalInput::receive(std::optional<Clock::duration> timeout) {
+    // A resize or stop that came while a frame waited for the terminal was
+    // taken from the pipe there: it is acted on now, without sleeping.
+    const bool kept = signals_.notes_kept();
+    if (kept) timeout = Clock::duration::zero();
     pollfd descriptors[2] = {
         {decoder_.waiting() < press_backlog && !gone_ ? STDIN_FILENO : -1, POLLIN, 0},
         {signals_.wake_descriptor(), POLLIN, 0},
@@ -122,7 +126,7 @@ void TerminalInput::receive(std::optional<Clock::duration> timeout) {
     if (asleep) signals_.signal_input(false);
     const int ready = poll(descriptors, 2, poll_milliseconds(timeout));
     if (asleep) woke_ = Clock::now();
-    const TerminalSignals::Notes notes = ready > 0 && (descriptors[1].revents & POLLIN)
+    const TerminalSignals::Notes notes = kept || (ready > 0 && (descriptors[1].revents & POLLIN))
                                              ? signals_.take_notes()
                                              : TerminalSignals::Notes{};
     end_if_asked();

@@ -50,6 +50,9 @@ public:
     // Empties the pipe, keeping what it told for take_notes: for a wait that
     // looks at the pipe but is not the one that acts on it.
     void collect_notes();
+    // Whether collect_notes kept something that take_notes has not given yet:
+    // the pipe no longer wakes a wait for it.
+    bool notes_kept() const { return collected_.resized || collected_.stop; }
     // Stops the process as the stop asked for, by the signal's earlier
     // disposition; returns when it is continued.
     void stop_process();

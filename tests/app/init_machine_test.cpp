@@ -133,15 +133,92 @@ TEST_F(InitMachineTest, ASecondInitOnTheSameFolderChangesNothing) {
     EXPECT_EQ(tree_of(work.path()), before);
 }
 
-TEST_F(InitMachineTest, AProgramDirectoryThatExistsIsNeverReplaced) {
+// After a lost machine.toml: a program directory with a menu file is taken
+// as it is, and only the profile is written.
+TEST_F(InitMachineTest, AProgramDirectoryThatExistsIsAdopted) {
     fs::create_directories(c() / "tarno");
     write("tarno/bootmenu.cfg", "Mine\r\n");
+    const auto drive_before = tree_of(c());
+    const InitOutcome outcome = init("elsewhere");
+    ASSERT_TRUE(outcome.made) << outcome.text;
+    EXPECT_EQ(outcome.text.substr(0, outcome.text.find('\n')),
+              "Adopted the machine for elsewhere:");
+    EXPECT_NE(outcome.text.find("  C:\\TARNO        the program directory as it was, " +
+                                (c() / "tarno").string() + ": only the profile is new\n"),
+              std::string::npos)
+        << outcome.text;
+    EXPECT_EQ(tree_of(c()), drive_before);
+    const machine::Profile profile =
+        machine::load_profile(work.path() / "elsewhere" / "machine.toml", work.path());
+    EXPECT_EQ(profile.dos.current_directory, "C:\\TARNO");
+}
+
+TEST_F(InitMachineTest, AProgramDirectoryWithoutAMenuFileIsNeverReplaced) {
+    fs::create_directories(c() / "tarno");
+    write("tarno/notes.txt", "Mine\r\n");
     const auto before = tree_of(work.path());
     const InitOutcome outcome = init("elsewhere");
     EXPECT_FALSE(outcome.made);
-    EXPECT_EQ(outcome.text, "C:\\TARNO (" + fs::canonical(c() / "tarno").string() +
-                                ") exists; --init never replaces a program directory");
+    EXPECT_EQ(outcome.text, "C:\\TARNO (" + (c() / "tarno").string() +
+                                ") exists without bootmenu.cfg; --init never replaces a program "
+                                "directory");
     EXPECT_EQ(tree_of(work.path()), before);
+}
+
+// Files made on Linux: named in warnings and left as they are, unless
+// --convert asks; then each is a DOS text file and its original is kept.
+TEST_F(InitMachineTest, LinuxTextFilesAreNamedAndConvertedOnlyWhenAsked) {
+    write("CONFIG.SYS", "FILES=30\nDEVICE=C:\\DOS\\HIMEM.SYS\n");
+    write("AUTOEXEC.BAT", "REM D\xc3\xbcsseldorf\r\n");
+    const InitOutcome warned = init("one");
+    ASSERT_TRUE(warned.made) << warned.text;
+    EXPECT_NE(warned.text.find("Warning: C:\\CONFIG.SYS: its lines end in LF alone, so DOS reads "
+                               "them as one (\"OneTwoThree\"); tarno --init --convert writes it "
+                               "with CR LF line ends, keeping the original\n"),
+              std::string::npos)
+        << warned.text;
+    EXPECT_NE(
+        warned.text.find("Warning: C:\\AUTOEXEC.BAT: it is UTF-8, not code page 437 "
+                         "(\"D\xc3\xbcsseldorf\" shows as \"D\xe2\x94\x9c\xe2\x95\x9dsseldorf\" "
+                         "and matches nothing typed); tarno --init --convert writes it in "
+                         "code page 437, keeping the original\n"),
+        std::string::npos)
+        << warned.text;
+    EXPECT_EQ(read(c() / "CONFIG.SYS"), "FILES=30\nDEVICE=C:\\DOS\\HIMEM.SYS\n");
+    EXPECT_EQ(read(c() / "TARNO" / "syscfg.001"), "FILES=30\nDEVICE=C:\\DOS\\HIMEM.SYS\n");
+
+    // Adopting the same machine with --convert: the start-up files, the menu
+    // file and the set files are converted, the originals kept beside them.
+    write("TARNO/bootmenu.cfg", "As found\nD\xc3\xbcsseldorf\n");
+    const InitOutcome converted =
+        init_machine({"two", {{'C', "dos/c"}}, work.path(), "tarno", true});
+    ASSERT_TRUE(converted.made) << converted.text;
+    EXPECT_EQ(converted.text.find("Warning:"), std::string::npos) << converted.text;
+    EXPECT_NE(converted.text.find("  C:\\CONFIG.SYS   converted to CR LF and code page 437; the "
+                                  "original is C:\\CONFIG.ORG\n"),
+              std::string::npos)
+        << converted.text;
+    EXPECT_EQ(read(c() / "CONFIG.SYS"), "FILES=30\r\nDEVICE=C:\\DOS\\HIMEM.SYS\r\n");
+    EXPECT_EQ(read(c() / "CONFIG.ORG"), "FILES=30\nDEVICE=C:\\DOS\\HIMEM.SYS\n");
+    EXPECT_EQ(read(c() / "AUTOEXEC.BAT"), "REM D\x81sseldorf\r\n");
+    EXPECT_EQ(read(c() / "AUTOEXEC.ORG"), "REM D\xc3\xbcsseldorf\r\n");
+    EXPECT_EQ(read(c() / "TARNO" / "bootmenu.cfg"), "As found\r\nD\x81sseldorf\r\n");
+    EXPECT_EQ(read(c() / "TARNO" / "BOOTMENU.ORG"), "As found\nD\xc3\xbcsseldorf\n");
+    EXPECT_EQ(read(c() / "TARNO" / "syscfg.001"), "FILES=30\r\nDEVICE=C:\\DOS\\HIMEM.SYS\r\n");
+    EXPECT_EQ(read(c() / "TARNO" / "origcfg.001"), "FILES=30\nDEVICE=C:\\DOS\\HIMEM.SYS\n");
+    EXPECT_FALSE(fs::exists(c() / "CONVERT.TMP"));
+    EXPECT_FALSE(fs::exists(c() / "TARNO" / "CONVERT.TMP"));
+}
+
+// A drive given through a link is written as typed, so that re-pointing the
+// link is followed.
+TEST_F(InitMachineTest, ADriveThroughALinkIsWrittenAsTyped) {
+    fs::create_directory_symlink(c(), work.path() / "current");
+    const InitOutcome outcome = init("linked", {{'C', "current"}});
+    ASSERT_TRUE(outcome.made) << outcome.text;
+    const std::string profile = read(work.path() / "linked" / "machine.toml");
+    EXPECT_NE(profile.find("C = \"" + (work.path() / "current").string() + "\""), std::string::npos)
+        << profile;
 }
 
 TEST_F(InitMachineTest, DrivesThatCannotBeUsedAreRefused) {
@@ -151,7 +228,7 @@ TEST_F(InitMachineTest, DrivesThatCannotBeUsedAreRefused) {
         std::string message;
     } cases[] = {
         {{{'C', "missing"}}, "drive C: missing does not exist"},
-        {{{'C', "dos.img"}}, "drive C: dos.img: the image is truncated"},
+        {{{'C', "dos.img"}}, "drive C: dos.img: not a folder or a FAT image"},
         {{{'C', "dos/c"}, {'D', "/dev/null"}},
          "drive D: /dev/null is neither a folder nor a disk image"},
     };
@@ -188,8 +265,8 @@ TEST_F(InitMachineTest, ANewFolderADriveOutsideItAndASecondDrive) {
     const machine::Profile profile =
         machine::load_profile(work.path() / "new" / "my machine" / "machine.toml", work.path());
     ASSERT_EQ(profile.drives.size(), 2u);
-    EXPECT_EQ(profile.drives[0].folder, fs::canonical(c()));
-    EXPECT_EQ(profile.drives[1].folder, fs::canonical(work.path() / "d \"drive\""));
+    EXPECT_EQ(profile.drives[0].folder, c());
+    EXPECT_EQ(profile.drives[1].folder, work.path() / "d \"drive\"");
     const std::string paths = read(c() / "TARNO" / "paths.cfg");
     EXPECT_NE(paths.find("c:\\TARNO\r\nd:\\\r\nd:\\UTIL\r\n"), std::string::npos) << paths;
 }

@@ -94,6 +94,69 @@ TEST(Options, SwitchesFromScripts) {
     }
 }
 
+// The second round of switches: what each takes, and the command after the
+// SLOT of --activate and --once, which keeps its own options.
+TEST(Options, SavesChecksDiffsAndCommands) {
+    using Command = std::vector<std::string>;
+    const struct {
+        std::vector<std::string> arguments;
+        Action action;
+        std::string slot, other_slot;
+        std::optional<std::string> name;
+        bool check_first, all, json;
+        Command command;
+    } cases[] = {
+        {{"--save", "3"}, Action::save, "3", "", std::nullopt, false, false, false, {}},
+        {{"--name=Work", "--save=4"}, Action::save, "4", "", "Work", false, false, false, {}},
+        {{"--check", "Games"}, Action::check, "Games", "", std::nullopt, false, false, false, {}},
+        {{"--check=-x"}, Action::check, "-x", "", std::nullopt, false, false, false, {}},
+        {{"--activate", "2", "--check"}, Action::activate, "2", "", {}, true, false, false, {}},
+        {{"--check", "--activate", "2"}, Action::activate, "2", "", {}, true, false, false, {}},
+        {{"--diff", "1", "Games"}, Action::diff, "1", "Games", {}, false, false, false, {}},
+        {{"--list", "--all", "--json"}, Action::list, "", "", {}, false, true, true, {}},
+        {{"--json", "--current"}, Action::current, "", "", {}, false, false, true, {}},
+        {{"--once", "Games", "--", "dosbox", "-conf", "g.conf"},
+         Action::once,
+         "Games",
+         "",
+         {},
+         false,
+         false,
+         false,
+         Command{"dosbox", "-conf", "g.conf"}},
+        {{"--once", "Games", "dosbox", "--help"},
+         Action::once,
+         "Games",
+         "",
+         {},
+         false,
+         false,
+         false,
+         Command{"dosbox", "--help"}},
+        {{"--activate", "1", "--check", "qemu", "-hda", "--"},
+         Action::activate,
+         "1",
+         "",
+         {},
+         true,
+         false,
+         false,
+         Command{"qemu", "-hda", "--"}},
+        {{"--once", "1", "--"}, Action::once, "1", "", {}, false, false, false, {}},
+    };
+    for (const auto& c : cases) {
+        const Options options = parse_options(c.arguments, {});
+        EXPECT_EQ(options.action, c.action);
+        EXPECT_EQ(options.slot, c.slot);
+        EXPECT_EQ(options.other_slot, c.other_slot);
+        EXPECT_EQ(options.name, c.name);
+        EXPECT_EQ(options.check_first, c.check_first);
+        EXPECT_EQ(options.all_slots, c.all);
+        EXPECT_EQ(options.json, c.json);
+        EXPECT_EQ(options.command, c.command);
+    }
+}
+
 TEST(Options, RefusedForms) {
     const struct {
         std::vector<std::string> arguments;
@@ -109,9 +172,11 @@ TEST(Options, RefusedForms) {
         {{"--activate", ""}, "--activate needs a SLOT, and the one given is empty"},
         {{"--once="}, "--once needs a SLOT, and the one given is empty"},
         {{"--list", "--undo"},
-         "--undo: only one of --list, --current, --activate, --undo, --once at a time"},
+         "--undo: only one of --list, --current, --activate, --undo, --once, --save, --check, "
+         "--diff at a time"},
         {{"--once", "2", "--activate", "1"},
-         "--activate: only one of --list, --current, --activate, --undo, --once at a time"},
+         "--activate: only one of --list, --current, --activate, --undo, --once, --save, "
+         "--check, --diff at a time"},
         {{"--no-restart"}, "--no-restart goes with --activate"},
         {{"--once", "Games", "--no-restart"}, "--no-restart goes with --activate"},
         {{"--activated"}, "unknown argument: --activated"},
@@ -133,6 +198,26 @@ TEST(Options, RefusedForms) {
          "--init makes a machine: it takes no --machine"},
         {{"--init", "m", "--drive", "C=c", "--list"},
          "--init makes a machine: it switches no configuration"},
+        {{"--list", "echo"}, "unknown argument: echo"},
+        {{"--list", "--", "echo"}, "unexpected argument: echo"},
+        {{"--activate", "2", "--no-restart", "echo"},
+         "--no-restart runs no command: give one or the other"},
+        {{"--save"}, "--save needs a SLOT"},
+        {{"--name", "X"}, "--name goes with --save"},
+        {{"--activate", "2", "--name", "X"}, "--name goes with --save"},
+        {{"--check"}, "--check needs a SLOT"},
+        {{"--check", "2", "--check"}, "--check is given twice"},
+        {{"--list", "--check"}, "--check goes with --activate, or takes a SLOT"},
+        {{"--check", "2", "--list"},
+         "--list: only one of --list, --current, --activate, --undo, --once, --save, --check, "
+         "--diff at a time"},
+        {{"--diff", "1"}, "--diff needs two SLOTs, A and B"},
+        {{"--diff", "1", ""}, "--diff needs two SLOTs, and the second one given is empty"},
+        {{"--all"}, "--all goes with --list"},
+        {{"--current", "--all"}, "--all goes with --list"},
+        {{"--json"}, "--json goes with --list or --current"},
+        {{"--activate", "1", "--json"}, "--json goes with --list or --current"},
+        {{"--convert"}, "--convert goes with --init"},
     };
     for (const auto& c : cases) {
         try {

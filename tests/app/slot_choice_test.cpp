@@ -45,9 +45,12 @@ TEST(SlotChoice, RefusedSlots) {
         {"000000000000000000007000",
          "no slot '000000000000000000007000': slots are numbered 1 to 20"},
         {"", "no slot is named '' (see tarno --list)"},
-        {"Game", "no slot is named 'Game' (see tarno --list)"},
-        {"Games ", "no slot is named 'Games ' (see tarno --list)"},
+        {"Game", "no slot is named 'Game'; did you mean 4 (Games)?"},
+        {"Wrok", "no slot is named 'Wrok'; did you mean 3 (Work) or 8 (work)?"},
+        {"Nonesuch", "no slot is named 'Nonesuch' (see tarno --list)"},
+        {"Gxmxs", "no slot is named 'Gxmxs' (see tarno --list)"},  // two slips in five: too far
         {"WORK", "several slots are named 'WORK' (3, 8): give its number"},
+        {" work ", "several slots are named ' work ' (3, 8): give its number"},
     };
     for (const auto& c : cases) {
         try {
@@ -56,6 +59,32 @@ TEST(SlotChoice, RefusedSlots) {
         } catch (const UsageError& error) {
             EXPECT_EQ(error.message, c.message);
         }
+    }
+}
+
+// F8 keeps a blank typed after a name, and the menu file may hold blanks
+// before one: neither is part of the name a user types.
+TEST(SlotChoice, BlanksAtEitherEndAreNoPartOfAName) {
+    shell::ProgramState state;
+    state.slot_names[2] = "Games ";
+    state.slot_names[3] = "  Work";
+    state.slot_names[4] = "   ";  // blanks alone name nothing
+    const struct {
+        const char* argument;
+        int slot;
+    } cases[] = {{"games", 2}, {"Games ", 2}, {" GAMES  ", 2}, {"work", 3}, {"  Work ", 3}};
+    for (const auto& c : cases) EXPECT_EQ(chosen_slot(c.argument, state), c.slot) << c.argument;
+    try {
+        chosen_slot(" ", state);
+        ADD_FAILURE() << "blanks named a slot";
+    } catch (const UsageError& error) {
+        EXPECT_EQ(error.message, "no slot is named ' ' (see tarno --list)");
+    }
+    try {
+        chosen_slot("Gams", state);
+        ADD_FAILURE() << "Gams named a slot";
+    } catch (const UsageError& error) {
+        EXPECT_EQ(error.message, "no slot is named 'Gams'; did you mean 2 (Games)?");
     }
 }
 

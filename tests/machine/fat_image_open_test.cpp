@@ -1,10 +1,11 @@
 // Opening images: which volume of a partitioned image is the drive, which
 // formats are refused and how, damaged file systems refused untouched, the
-// lock, and the repair of what an interrupted update left.
+// lock, and what an interrupted update leaves.
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -139,12 +140,19 @@ TEST(FatImageOpen, WhatIsNoRawFatVolumeIsRefusedByName) {
         EXPECT_EQ(open_error(disk.image, partition, &kind), message);
         EXPECT_EQ(kind, ImageError::Kind::unusable);
     }
-    const std::string convert = ": convert it to a raw image with `qemu-img convert -O raw`";
+    const std::string convert =
+        ": convert it to a raw image with `qemu-img convert -O raw dos.img dos-raw.img`, then "
+        "point the emulator and the profile at dos-raw.img";
     const std::vector<std::pair<std::string, std::string>> formats = {
         {"QFI\xfb", "dos.img: a qcow2 image"},
         {"KDMV", "dos.img: a VMDK image"},
         {"conectix", "dos.img: a dynamic VHD image"},
-        {"", "dos.img: neither a FAT file system nor a partition table"},
+        {"vhdxfile", "dos.img: a VHDX image"},
+        {std::string("QED\0", 4), "dos.img: a QED image"},
+        {"WithoutFreeSpace", "dos.img: a Parallels image"},
+        {"",
+         "dos.img: not a folder or a FAT image (neither a FAT file system nor a partition "
+         "table)"},
     };
     for (const auto& [magic, message] : formats) {
         FatImage image;
@@ -160,6 +168,35 @@ TEST(FatImageOpen, WhatIsNoRawFatVolumeIsRefusedByName) {
     std::ofstream(vdi.path, std::ios::binary)
         .write(reinterpret_cast<const char*>(header.data()), 4096);
     EXPECT_EQ(open_error(vdi), "dos.img: a VDI image" + convert);
+}
+
+// The hint names the user's own files, as a shell takes them.
+TEST(FatImageOpen, TheConvertHintIsTheWholeCommand) {
+    FatImage image;
+    std::vector<std::uint8_t> start(4096, 0);
+    std::copy_n("QFI\xfb", 4, start.begin());
+    std::ofstream(image.path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(start.data()), 4096);
+    const struct {
+        const char* name;
+        const char* command;
+        const char* raw;
+    } cases[] = {
+        {"dos.qcow2", "qemu-img convert -O raw dos.qcow2 dos.img", "dos.img"},
+        {"vm/disk", "qemu-img convert -O raw vm/disk vm/disk.img", "vm/disk.img"},
+        {"my vm.d/c.qcow2", "qemu-img convert -O raw 'my vm.d/c.qcow2' 'my vm.d/c.img'",
+         "my vm.d/c.img"},
+    };
+    for (const auto& c : cases) {
+        try {
+            ImageFileSystem(image.path, c.name, std::nullopt);
+            ADD_FAILURE() << "opened " << c.name;
+        } catch (const ImageError& error) {
+            EXPECT_EQ(error.what(),
+                      std::string(c.name) + ": a qcow2 image: convert it to a raw image with `" +
+                          c.command + "`, then point the emulator and the profile at " + c.raw);
+        }
+    }
 }
 
 TEST(FatImageOpen, AFixedVhdIsRawAndItsFooterStays) {
@@ -206,6 +243,16 @@ TEST(FatImageOpen, DamagedFileSystemsAreRefusedUntouched) {
          {{13, {0}}},
          0,
          "dos.img: the boot sector gives zero sectors per cluster"},
+        // Not even plausible as a boot sector: still no partition table.
+        {"zero bytes per sector",
+         {{11, {0, 0}}},
+         0,
+         "dos.img: the boot sector is damaged (fsck.fat can repair it)"},
+        {"three sectors per cluster",
+         {{13, {3}}},
+         0,
+         "dos.img: the boot sector is damaged (fsck.fat can repair it)"},
+        {"no FAT", {{16, {0}}}, 0, "dos.img: the boot sector is damaged (fsck.fat can repair it)"},
         {"truncated",
          {},
          700 * 1024,
@@ -298,36 +345,8 @@ TEST(FatImageOpen, ALockedImageIsInUseAndUntouched) {
     EXPECT_EQ(file_bytes(image.path), before);
 }
 
-TEST(FatImageOpen, LostClustersAndUnequalFatsArePutRight) {
-    for (const char* options : {"-F 12", "-F 32 -s 1"}) {
-        SCOPED_TRACE(options);
-        FatImage image;
-        FatImage::make(image, options, std::string(options) == "-F 12" ? 1440 : 34000);
-        image.put("::/KEEP.TXT", "kept");
-        // What a killed replace leaves: a chain of two clusters that no entry
-        // holds, in the first FAT only, and FSInfo's count marked unknown.
-        {
-            ImageFileSystem drive = image.open();
-            const machine::FatGeometry& geometry = drive.geometry();
-            const std::uint64_t fat = geometry.fat_offset;
-            if (geometry.type == machine::FatType::fat12)
-                patch(image.path, fat + 1500 * 3 / 2, {0xDD, 0xF5, 0xFF});  // 1500 -> 1501 -> end
-            else
-                patch(image.path, fat + 1500 * 4, {0xDD, 0x05, 0, 0, 0xFF, 0xFF, 0xFF, 0x0F});
-        }
-        EXPECT_NE(image.fsck_report(), "");
-        {
-            ImageFileSystem drive = image.open();
-            EXPECT_EQ(drive.repairs().lost_clusters_freed, 2u);
-            EXPECT_TRUE(drive.repairs().fat_copies_made_equal);
-        }
-        EXPECT_EQ(image.fsck_report(), "");
-        EXPECT_EQ(image.type("::/KEEP.TXT").output, "kept");
-    }
-}
-
 // Killed at any moment of replaces and handle writes, each file is old or new,
-// and the next open leaves the image clean.
+// and at worst clusters are left in use that no file holds.
 TEST(FatImageOpen, KillsLeaveEveryFileOldOrNew) {
     FatImage image;
     FatImage::make(image, "-F 16 -s 1", 4096);
@@ -356,13 +375,55 @@ TEST(FatImageOpen, KillsLeaveEveryFileOldOrNew) {
         ::kill(child, SIGKILL);
         ::waitpid(child, nullptr, 0);
         {
-            ImageFileSystem drive = image.open();  // frees what the kill left
+            ImageFileSystem drive = image.open();
             const std::string text =
                 read_all(*drive.open(std::vector<std::string>{"CONFIG.SYS"}, FileAccess::read));
             EXPECT_TRUE(text == old_text || text == new_text) << text.size();
         }
-        EXPECT_EQ(image.fsck_report(), "");
+        EXPECT_TRUE(image.fsck_finds_only_left_overs()) << image.fsck().output;
     }
+}
+
+// A flock(2) holder (as some tools take it) keeps Tarno off too; the host
+// does not name it.
+TEST(FatImageOpen, AFlockHolderIsInUseToo) {
+    FatImage image;
+    FatImage::make(image, "-F 12", 720);
+    const machine::FileDescriptor holder(::open(image.path.c_str(), O_RDONLY | O_CLOEXEC));
+    ASSERT_EQ(::flock(holder.get(), LOCK_SH), 0);
+    ImageError::Kind kind{};
+    EXPECT_EQ(open_error(image, std::nullopt, &kind), "dos.img: in use by another program");
+    EXPECT_EQ(kind, ImageError::Kind::locked);
+}
+
+// A GPT disk's master boot record holds one protective partition.
+TEST(FatImageOpen, AGptDiskIsSaidToBeOne) {
+    FatImage image;
+    blank_image(image, 4 * 1024 * 1024);
+    write_table(image.path, 0, {{0xEE, 1, 8191}});
+    EXPECT_EQ(open_error(image),
+              "dos.img: a GPT disk; only master boot record partition tables are read (its FAT "
+              "partition can be copied out to an image of its own with dd)");
+}
+
+// FAT32 below its least count of clusters, as mkfs.fat makes it on request:
+// its fields say FAT32, and so it is read and written, as Linux and fsck.fat
+// take it.
+TEST(FatImageOpen, AFat32WithFewClustersIsFat32) {
+    FatImage image;
+    FatImage::make(image, "-F 32 -s 1", 33200);
+    {
+        ImageFileSystem drive = image.open();
+        EXPECT_EQ(drive.geometry().type, machine::FatType::fat32);
+        EXPECT_LT(drive.geometry().cluster_count, 65525u);
+        const auto file = drive.open(std::vector<std::string>{"A.TXT"}, FileAccess::write);
+        const std::string text(3000, 'f');
+        file->write(std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+    }
+    EXPECT_EQ(image.fsck().status, 0) << image.fsck().output;
+    ImageFileSystem drive = image.open();
+    EXPECT_EQ(read_all(*drive.open(std::vector<std::string>{"A.TXT"}, FileAccess::read)),
+              std::string(3000, 'f'));
 }
 
 }  // namespace

@@ -171,6 +171,8 @@ TEST_P(FatImageTest, AFileOverScatteredFreeClustersReadsBackWhole) {
     expect_clean();
 }
 
+// A rename into another directory would take two entry writes (two entries
+// on one chain if killed between): it is refused, and the file stays.
 TEST_P(FatImageTest, DeleteAndRenameTakeTheLongNameWithThem) {
     image.put("::/Long_named_one.txt", "one");
     image.put("::/Long_named_two.txt", "two");
@@ -180,14 +182,20 @@ TEST_P(FatImageTest, DeleteAndRenameTakeTheLongNameWithThem) {
         ImageFileSystem drive = image.open();
         drive.remove(path({"LONG_N~1.TXT"}));
         drive.rename(path({"LONG_N~2.TXT"}), path({"two.txt"}));
-        drive.rename(path({"LONG_N~3.TXT"}), path({"sub", "three.txt"}));
+        try {
+            drive.rename(path({"LONG_N~3.TXT"}), path({"sub", "three.txt"}));
+            ADD_FAILURE() << "renamed into another directory";
+        } catch (const DosFailure& failure) {
+            EXPECT_EQ(failure.error, DosError::access_denied);
+        }
         EXPECT_THROW(drive.remove(path({"LONG_N~1.TXT"})), DosFailure);
         EXPECT_THROW(drive.rename(path({"TWO.TXT"}), path({"SUB"})), DosFailure);
     }
     EXPECT_EQ(image.type("::/TWO.TXT").output, "two");
-    EXPECT_EQ(image.type("::/SUB/THREE.TXT").output, "three");
+    EXPECT_EQ(image.type("::/Long_named_three.txt").output, "three");
     const std::string listing = image.dir("::/", "-a").output;
-    EXPECT_EQ(listing.find("Long_named"), std::string::npos) << listing;
+    EXPECT_EQ(listing.find("Long_named_one"), std::string::npos) << listing;
+    EXPECT_EQ(listing.find("Long_named_two"), std::string::npos) << listing;
     expect_clean();
 }
 
@@ -412,8 +420,8 @@ TEST_P(FatImageTest, ExchangesTwoFilesAndStagesARemoval) {
 }
 
 // Killed between the steps, a staged copy leaves only clusters in use that no
-// file holds; the next open frees them.
-TEST_P(FatImageTest, AStagedCopyLeftBehindIsFreedAtTheNextOpen) {
+// file holds; the next open finds them and leaves them.
+TEST_P(FatImageTest, AStagedCopyLeftBehindLeavesOnlyLostClusters) {
     image.put("::/CONFIG.SYS", "old");
     for (const bool put : {false, true}) {
         SCOPED_TRACE(put);
@@ -430,8 +438,8 @@ TEST_P(FatImageTest, AStagedCopyLeftBehindIsFreedAtTheNextOpen) {
         ::waitpid(child, &status, 0);
         ASSERT_TRUE(WIFEXITED(status));
         EXPECT_NE(image.fsck_report(), "");  // the lost clusters
-        EXPECT_EQ(image.open().repairs().lost_clusters_freed > 0, true);
-        expect_clean();
+        EXPECT_GT(image.open().repairs().lost_clusters, 0u);
+        EXPECT_TRUE(image.fsck_finds_only_left_overs());
         EXPECT_EQ(image.type("::/CONFIG.SYS").output, put ? long_text(4000, 'j') : "old");
     }
 }
@@ -442,7 +450,7 @@ INSTANTIATE_TEST_SUITE_P(Fat, FatImageTest,
                                            FatKind{"fat32", "-F 32 -s 1 -n TARNO", 34000}),
                          [](const auto& tested) { return std::string(tested.param.name); });
 
-TEST(FatFixedRoot, AFullRootIsAccessDenied) {
+TEST(FatFixedRoot, AFullRootIsAFullDirectory) {
     FatImage image;
     FatImage::make(image, "-F 12 -r 16", 360);
     ImageFileSystem drive = image.open();
@@ -452,7 +460,7 @@ TEST(FatFixedRoot, AFullRootIsAccessDenied) {
         drive.open(path({"ONE.MOR"}), FileAccess::write);
         ADD_FAILURE() << "a 17th file in a root of 16";
     } catch (const DosFailure& failure) {
-        EXPECT_EQ(failure.error, DosError::access_denied);
+        EXPECT_EQ(failure.error, DosError::directory_full);
     }
     EXPECT_EQ(image.fsck_report(), "");
 }

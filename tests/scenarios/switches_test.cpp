@@ -140,7 +140,10 @@ TEST_F(SwitchesTest, RefusedActivationsChangeNothing) {
         {{"--activate", ""}, 2, "tarno: --activate needs a SLOT, and the one given is empty"},
         {{"--activate", "Nonesuch"}, 2, "tarno: no slot is named 'Nonesuch' (see tarno --list)"},
         {{"--once", "Nonesuch"}, 2, "tarno: no slot is named 'Nonesuch' (see tarno --list)"},
-        {{"--once", "1"}, 2, "tarno: --once needs a [restart] command in the machine profile"},
+        {{"--once", "1"},
+         2,
+         "tarno: --once needs a command: after the SLOT, or as [restart] command in the "
+         "machine profile"},
         {{"--activate", "Broken"},
          1,
          "tarno: File not found: syscfg.006 (C:\\, host folder " + c.path().string() + ")"},

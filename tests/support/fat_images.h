@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "machine/dos/fat/image_file_system.h"
+#include "support/fsck_report.h"
 #include "support/headless_run.h"
 
 namespace tarno::testing {
@@ -161,6 +162,13 @@ struct FatImage {
     std::string fsck_report() const {
         const CommandResult checked = fsck();
         return checked.status == 0 ? "" : checked.output;
+    }
+    // Whether fsck.fat finds nothing but what an interrupted update leaves:
+    // clusters in use that no file holds (and so, on FAT32, FSInfo's count of
+    // free clusters short by them), FAT copies that differ but are intact.
+    bool fsck_finds_only_left_overs() const {
+        const CommandResult checked = fsck();
+        return checked.status == 0 || fsck_reports_only_left_overs(checked.output);
     }
     // Every file of the image, by its path ("TARNO/SYSCFG.001"), as mtools
     // reads it.

@@ -107,8 +107,8 @@ TEST(TerminalForms, ALatin1KeyArrivesAsItsCodePage437Character) {
             c.write("sysexec.001", ":      Standard\r\n");
         },
         TarnoStart{"xterm-256color", 80, 25, "LC_ALL=C"});
-    ASSERT_TRUE(run.wait_for_title()) << run.session().screen().dump();
-    run.session().send_keys({"x"});
+    // F3 acts once the menu has armed it (and dropped the keys typed before).
+    ASSERT_TRUE(run.open_menu()) << run.session().screen().dump();
     run.session().send_keys({"F3", "y", "Enter", "y", "Enter", "Caf"});
     ASSERT_TRUE(run.session().wait_for([](const PaneScreen& s) { return s.contains("Caf"); }))
         << run.session().screen().dump();

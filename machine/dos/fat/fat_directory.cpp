@@ -12,6 +12,8 @@ namespace {
 constexpr std::uint64_t most_directory_bytes = 65536 * directory_entry_size;
 
 constexpr std::uint8_t last_long_name_flag = 0x40;
+// Directories are read in runs of up to this many bytes.
+constexpr std::uint32_t run_bytes = 65536;
 // What marks an entry free: its first byte.
 constexpr std::array<std::uint8_t, 1> deleted{entry_deleted_marker};
 
@@ -78,22 +80,33 @@ void FatDirectories::for_each_position(
         return true;
     };
     if (directory.first_cluster == 0) {
-        // The fixed root, a sector at a time.
-        block.resize(geometry_.bytes_per_sector);
+        // The fixed root, many sectors at a time.
         const std::uint64_t bytes = std::uint64_t{geometry_.root_entries} * directory_entry_size;
+        block.resize(static_cast<std::size_t>(std::min<std::uint64_t>(bytes, run_bytes)));
         for (std::uint64_t done = 0; done < bytes; done += block.size()) {
             if (bytes - done < block.size()) block.resize(bytes - done);
             if (!visit_block(geometry_.root_offset + done)) return;
         }
         return;
     }
-    block.resize(geometry_.cluster_bytes());
+    // The clusters that lie one after another on the disk, read in one call.
+    const std::uint32_t cluster_bytes = geometry_.cluster_bytes();
+    const std::uint32_t most_in_run = std::max<std::uint32_t>(1, run_bytes / cluster_bytes);
     std::uint32_t cluster = directory.first_cluster;
-    for (std::uint32_t count = 0; cluster != 0; ++count) {
+    for (std::uint32_t count = 0; cluster != 0;) {
         if (count >= most_clusters() || !table_.is_cluster(cluster))
-            throw DosFailure(DosError::io_error);
-        if (!visit_block(geometry_.cluster_offset(cluster))) return;
+            throw DosFailure(DosError::damaged);
+        const std::uint32_t first = cluster;
+        std::uint32_t in_run = 1;
+        ++count;
         cluster = table_.next(cluster);
+        while (cluster == first + in_run && in_run < most_in_run && count < most_clusters()) {
+            ++in_run;
+            ++count;
+            cluster = table_.next(cluster);
+        }
+        block.resize(std::size_t{in_run} * cluster_bytes);
+        if (!visit_block(geometry_.cluster_offset(first))) return;
     }
 }
 
@@ -135,13 +148,13 @@ std::uint64_t FatDirectories::free_position(DirectoryRef directory) {
         return true;
     });
     if (free) return *free;
-    if (directory.first_cluster == 0) throw DosFailure(DosError::access_denied);
+    if (directory.first_cluster == 0) throw DosFailure(DosError::directory_full);
     std::uint32_t count = 1;
     for (std::uint32_t cluster = directory.first_cluster; cluster != 0; ++count) {
         last_cluster = cluster;
         cluster = table_.next(cluster);
     }
-    if (count > most_clusters()) throw DosFailure(DosError::access_denied);
+    if (count > most_clusters()) throw DosFailure(DosError::directory_full);
     // The new cluster is cleared before the chain reaches it: every entry in
     // it reads as the directory's end.
     const std::uint32_t added = table_.allocate(0);

@@ -39,13 +39,13 @@ public:
 
     // Every short entry in use, in the directory's order, ".", ".." and the
     // volume label included, until `visit` returns false. A directory chain
-    // that is damaged or longer than a directory can be is DosFailure(io_error).
+    // that is damaged or longer than a directory can be is DosFailure(damaged).
     void for_each(DirectoryRef directory, const std::function<bool(const EntrySlot&)>& visit);
     std::optional<EntrySlot> find(DirectoryRef directory, const ShortName& name);
 
     // Where a new entry can go: a free entry, or the first of a cluster added
     // to the directory. A full fixed root, or a directory at its largest, is
-    // DosFailure(access_denied), as DOS refuses a file in a full root.
+    // DosFailure(directory_full), to DOS the access denied of a full root.
     std::uint64_t free_position(DirectoryRef directory);
 
     // One entry, in one write within one sector.

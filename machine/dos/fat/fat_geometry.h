@@ -1,7 +1,8 @@
 #pragma once
 // The shape of a FAT file system, from its boot sector: where the FATs, the
 // root directory and the clusters lie, and which of FAT12, FAT16 and FAT32 it
-// is (by its cluster count, as the FAT's own description decides it).
+// is (by its cluster count, as the FAT's own description decides it, unless
+// its fields are FAT32's).
 
 #include <cstdint>
 #include <string>
@@ -17,6 +18,9 @@ struct FatGeometry {
     std::uint32_t fat_offset = 0;  // bytes from the volume's start, of the first FAT
     std::uint32_t fat_bytes = 0;   // of one FAT
     std::uint32_t fat_count = 2;
+    std::uint8_t media = 0xF8;        // the media byte each FAT copy starts with
+    std::uint32_t active_fat = 0;     // the copy that is read: FAT32 may name one
+    bool fats_mirrored = true;        // whether a change goes to every copy
     std::uint64_t root_offset = 0;    // FAT12/16: the fixed root directory
     std::uint32_t root_entries = 0;   // FAT12/16
     std::uint32_t root_cluster = 0;   // FAT32
@@ -27,6 +31,9 @@ struct FatGeometry {
 
     std::uint32_t cluster_bytes() const { return bytes_per_sector * sectors_per_cluster; }
     std::uint32_t last_cluster() const { return cluster_count + 1; }
+    std::uint64_t fat_copy_offset(std::uint32_t copy) const {
+        return fat_offset + std::uint64_t{copy} * fat_bytes;
+    }
     std::uint64_t cluster_offset(std::uint32_t cluster) const {
         return data_offset + std::uint64_t{cluster - 2} * cluster_bytes();
     }

@@ -9,35 +9,53 @@ namespace tarno::machine {
 
 namespace {
 
-// Sectors of the table held at most; a long chain is written in pieces.
-constexpr std::size_t most_cached_sectors = 64;
+// The table is read and held in blocks of this many bytes (a run of sectors
+// in one read), at most so many blocks; a long chain is written in pieces.
+constexpr std::uint32_t block_bytes = 16384;
+constexpr std::size_t most_cached_blocks = 16;
 
 }  // namespace
 
 FatTable::FatTable(VolumeIo& io, const FatGeometry& geometry) : io_(io), geometry_(geometry) {}
 
 std::uint8_t* FatTable::byte_at(std::uint32_t offset) {
-    const std::uint32_t sector = offset / geometry_.bytes_per_sector;
-    auto found = cache_.find(sector);
+    const std::uint32_t block = offset / block_bytes;
+    auto found = cache_.find(block);
     if (found == cache_.end()) {
-        CachedSector fresh{std::vector<std::uint8_t>(geometry_.bytes_per_sector), false};
-        io_.read(geometry_.fat_offset + std::uint64_t{sector} * geometry_.bytes_per_sector,
-                 fresh.bytes);
-        found = cache_.emplace(sector, std::move(fresh)).first;
+        const std::uint32_t start = block * block_bytes;
+        const std::uint32_t size = std::min(block_bytes, geometry_.fat_bytes - start);
+        CachedBlock fresh{std::vector<std::uint8_t>(size)};
+        io_.read(geometry_.fat_copy_offset(geometry_.active_fat) + start, fresh.bytes);
+        found = cache_.emplace(block, std::move(fresh)).first;
     }
-    return found->second.bytes.data() + offset % geometry_.bytes_per_sector;
+    found->second.last_use = ++uses_;
+    return found->second.bytes.data() + offset % block_bytes;
 }
 
 void FatTable::mark_dirty(std::uint32_t offset) {
-    cache_.at(offset / geometry_.bytes_per_sector).dirty = true;
+    CachedBlock& block = cache_.at(offset / block_bytes);
+    const std::uint32_t within = offset % block_bytes;
+    block.dirty = true;
+    block.dirty_from = std::min(block.dirty_from, within);
+    block.dirty_to = std::max(block.dirty_to, within + 1);
 }
 
 void FatTable::make_room() {
-    // A FAT12 entry may straddle two sectors: room for both, before any
-    // pointer into the cache is taken.
-    if (cache_.size() + 2 <= most_cached_sectors) return;
-    flush();
-    cache_.clear();
+    // A FAT12 entry may straddle two blocks: room for both, before any
+    // pointer into the cache is taken. The least recently used clean blocks
+    // go; when all are changed, they are written first.
+    while (cache_.size() + 2 > most_cached_blocks) {
+        auto oldest = cache_.end();
+        for (auto at = cache_.begin(); at != cache_.end(); ++at)
+            if (!at->second.dirty &&
+                (oldest == cache_.end() || at->second.last_use < oldest->second.last_use))
+                oldest = at;
+        if (oldest == cache_.end()) {
+            flush();
+            continue;
+        }
+        cache_.erase(oldest);
+    }
 }
 
 std::uint32_t FatTable::link(std::uint32_t cluster) {
@@ -51,21 +69,17 @@ std::uint32_t FatTable::link(std::uint32_t cluster) {
             if (value >= 0xFF8) return end_of_chain;
             return value == 0xFF7 ? bad_cluster : value;
         }
-        case FatType::fat16: {
-            const std::uint32_t value = load16(byte_at(cluster * 2));
-            if (value >= 0xFFF8) return end_of_chain;
-            return value == 0xFFF7 ? bad_cluster : value;
-        }
+        case FatType::fat16:
+            return decoded(load16(byte_at(cluster * 2)));
         case FatType::fat32:
-        default: {
-            const std::uint32_t value = load32(byte_at(cluster * 4)) & 0x0FFFFFFF;
-            return value >= 0x0FFFFFF8 ? end_of_chain : value;
-        }
+        default:
+            return decoded(load32(byte_at(cluster * 4)));
     }
 }
 
 void FatTable::set_link(std::uint32_t cluster, std::uint32_t value) {
-    if (!is_cluster(cluster)) throw DosFailure(DosError::io_error);
+    if (!is_cluster(cluster)) throw DosFailure(DosError::damaged);
+    io_.prepare_change();
     const std::uint32_t before = link(cluster);  // makes room too
     if (before == free_cluster && value != free_cluster) --free_count_;
     if (before != free_cluster && value == free_cluster) ++free_count_;
@@ -103,10 +117,10 @@ void FatTable::set_link(std::uint32_t cluster, std::uint32_t value) {
 }
 
 std::uint32_t FatTable::next(std::uint32_t cluster) {
-    if (!is_cluster(cluster)) throw DosFailure(DosError::io_error);
+    if (!is_cluster(cluster)) throw DosFailure(DosError::damaged);
     const std::uint32_t value = link(cluster);
     if (value == end_of_chain) return 0;
-    if (!is_cluster(value)) throw DosFailure(DosError::io_error);
+    if (!is_cluster(value)) throw DosFailure(DosError::damaged);
     return value;
 }
 
@@ -141,46 +155,55 @@ void FatTable::free_chain(std::uint32_t first) {
 
 void FatTable::flush() {
     std::vector<std::uint32_t> dirty;
-    for (const auto& [sector, cached] : cache_)
-        if (cached.dirty) dirty.push_back(sector);
+    for (const auto& [block, cached] : cache_)
+        if (cached.dirty) dirty.push_back(block);
     std::sort(dirty.begin(), dirty.end());
+    const std::uint32_t sector = geometry_.bytes_per_sector;
     for (std::uint32_t copy = 0; copy < geometry_.fat_count; ++copy) {
-        for (const std::uint32_t sector : dirty)
-            io_.write(geometry_.fat_offset + std::uint64_t{copy} * geometry_.fat_bytes +
-                          std::uint64_t{sector} * geometry_.bytes_per_sector,
-                      cache_.at(sector).bytes);
+        if (!geometry_.fats_mirrored && copy != geometry_.active_fat) continue;
+        for (const std::uint32_t block : dirty) {
+            // The sectors from the first changed one to the last.
+            const CachedBlock& cached = cache_.at(block);
+            const std::uint32_t from = cached.dirty_from / sector * sector;
+            const std::uint32_t to =
+                std::min<std::uint32_t>((cached.dirty_to + sector - 1) / sector * sector,
+                                        static_cast<std::uint32_t>(cached.bytes.size()));
+            io_.write(geometry_.fat_copy_offset(copy) + std::uint64_t{block} * block_bytes + from,
+                      std::span(cached.bytes).subspan(from, to - from));
+        }
     }
-    for (const std::uint32_t sector : dirty) cache_.at(sector).dirty = false;
+    for (const std::uint32_t block : dirty) {
+        CachedBlock& cached = cache_.at(block);
+        cached.dirty = false;
+        cached.dirty_from = 0xFFFFFFFF;
+        cached.dirty_to = 0;
+    }
 }
 
-bool FatTable::mirror_first_copy() {
+bool FatTable::make_copies_equal() {
+    if (!geometry_.fats_mirrored) return false;  // the other copies are not kept
     flush();
     bool differed = false;
-    std::vector<std::uint8_t> first(geometry_.bytes_per_sector);
-    std::vector<std::uint8_t> other(geometry_.bytes_per_sector);
-    for (std::uint32_t at = 0; at < geometry_.fat_bytes; at += geometry_.bytes_per_sector) {
-        io_.read(geometry_.fat_offset + at, first);
-        for (std::uint32_t copy = 1; copy < geometry_.fat_count; ++copy) {
-            const std::uint64_t offset =
-                geometry_.fat_offset + std::uint64_t{copy} * geometry_.fat_bytes + at;
-            io_.read(offset, other);
-            if (other == first) continue;
-            io_.write(offset, first);
+    // A run of sectors at a time; the last run may be shorter.
+    constexpr std::uint32_t run_sectors = 64;
+    const std::uint32_t run_bytes = run_sectors * geometry_.bytes_per_sector;
+    std::vector<std::uint8_t> active(run_bytes);
+    std::vector<std::uint8_t> other(run_bytes);
+    for (std::uint32_t at = 0; at < geometry_.fat_bytes; at += run_bytes) {
+        const std::size_t size = std::min(run_bytes, geometry_.fat_bytes - at);
+        const std::span<std::uint8_t> source(active.data(), size);
+        const std::span<std::uint8_t> copy_bytes(other.data(), size);
+        io_.read(geometry_.fat_copy_offset(geometry_.active_fat) + at, source);
+        for (std::uint32_t copy = 0; copy < geometry_.fat_count; ++copy) {
+            if (copy == geometry_.active_fat) continue;
+            const std::uint64_t offset = geometry_.fat_copy_offset(copy) + at;
+            io_.read(offset, copy_bytes);
+            if (std::equal(source.begin(), source.end(), copy_bytes.begin())) continue;
+            io_.write(offset, source);
             differed = true;
         }
     }
     return differed;
-}
-
-void FatTable::count_free() {
-    free_count_ = 0;
-    hint_ = 0;
-    for (std::uint32_t cluster = 2; cluster <= geometry_.last_cluster(); ++cluster) {
-        if (link(cluster) != free_cluster) continue;
-        ++free_count_;
-        if (hint_ == 0) hint_ = cluster;
-    }
-    if (hint_ == 0) hint_ = 2;
 }
 
 }  // namespace tarno::machine

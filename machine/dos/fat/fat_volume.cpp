@@ -12,12 +12,16 @@ namespace tarno::machine {
 
 namespace {
 
+// FSInfo's fields, by their offsets; the names are the FAT description's.
+constexpr std::size_t fsinfo_lead_signature_at = 0;      // FSI_LeadSig
+constexpr std::size_t fsinfo_struct_signature_at = 484;  // FSI_StrucSig
+constexpr std::size_t fsinfo_free_count = 488;           // FSI_Free_Count
+constexpr std::size_t fsinfo_next_free = 492;            // FSI_Nxt_Free
+constexpr std::size_t fsinfo_trail_signature_at = 508;   // FSI_TrailSig
 constexpr std::uint32_t fsinfo_lead_signature = 0x41615252;
 constexpr std::uint32_t fsinfo_struct_signature = 0x61417272;
 constexpr std::uint32_t fsinfo_trail_signature = 0xAA550000;
 constexpr std::uint32_t fsinfo_unknown = 0xFFFFFFFF;
-constexpr std::size_t fsinfo_free_count = 488;
-[[maybe_unused]] constexpr std::size_t fsinfo_next_free = 492;  // the layout, not read
 
 FatGeometry geometry_of(VolumeIo& io, const std::string& name) {
     std::array<std::uint8_t, 512> boot{};
@@ -37,10 +41,11 @@ FatVolume::FatVolume(VolumeIo io, const std::string& name)
       table_(io_, geometry_),
       directories_(io_, geometry_, table_) {
     try {
-        check_and_repair(name);
+        check(name);
     } catch (const DosFailure&) {
         throw ImageError(ImageError::Kind::damaged, name + ": cannot be read to its end");
     }
+    io_.before_first_change([this] { repair(); });
 }
 
 bool FatVolume::holds_run(std::uint32_t cluster, std::uint32_t offset, std::size_t size) const {
@@ -53,13 +58,13 @@ bool FatVolume::holds_run(std::uint32_t cluster, std::uint32_t offset, std::size
 
 void FatVolume::read_cluster(std::uint32_t cluster, std::uint32_t offset,
                              std::span<std::uint8_t> bytes) {
-    if (!holds_run(cluster, offset, bytes.size())) throw DosFailure(DosError::io_error);
+    if (!holds_run(cluster, offset, bytes.size())) throw DosFailure(DosError::damaged);
     io_.read(geometry_.cluster_offset(cluster) + offset, bytes);
 }
 
 void FatVolume::write_cluster(std::uint32_t cluster, std::uint32_t offset,
                               std::span<const std::uint8_t> bytes) {
-    if (!holds_run(cluster, offset, bytes.size())) throw DosFailure(DosError::io_error);
+    if (!holds_run(cluster, offset, bytes.size())) throw DosFailure(DosError::damaged);
     io_.write(geometry_.cluster_offset(cluster) + offset, bytes);
 }
 
@@ -67,9 +72,9 @@ bool FatVolume::read_fsinfo(std::uint32_t& free_count) {
     if (geometry_.fsinfo_sector == 0) return false;
     std::vector<std::uint8_t> sector(geometry_.bytes_per_sector);
     io_.read(std::uint64_t{geometry_.fsinfo_sector} * geometry_.bytes_per_sector, sector);
-    if (load32(sector.data()) != fsinfo_lead_signature ||
-        load32(sector.data() + 484) != fsinfo_struct_signature ||
-        load32(sector.data() + 508) != fsinfo_trail_signature)
+    if (load32(sector.data() + fsinfo_lead_signature_at) != fsinfo_lead_signature ||
+        load32(sector.data() + fsinfo_struct_signature_at) != fsinfo_struct_signature ||
+        load32(sector.data() + fsinfo_trail_signature_at) != fsinfo_trail_signature)
         return false;
     free_count = load32(sector.data() + fsinfo_free_count);
     return true;
@@ -85,27 +90,44 @@ void FatVolume::write_fsinfo(std::uint32_t free_count, std::uint32_t next_free) 
 }
 
 void FatVolume::begin_change() {
+    io_.prepare_change();  // the repairs come first
     if (!has_fsinfo_ || fsinfo_unknown_) return;
     write_fsinfo(fsinfo_unknown, fsinfo_unknown);
     io_.sync();
+    fsinfo_free_count_ = fsinfo_unknown;
     fsinfo_unknown_ = true;
 }
 
 void FatVolume::end_change() {
     table_.flush();
-    if (has_fsinfo_) {
+    if (has_fsinfo_ && io_.writable()) {
         write_fsinfo(table_.free_count(), table_.next_free_hint());
+        fsinfo_free_count_ = table_.free_count();
         fsinfo_unknown_ = false;
     }
     io_.sync();
 }
 
-void FatVolume::check_and_repair(const std::string& name) {
+void FatVolume::check_fat_copies(const std::string& name) {
+    // Each copy starts with the media byte and an entry of all ones: a boot
+    // sector that puts a copy elsewhere (a wrong count of FATs or of their
+    // sectors) would have it over the root directory or the clusters.
+    for (std::uint32_t copy = 0; copy < geometry_.fat_count; ++copy) {
+        std::array<std::uint8_t, 2> first{};
+        io_.read(geometry_.fat_copy_offset(copy), first);
+        if (first[0] != geometry_.media || first[1] != 0xFF)
+            throw ImageError(ImageError::Kind::damaged,
+                             name + ": FAT " + std::to_string(copy + 1) +
+                                 " is not where the boot sector puts it (fsck.fat can repair it)");
+    }
+}
+
+void FatVolume::check(const std::string& name) {
     const auto damaged = [&](const std::string& what) {
         return ImageError(ImageError::Kind::damaged,
                           name + ": " + what + " (fsck.fat can repair it)");
     };
-    repairs_.fat_copies_made_equal = table_.mirror_first_copy();
+    check_fat_copies(name);
 
     // Every cluster that a file or directory holds, each held once.
     std::vector<bool> held(std::size_t{geometry_.cluster_count} + 2, false);
@@ -144,23 +166,55 @@ void FatVolume::check_and_repair(const std::string& name) {
             return true;
         });
     }
-    for (std::uint32_t cluster = 2; cluster <= geometry_.last_cluster(); ++cluster) {
-        const std::uint32_t link = table_.link(cluster);
-        if (held[cluster] || link == FatTable::free_cluster || link == FatTable::bad_cluster)
-            continue;
-        table_.set_link(cluster, FatTable::free_cluster);
-        ++repairs_.lost_clusters_freed;
-    }
-    table_.count_free();
-    std::uint32_t recorded = 0;
-    has_fsinfo_ = is_fat32() && read_fsinfo(recorded);
-    if (has_fsinfo_ && recorded != table_.free_count() && recorded != fsinfo_unknown)
-        repairs_.fsinfo_corrected = true;
-    if (has_fsinfo_ && recorded == fsinfo_unknown) fsinfo_unknown_ = true;
-    if (repairs_.lost_clusters_freed > 0 || repairs_.fsinfo_corrected || fsinfo_unknown_)
-        end_change();
-    else if (repairs_.fat_copies_made_equal)
+    // One pass over the table: the lost clusters and the free ones.
+    std::uint32_t free_count = 0;
+    std::uint32_t first_free = 0;
+    table_.for_each_link([&](std::uint32_t cluster, std::uint32_t link) {
+        if (link == FatTable::free_cluster) {
+            ++free_count;
+            if (first_free == 0) first_free = cluster;
+        } else if (!held[cluster] && link != FatTable::bad_cluster) {
+            ++repairs_.lost_clusters;
+        }
+    });
+    if (repairs_.lost_clusters > 0) held_ = std::move(held);
+    table_.set_free(free_count, first_free == 0 ? 2 : first_free);
+    has_fsinfo_ = is_fat32() && read_fsinfo(fsinfo_free_count_);
+    fsinfo_unknown_ = has_fsinfo_ && fsinfo_free_count_ == fsinfo_unknown;
+}
+
+void FatVolume::free_left_over_chains(std::span<const std::uint32_t> first_clusters) {
+    left_over_chains_.assign(first_clusters.begin(), first_clusters.end());
+}
+
+void FatVolume::repair() {
+    if (table_.make_copies_equal()) {
+        repairs_.fat_copies_made_equal = true;
         io_.sync();
+    }
+    // Only a lost chain from its first cluster on: one that a file or
+    // directory holds a part of is no left-over.
+    for (const std::uint32_t first : left_over_chains_) {
+        if (held_.empty()) break;  // nothing is lost
+        std::uint32_t cluster = first;
+        while (table_.is_cluster(cluster) && !held_[cluster]) {
+            const std::uint32_t link = table_.link(cluster);
+            if (link == FatTable::free_cluster || link == FatTable::bad_cluster) break;
+            table_.set_link(cluster, FatTable::free_cluster);
+            ++repairs_.lost_clusters_freed;
+            if (link == FatTable::end_of_chain) break;
+            cluster = link;
+        }
+    }
+    left_over_chains_.clear();
+    if (repairs_.lost_clusters_freed > 0) table_.flush();
+    if (has_fsinfo_ && fsinfo_free_count_ != table_.free_count()) {
+        write_fsinfo(table_.free_count(), table_.next_free_hint());
+        repairs_.fsinfo_corrected = true;
+        fsinfo_free_count_ = table_.free_count();
+        fsinfo_unknown_ = false;
+    }
+    io_.sync();
 }
 
 }  // namespace tarno::machine

@@ -41,11 +41,11 @@ std::uint32_t ImageFile::cluster_at(std::uint64_t position) {
         walk_index_ = 0;
         walk_cluster_ = first_cluster_;
     }
-    if (walk_cluster_ == 0) throw DosFailure(DosError::io_error);
+    if (walk_cluster_ == 0) throw DosFailure(DosError::damaged);
     // The index is below the cluster count, so a loop cannot keep this going.
     while (walk_index_ < index) {
         walk_cluster_ = volume_.table().next(walk_cluster_);
-        if (walk_cluster_ == 0) throw DosFailure(DosError::io_error);
+        if (walk_cluster_ == 0) throw DosFailure(DosError::damaged);
         ++walk_index_;
     }
     return walk_cluster_;
@@ -82,7 +82,7 @@ std::uint32_t ImageFile::chain_length() {
     const std::uint32_t most = volume_.geometry().cluster_count;
     for (std::uint32_t cluster = first_cluster_; cluster != 0;
          cluster = volume_.table().next(cluster)) {
-        if (++known_length_ > most) throw DosFailure(DosError::io_error);
+        if (++known_length_ > most) throw DosFailure(DosError::damaged);
         known_last_ = cluster;
     }
     length_known_ = true;

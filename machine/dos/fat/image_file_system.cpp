@@ -20,12 +20,20 @@ namespace {
 std::unique_ptr<FatVolume> open_volume(const std::filesystem::path& image, const std::string& name,
                                        std::optional<int> partition) {
     FileDescriptor descriptor(::open(image.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY));
+    bool writable = true;
+    if (!descriptor.is_open() && (errno == EACCES || errno == EPERM || errno == EROFS)) {
+        // An image we may not write still serves what only reads; a write is
+        // then the write protect error.
+        descriptor = FileDescriptor(::open(image.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY));
+        writable = false;
+    }
     if (!descriptor.is_open())
         throw ImageError(ImageError::Kind::host,
                          name + ": cannot be opened (" + std::strerror(errno) + ")");
-    lock_image(descriptor.get(), name);
+    lock_image(descriptor.get(), name, writable);
     const VolumeLocation location = locate_volume(descriptor.get(), name, partition);
-    return std::make_unique<FatVolume>(VolumeIo(std::move(descriptor), location), name);
+    return std::make_unique<FatVolume>(VolumeIo(std::move(descriptor), location, image, writable),
+                                       name);
 }
 
 bool is_listed(const FatEntry& entry) {
@@ -47,7 +55,7 @@ ImageFileSystem::ImageFileSystem(const std::filesystem::path& image, const std::
 DirectoryRef ImageFileSystem::subdirectory(const FatEntry& entry) const {
     const std::uint32_t first = entry.first_cluster(volume_->is_fat32());
     if (!entry.is_directory()) fail(DosError::path_not_found);
-    if (first == 0) fail(DosError::io_error);  // no directory of its own: damage
+    if (first == 0) fail(DosError::damaged);  // no directory of its own: damage
     return DirectoryRef{first};
 }
 
@@ -191,25 +199,18 @@ void ImageFileSystem::rename(ImagePath from, ImagePath to) {
     if (!source.slot) fail(DosError::file_not_found);
     if (source.slot->entry.is_directory()) fail(DosError::access_denied);
     const Located target = locate(to);
-    if (target.is_root || target.slot) fail(DosError::access_denied);
+    // Into another directory would take two entry writes, and a kill between
+    // would leave two entries on one chain.
+    if (target.is_root || target.slot || !(target.parent == source.parent))
+        fail(DosError::access_denied);
     FatDirectories& directories = volume_->directories();
     FatEntry renamed = source.slot->entry;
     renamed.set_short_name(target.name);
-    if (target.parent == source.parent) {
-        // The long name goes first; then one write renames the file.
-        directories.remove_long_name(*source.slot);
-        volume_->io().sync();
-        directories.write(source.slot->position, renamed);
-        volume_->io().sync();
-        return;
-    }
-    // Into another directory: the new entry, then the old one goes.
-    volume_->begin_change();
-    const std::uint64_t position = directories.free_position(target.parent);
-    directories.write(position, renamed);
+    // The long name goes first; then one write renames the file.
+    directories.remove_long_name(*source.slot);
     volume_->io().sync();
-    directories.remove(*source.slot);
-    volume_->end_change();
+    directories.write(source.slot->position, renamed);
+    volume_->io().sync();
 }
 
 bool ImageFileSystem::same_file(ImagePath first, ImagePath second) {

@@ -9,8 +9,10 @@
 // Nothing is ever torn: a replace writes the new clusters and their chain,
 // then the directory entry in one sector write, then frees the old chain,
 // syncing between the steps. At worst an interruption leaves clusters in use
-// that no file holds, and opening the image again frees them. The image is
-// locked while it is open. Failures of operations throw DosFailure.
+// that no file holds (free_left_over_chains frees them). The image is locked
+// while it is open; one we may not write is opened for reading, and a write
+// is then DosFailure(write_protected). Failures of operations throw
+// DosFailure.
 
 #include <cstdint>
 #include <ctime>
@@ -71,7 +73,7 @@ public:
     // second, whose own chain then moves to the first; each entry changes in
     // one write. When the second is missing, the first becomes it. Killed
     // between the two writes, both hold the first's content and the second's
-    // old chain is left in use without a file, freed at the next open.
+    // old chain is left in use without a file.
     void exchange(ImagePath first, ImagePath second);
 
     // The files and directories of a directory in name order; ".", "..", the
@@ -85,8 +87,9 @@ public:
     // Deletes a file and its long name; file_not_found when missing,
     // access_denied for a directory, permission_denied for a read-only file.
     void remove(ImagePath path);
-    // Renames a file, also into another directory; its long name, which no
-    // longer fits it, goes. An existing target is access_denied.
+    // Renames a file within its directory, in one entry write; its long name,
+    // which no longer fits it, goes first. An existing target, and one in
+    // another directory, is access_denied.
     void rename(ImagePath from, ImagePath to);
 
     // Whether two paths name the same existing file or directory.
@@ -101,6 +104,11 @@ public:
     // The file system's own figures.
     FreeSpace free_space() const;
     const VolumeRepairs& repairs() const { return volume_->repairs(); }
+    // As FatVolume::free_left_over_chains: the chains an interrupted update
+    // of ours named, freed before the first change where no file holds them.
+    void free_left_over_chains(std::span<const std::uint32_t> first_clusters) {
+        volume_->free_left_over_chains(first_clusters);
+    }
     const FatGeometry& geometry() const { return volume_->geometry(); }
 
 private:

@@ -1,6 +1,7 @@
 #include "machine/dos/fat/image_lock.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 
 #include <cerrno>
 #include <cstring>
@@ -22,8 +23,11 @@ struct flock whole_image(short type) {
 
 }  // namespace
 
-void lock_image(int descriptor, const std::string& name) {
-    struct flock lock = whole_image(F_WRLCK);
+void lock_image(int descriptor, const std::string& name, bool writable) {
+    // A flock(2) lock does not meet the others: it is taken as well.
+    if (::flock(descriptor, (writable ? LOCK_EX : LOCK_SH) | LOCK_NB) != 0 && errno == EWOULDBLOCK)
+        throw ImageError(ImageError::Kind::locked, name + ": in use by another program");
+    struct flock lock = whole_image(writable ? F_WRLCK : F_RDLCK);
     if (::fcntl(descriptor, F_OFD_SETLK, &lock) == 0) return;
     if (errno != EAGAIN && errno != EACCES)
         throw ImageError(ImageError::Kind::host,

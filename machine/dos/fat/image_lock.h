@@ -14,9 +14,12 @@ namespace tarno::machine {
 // Tarno run keeps while an emulator has the image.
 inline constexpr off_t machine_lock_offset = off_t{1} << 62;
 
-// Takes a write lock on the open image `descriptor`; it lasts until the
+// Takes a lock on the open image `descriptor`, a write lock when it is
+// `writable`, else a read lock (which still keeps writers off), both as an
+// open file description lock and as a flock(2) lock; it lasts until the
 // descriptor is closed. Throws ImageError (locked) when another program holds
-// a lock on it, naming that program's pid where the host can tell it.
-void lock_image(int descriptor, const std::string& name);
+// a lock of either kind on it, naming that program's pid where the host can
+// tell it (a record lock's holder).
+void lock_image(int descriptor, const std::string& name, bool writable);
 
 }  // namespace tarno::machine

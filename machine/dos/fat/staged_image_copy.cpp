@@ -104,7 +104,7 @@ StagedImageCopy::~StagedImageCopy() {
         volume.table().free_chain(unheld);
         volume.end_change();
     } catch (const DosFailure&) {
-        // Clusters in use that no file holds: the next open frees them.
+        // Left in use, held by no file: lost space, never lost data.
     }
 }
 
@@ -156,8 +156,7 @@ void StagedImageCopy::put_in_place() {
     FatVolume& volume = *files_.volume_;
     FatDirectories& directories = volume.directories();
     // From the first write on, a failure leaves it unsure which entry holds
-    // which chain: then nothing is freed here, and the next open frees what no
-    // file holds.
+    // which chain: then nothing is freed here.
     state_ = State::unsure;
     if (located) {
         // The one write that switches the file from its old content to its new.

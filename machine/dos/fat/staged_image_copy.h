@@ -4,7 +4,7 @@
 // directory entry in one sector write; only when the staged copy goes is the
 // chain that no entry holds any more freed (the old one, or the new one of a
 // copy dropped or taken back). A copy killed at any moment leaves at worst
-// clusters in use that no file holds, which the next open frees.
+// clusters in use that no file holds.
 //
 // With a kept file, the target's old chain moves to the kept entry right after
 // the target's entry is written (the kept file's own chain is then the one
@@ -40,8 +40,7 @@ public:
     // read-only), staged as a copy with no target and `removed` as its kept
     // file: put in place, the file's entry goes.
     StagedImageCopy(ImageFileSystem& files, std::span<const std::string> removed);
-    // Frees the chain that no entry holds; failing that, it is left to the
-    // next open.
+    // Frees the chain that no entry holds; failing that, it is left in use.
     ~StagedImageCopy() override;
 
     // Looks the target up again, so that two copies staged for new files of

@@ -1,5 +1,6 @@
 #include "machine/dos/fat/volume_io.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -9,9 +10,38 @@
 
 namespace tarno::machine {
 
+VolumeIo::VolumeIo(FileDescriptor image, VolumeLocation location, std::filesystem::path path,
+                   bool writable)
+    : image_(std::move(image)), location_(location), path_(std::move(path)), writable_(writable) {
+    struct stat status {};
+    if (::fstat(image_.get(), &status) == 0) {
+        device_ = status.st_dev;
+        inode_ = status.st_ino;
+    }
+}
+
 void VolumeIo::check(std::uint64_t offset, std::size_t count) const {
     if (offset > location_.length || count > location_.length - offset)
         throw DosFailure(DosError::io_error);
+}
+
+void VolumeIo::check_may_write() const {
+    if (!writable_) throw DosFailure(DosError::write_protected);
+    struct stat status {};
+    if (::stat(path_.c_str(), &status) != 0 || status.st_dev != device_ || status.st_ino != inode_)
+        throw DosFailure(DosError::not_ready);  // another disk is in the drive
+}
+
+void VolumeIo::prepare_change() {
+    if (changing_) return;
+    check_may_write();
+    changing_ = true;  // what the hook writes comes through here again
+    try {
+        if (first_change_) first_change_();
+    } catch (...) {
+        changing_ = false;
+        throw;
+    }
 }
 
 void VolumeIo::read(std::uint64_t offset, std::span<std::uint8_t> bytes) const {
@@ -24,12 +54,15 @@ void VolumeIo::read(std::uint64_t offset, std::span<std::uint8_t> bytes) const {
 
 void VolumeIo::write(std::uint64_t offset, std::span<const std::uint8_t> bytes) {
     check(offset, bytes.size());
+    check_may_write();
+    prepare_change();
     const int error =
         write_all_at(image_.get(), bytes.data(), bytes.size(), location_.offset + offset);
     if (error != 0) throw DosFailure(dos_error_from_errno(error));
 }
 
 void VolumeIo::sync() {
+    if (!writable_) return;  // nothing was written
     if (::fdatasync(image_.get()) != 0) throw DosFailure(dos_error_from_errno(errno));
 }
 

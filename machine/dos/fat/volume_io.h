@@ -1,8 +1,16 @@
 #pragma once
 // Reads and writes inside one volume of an open image, and nowhere else: every
 // access is checked against the volume's bounds before it reaches the host.
+// Nothing is written to an image opened read-only (write_protected), nor to
+// one whose path no longer names the file that was opened (not_ready): a file
+// renamed over it meanwhile is another disk. Before the first change, the
+// owner's hook runs once (the repairs that only a run that writes makes).
+
+#include <sys/types.h>
 
 #include <cstdint>
+#include <filesystem>
+#include <functional>
 #include <span>
 
 #include "machine/dos/fat/volume_location.h"
@@ -12,8 +20,10 @@ namespace tarno::machine {
 
 class VolumeIo {
 public:
-    VolumeIo(FileDescriptor image, VolumeLocation location)
-        : image_(std::move(image)), location_(location) {}
+    // `path` is where the image was opened from; `writable` whether it was
+    // opened for writing.
+    VolumeIo(FileDescriptor image, VolumeLocation location, std::filesystem::path path,
+             bool writable);
 
     // Offsets are from the volume's start. An access past its end, and a host
     // failure, throw DosFailure.
@@ -23,13 +33,29 @@ public:
     // update reach the disk in their order.
     void sync();
 
+    // Called before anything of the volume changes, in memory or on the disk:
+    // the first time, throws DosFailure when the image may not be written, and
+    // runs the hook. Each write checks again.
+    void prepare_change();
+    void before_first_change(std::function<void()> hook) { first_change_ = std::move(hook); }
+    bool writable() const { return writable_; }
+
     std::uint64_t length() const { return location_.length; }
     int descriptor() const { return image_.get(); }
 
 private:
     void check(std::uint64_t offset, std::size_t count) const;
+    // Throws DosFailure unless a write may reach the image at its path.
+    void check_may_write() const;
+
     FileDescriptor image_;
     VolumeLocation location_;
+    std::filesystem::path path_;
+    bool writable_;
+    dev_t device_ = 0;
+    ino_t inode_ = 0;
+    std::function<void()> first_change_;
+    bool changing_ = false;
 };
 
 }  // namespace tarno::machine

@@ -19,8 +19,16 @@ namespace tarno::machine {
 namespace {
 
 constexpr std::uint64_t sector_size = 512;
-constexpr std::string_view convert_hint =
-    ": convert it to a raw image with `qemu-img convert -O raw`";
+// A partition table sector's fields, by their offsets.
+constexpr std::size_t partition_table_at = 446;  // four entries of 16 bytes
+constexpr std::size_t partition_entry_size = 16;
+constexpr std::size_t entry_boot_flag = 0;
+constexpr std::size_t entry_type = 4;          // the system id
+constexpr std::size_t entry_first_sector = 8;  // from the table's base (LBA)
+constexpr std::size_t entry_sector_count = 12;
+constexpr std::size_t signature_at = 510;  // 0xAA55, also a boot sector's
+constexpr std::uint16_t sector_signature = 0xAA55;
+constexpr std::uint8_t active_flag = 0x80;
 // An extended partition's chain longer than this is taken as a loop.
 constexpr int most_logical_drives = 128;
 
@@ -49,19 +57,56 @@ bool starts_with(const Sector& sector, std::string_view text, std::size_t at = 0
     return std::memcmp(sector.data() + at, text.data(), text.size()) == 0;
 }
 
+// A file name as a shell word.
+std::string shell_word(const std::string& text) {
+    constexpr std::string_view plain =
+        "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_-./+,:=@%";
+    if (!text.empty() && text.find_first_not_of(plain) == std::string::npos) return text;
+    std::string quoted = "'";
+    for (const char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
+
+// The whole command that makes a raw image of the one named, beside it:
+// dos.qcow2 becomes dos.img.
+std::string convert_hint(const std::string& name) {
+    const std::size_t slash = name.rfind('/');
+    const std::size_t dot = name.rfind('.');
+    const bool has_extension =
+        dot != std::string::npos && (slash == std::string::npos || dot > slash);
+    const std::string stem = has_extension ? name.substr(0, dot) : name;
+    std::string raw = stem + ".img";
+    if (raw == name) raw = stem + "-raw.img";
+    return ": convert it to a raw image with `qemu-img convert -O raw " + shell_word(name) + " " +
+           shell_word(raw) + "`, then point the emulator and the profile at " + raw;
+}
+
 // The disk formats that are not raw images, by their magic numbers.
 void refuse_other_formats(const Sector& first, const std::string& name) {
-    if (starts_with(first, "QFI\xfb"))
-        unusable(name + ": a qcow2 image" + std::string(convert_hint));
+    if (starts_with(first, "QFI\xfb")) unusable(name + ": a qcow2 image" + convert_hint(name));
     if (load32(first.data() + 0x40) == 0xBEDA107F)
-        unusable(name + ": a VDI image" + std::string(convert_hint));
+        unusable(name + ": a VDI image" + convert_hint(name));
     if (starts_with(first, "KDMV") || starts_with(first, "COWD") ||
         starts_with(first, "# Disk DescriptorFile"))
-        unusable(name + ": a VMDK image" + std::string(convert_hint));
+        unusable(name + ": a VMDK image" + convert_hint(name));
     // A dynamic or differencing VHD keeps a copy of its footer at the start.
     if (starts_with(first, "conectix"))
-        unusable(name + ": a dynamic VHD image" + std::string(convert_hint));
+        unusable(name + ": a dynamic VHD image" + convert_hint(name));
+    if (starts_with(first, "vhdxfile")) unusable(name + ": a VHDX image" + convert_hint(name));
+    if (starts_with(first, "QED\0")) unusable(name + ": a QED image" + convert_hint(name));
+    if (starts_with(first, "WithoutFreeSpace") || starts_with(first, "WithouFreSpacExt"))
+        unusable(name + ": a Parallels image" + convert_hint(name));
 }
+
+// A boot sector that names itself FAT (a jump, then the file system's type
+// where FAT12/16 or FAT32 keep it) but whose parameters cannot be: a damaged
+// FAT file system, not a partition table.
+bool names_itself_fat(const Sector& sector) {
+    const bool jump = (sector[0] == 0xEB && sector[2] == 0x90) || sector[0] == 0xE9;
+    return jump && (starts_with(sector, "FAT1", 54) || starts_with(sector, "FAT32   ", 82));
+}
+
+constexpr std::uint8_t gpt_protective_type = 0xEE;
 
 bool is_fat_type(std::uint8_t type) {
     switch (type) {
@@ -95,9 +140,11 @@ struct Partition {
 };
 
 Partition entry_of(const Sector& sector, int index, std::uint64_t base, int number) {
-    const std::uint8_t* entry = sector.data() + 446 + 16 * index;
-    return Partition{number, entry[4], entry[0] == 0x80, base + load32(entry + 8) * sector_size,
-                     std::uint64_t{load32(entry + 12)} * sector_size};
+    const std::uint8_t* entry =
+        sector.data() + partition_table_at + partition_entry_size * static_cast<std::size_t>(index);
+    return Partition{number, entry[entry_type], entry[entry_boot_flag] == active_flag,
+                     base + load32(entry + entry_first_sector) * sector_size,
+                     std::uint64_t{load32(entry + entry_sector_count)} * sector_size};
 }
 
 // The primary partitions, then the logical drives in their chain's order.
@@ -116,7 +163,7 @@ std::vector<Partition> partitions(int descriptor, const std::string& name, const
             throw ImageError(ImageError::Kind::damaged,
                              name + ": the chain of logical partitions loops");
         const Sector ebr = read_sector(descriptor, name, next);
-        if (load16(ebr.data() + 510) != 0xAA55)
+        if (load16(ebr.data() + signature_at) != sector_signature)
             throw ImageError(ImageError::Kind::damaged,
                              name + ": a logical partition's table has no signature");
         Partition logical = entry_of(ebr, 0, next, number);
@@ -149,6 +196,11 @@ Partition chosen(const std::vector<Partition>& table, const std::string& name,
         if (partition.active && is_fat_type(partition.type)) return partition;
     for (const Partition& partition : table)
         if (is_fat_type(partition.type)) return partition;
+    for (const Partition& partition : table)
+        if (partition.type == gpt_protective_type)
+            unusable(name +
+                     ": a GPT disk; only master boot record partition tables are read (its FAT "
+                     "partition can be copied out to an image of its own with dd)");
     unusable(name + ": the partition table holds no FAT partition");
 }
 
@@ -176,7 +228,8 @@ VolumeLocation locate_volume(int descriptor, const std::string& name,
     if (!S_ISREG(status.st_mode) && !S_ISBLK(status.st_mode))
         unusable(name + ": not an image file");
     std::uint64_t size = static_cast<std::uint64_t>(status.st_size);
-    if (size < sector_size) unusable(name + ": the image is truncated");
+    // Too short for any disk: some other file.
+    if (size < sector_size) unusable(name + ": not a folder or a FAT image");
     const Sector first = read_sector(descriptor, name, 0);
     refuse_other_formats(first, name);
     // A fixed VHD is a raw image with a footer after it, which stays untouched.
@@ -184,7 +237,7 @@ VolumeLocation locate_volume(int descriptor, const std::string& name,
         const Sector last = read_sector(descriptor, name, size - sector_size);
         if (starts_with(last, "conectix")) {
             if (load32_big(last.data() + 60) != 2)
-                unusable(name + ": a dynamic VHD image" + std::string(convert_hint));
+                unusable(name + ": a dynamic VHD image" + convert_hint(name));
             size -= sector_size;
         }
     }
@@ -192,8 +245,12 @@ VolumeLocation locate_volume(int descriptor, const std::string& name,
         if (partition) unusable(name + ": the image holds one file system and no partition table");
         return VolumeLocation{0, size};
     }
-    if (load16(first.data() + 510) != 0xAA55)
-        unusable(name + ": neither a FAT file system nor a partition table");
+    if (names_itself_fat(first))
+        throw ImageError(ImageError::Kind::damaged,
+                         name + ": the boot sector is damaged (fsck.fat can repair it)");
+    if (load16(first.data() + signature_at) != sector_signature)
+        unusable(name +
+                 ": not a folder or a FAT image (neither a FAT file system nor a partition table)");
     const Partition found = chosen(partitions(descriptor, name, first), name, partition);
     if (found.length == 0 || found.offset >= size || found.length > size - found.offset)
         unusable(name + ": partition " + std::to_string(found.number) +
