@@ -9,7 +9,7 @@
 
 #include "app/file_bytes.h"
 #include "app/set_lines.h"
-#include "machine/host_text.h"
+#include "machine/host/host_text.h"
 #include "shell/slots.h"
 
 namespace tarno::app {

@@ -7,7 +7,7 @@
 
 #include "machine/dos/drives.h"
 #include "machine/machine_lock.h"
-#include "machine/profile.h"
+#include "machine/profile/profile.h"
 
 namespace tarno::app {
 

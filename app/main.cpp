@@ -13,21 +13,15 @@
 #include "app/standard_error.h"
 #include "app/switches.h"
 #include "console/version.h"
-#include "machine/profile.h"
-#include "machine/standard_descriptors.h"
+#include "machine/host/standard_descriptors.h"
+#include "machine/profile/profile.h"
 
 namespace {
 
-constexpr const char* help_text =
-    "Tarno " TARNO_VERSION
-    " - boot configuration manager\n"
+constexpr const char* help_title = "Tarno " TARNO_VERSION " - boot configuration manager\n\n";
+// After the usage lines.
+constexpr const char* help_options =
     "\n"
-    "usage: tarno [--machine PATH] [--no-color] [--ascii] [--help] [--version] [--]\n"
-    "       tarno [--machine PATH] --list [--all] [--json] | --current [--json]\n"
-    "             | --activate SLOT [--check] [--no-restart] [[--] CMD [ARG...]]\n"
-    "             | --undo | --once SLOT [[--] CMD [ARG...]]\n"
-    "             | --save SLOT [--name NAME] | --check SLOT | --diff A B\n"
-    "       tarno --init FOLDER --drive C=PATH [--drive X=PATH ...] [--convert]\n"
     "\n"
     "  --machine PATH  the machine profile (TOML); default: $TARNO_MACHINE, or the\n"
     "                  built-in machine with drive C: at the working directory\n"
@@ -129,7 +123,8 @@ int run(int argc, char** argv) {
         std::fprintf(stderr, "%s\n", app::usage_line);
         return 2;
     }
-    if (options.help) return print_and_check(help_text);
+    if (options.help)
+        return print_and_check((std::string(help_title) + app::usage_line + help_options).c_str());
     if (options.version) return print_and_check("tarno " TARNO_VERSION "\n");
     const std::filesystem::path working_directory = std::filesystem::current_path();
     if (options.init_folder) {

@@ -131,10 +131,10 @@ Options parse_options(const std::vector<std::string>& arguments, const OptionVar
             choose(options, Action::undo, argument);
         } else if (auto slot = value_of("--activate", "a SLOT", arguments, i)) {
             choose_slot(options, Action::activate, "--activate", std::move(*slot));
-        } else if (auto slot = value_of("--once", "a SLOT", arguments, i)) {
-            choose_slot(options, Action::once, "--once", std::move(*slot));
-        } else if (auto slot = value_of("--save", "a SLOT", arguments, i)) {
-            choose_slot(options, Action::save, "--save", std::move(*slot));
+        } else if (auto once = value_of("--once", "a SLOT", arguments, i)) {
+            choose_slot(options, Action::once, "--once", std::move(*once));
+        } else if (auto save = value_of("--save", "a SLOT", arguments, i)) {
+            choose_slot(options, Action::save, "--save", std::move(*save));
         } else if (argument == "--check") {
             check_option(options, arguments, i);
         } else if (argument.rfind("--check=", 0) == 0) {

@@ -11,10 +11,10 @@
 #include "app/run_session.h"
 #include "app/standard_error.h"
 #include "console/console.h"
+#include "machine/devices/run_end.h"
 #include "machine/dos/fat/image_error.h"
-#include "machine/host_program.h"
+#include "machine/host/host_program.h"
 #include "machine/machine.h"
-#include "machine/run_end.h"
 #include "machine/terminal/terminal.h"
 #include "texts/fixed_blocks.h"
 

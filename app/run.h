@@ -1,7 +1,7 @@
 #pragma once
 // A whole run on the real terminal.
 
-#include "machine/profile.h"
+#include "machine/profile/profile.h"
 #include "machine/terminal/terminal_form.h"
 
 namespace tarno::app {

@@ -15,9 +15,9 @@
 #include "console/errors.h"
 #include "console/item_line.h"
 #include "console/scratch_files.h"
+#include "machine/devices/run_end.h"
 #include "machine/dos/dos_error.h"
-#include "machine/host_text.h"
-#include "machine/run_end.h"
+#include "machine/host/host_text.h"
 #include "shell/menu_file.h"
 #include "shell/slots.h"
 
@@ -39,8 +39,8 @@ bool is_label_line(std::string_view line, char mark, const shell::ProgramState& 
         return false;
     const std::string_view name = without_blanks(line.substr(1 + label_blanks.size()));
     for (int slot = 1; slot <= shell::slot_count; ++slot)
-        if (!without_blanks(names.slot_names[slot]).empty() &&
-            without_blanks(names.slot_names[slot]) == name)
+        if (!without_blanks(names.slot_names[static_cast<std::size_t>(slot)]).empty() &&
+            without_blanks(names.slot_names[static_cast<std::size_t>(slot)]) == name)
             return true;
     return false;
 }
@@ -61,10 +61,10 @@ void write_whole(machine::Drives& drives, std::string_view dos_path, std::string
 // The slot's name after the save, in code page 437.
 std::string saved_name(const Options& options, const shell::ProgramState& state, int slot) {
     if (!options.name) {
-        if (without_blanks(state.slot_names[slot]).empty())
+        if (without_blanks(state.slot_names[static_cast<std::size_t>(slot)]).empty())
             throw UsageError{"slot " + std::to_string(slot) +
                              " has no name: give it one with --name NAME"};
-        return std::string(without_blanks(state.slot_names[slot]));
+        return std::string(without_blanks(state.slot_names[static_cast<std::size_t>(slot)]));
     }
     const std::optional<std::string> name = machine::cp437_from_host(*options.name);
     if (!name)
@@ -125,7 +125,7 @@ bool save_pair_as_slot(console::Console& console, machine::Drives& drives,
                        const shell::ProgramState& state, int slot, const std::string& name) {
     const std::string config = read_whole(drives, shell::config_target);
     const std::string autoexec = read_whole(drives, shell::autoexec_target);
-    const bool renamed = name != without_blanks(state.slot_names[slot]);
+    const bool renamed = name != without_blanks(state.slot_names[static_cast<std::size_t>(slot)]);
     const bool had_sets = !drives.matching_files(shell::config_set_file(slot)).empty() ||
                           !drives.matching_files(shell::autoexec_set_file(slot)).empty();
 

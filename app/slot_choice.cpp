@@ -7,7 +7,7 @@
 
 #include "app/options.h"
 #include "app/slot_name.h"
-#include "machine/host_text.h"
+#include "machine/host/host_text.h"
 
 namespace tarno::app {
 
@@ -41,7 +41,8 @@ std::string nearest_names(std::string_view typed, const shell::ProgramState& sta
     std::size_t best = limit;
     std::vector<int> nearest;
     for (int slot = 1; slot <= shell::slot_count; ++slot) {
-        const std::string_view name = without_blanks(state.slot_names[slot]);
+        const std::string_view name =
+            without_blanks(state.slot_names[static_cast<std::size_t>(slot)]);
         if (name.empty()) continue;
         const std::size_t distance = edit_distance(folded, machine::folded_cp437(name));
         if (distance > best) continue;
@@ -53,7 +54,9 @@ std::string nearest_names(std::string_view typed, const shell::ProgramState& sta
     for (const int slot : nearest) {
         if (!names.empty()) names += " or ";
         names += std::to_string(slot) + " (" +
-                 machine::host_text_from_cp437(without_blanks(state.slot_names[slot])) + ")";
+                 machine::host_text_from_cp437(
+                     without_blanks(state.slot_names[static_cast<std::size_t>(slot)])) +
+                 ")";
     }
     return names;
 }
@@ -74,7 +77,8 @@ int chosen_slot(std::string_view argument, const shell::ProgramState& state) {
     const std::string_view typed = without_blanks(argument);
     int found = 0;
     for (int slot = 1; slot <= shell::slot_count; ++slot) {
-        const std::string_view name = without_blanks(state.slot_names[slot]);
+        const std::string_view name =
+            without_blanks(state.slot_names[static_cast<std::size_t>(slot)]);
         if (name.empty() || !machine::same_text_ignoring_case(typed, name)) continue;
         if (found != 0)
             throw UsageError{"several slots are named " + quoted + " (" + std::to_string(found) +

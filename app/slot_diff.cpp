@@ -8,7 +8,7 @@
 
 #include "app/file_bytes.h"
 #include "app/standard_error.h"
-#include "machine/host_text.h"
+#include "machine/host/host_text.h"
 #include "shell/slots.h"
 
 namespace tarno::app {
@@ -111,8 +111,15 @@ std::string unified_diff(std::string_view old_text, std::string_view new_text,
             ++last;
         const long begin = std::max(0L, changes[c] - context);
         const long end = std::min(total, changes[last] + context + 1);
-        out += "@@ " + hunk_range('-', old_line[begin], old_line[end] - old_line[begin]) + " " +
-               hunk_range('+', new_line[begin], new_line[end] - new_line[begin]) + " @@\n";
+        out += "@@ " +
+               hunk_range('-', old_line[static_cast<std::size_t>(begin)],
+                          old_line[static_cast<std::size_t>(end)] -
+                              old_line[static_cast<std::size_t>(begin)]) +
+               " " +
+               hunk_range('+', new_line[static_cast<std::size_t>(begin)],
+                          new_line[static_cast<std::size_t>(end)] -
+                              new_line[static_cast<std::size_t>(begin)]) +
+               " @@\n";
         for (long i = begin; i < end; ++i) {
             const Edit& edit = edits[static_cast<std::size_t>(i)];
             append_line(out,

@@ -10,8 +10,8 @@
 #include "app/slot_name.h"
 #include "app/standard_error.h"
 #include "app/switch_failure.h"
-#include "machine/cp437.h"
-#include "machine/host_text.h"
+#include "machine/host/cp437.h"
+#include "machine/host/host_text.h"
 
 namespace tarno::app {
 
@@ -60,7 +60,7 @@ int list_slots(UnattendedMachine& run, const Options& options, bool held_elsewhe
         tell_on_standard_error("warning: " + warning);
     std::vector<SlotFacts> slots;
     for (int slot = 1; slot <= shell::slot_count; ++slot) {
-        const std::string& name = run.state.slot_names[slot];
+        const std::string& name = run.state.slot_names[static_cast<std::size_t>(slot)];
         if (!options.all_slots && name.empty()) continue;
         run.console.checkpoint();  // a long comparison still ends for a signal
         if (options.all_slots || options.json)
@@ -77,7 +77,8 @@ int show_current(UnattendedMachine& run, const Options& options, bool held_elsew
     for (int slot = 1; slot <= shell::slot_count; ++slot) {
         run.console.checkpoint();
         SlotFacts facts =
-            slot_facts(run.machine.drives(), slot, run.state.slot_names[slot], held_elsewhere);
+            slot_facts(run.machine.drives(), slot,
+                       run.state.slot_names[static_cast<std::size_t>(slot)], held_elsewhere);
         if (facts.current) slots.push_back(std::move(facts));
     }
     print_slots(slots, options);

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <string>
 
-#include "machine/visible_text.h"
+#include "machine/host/visible_text.h"
 
 namespace tarno::app {
 

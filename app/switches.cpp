@@ -19,14 +19,14 @@
 #include "app/unattended_machine.h"
 #include "console/console.h"
 #include "console/run_end.h"
+#include "machine/devices/run_end.h"
+#include "machine/devices/unattended_keyboard.h"
 #include "machine/dos/dos_error.h"
 #include "machine/dos/fat/image_error.h"
-#include "machine/host_program.h"
-#include "machine/host_text.h"
+#include "machine/host/host_program.h"
+#include "machine/host/host_text.h"
+#include "machine/host/script_signals.h"
 #include "machine/machine.h"
-#include "machine/run_end.h"
-#include "machine/script_signals.h"
-#include "machine/unattended_keyboard.h"
 #include "shell/activation.h"
 #include "shell/menu_file.h"
 #include "shell/slots.h"
@@ -78,7 +78,8 @@ int activate(UnattendedMachine& run, int slot) {
         shell::activate_selection(run.console, run.state, slot);
     } catch (const console::MachineReset&) {
     }
-    const shell::ActivationLines lines = shell::activation_lines(run.state.slot_names[slot]);
+    const shell::ActivationLines lines =
+        shell::activation_lines(run.state.slot_names[static_cast<std::size_t>(slot)]);
     for (const std::string& line : {lines.configuring.substr(1), lines.autoexec, lines.config})
         print(machine::host_text_from_cp437(line) + "\n");
     return run.signals.ending_signal();

@@ -5,7 +5,7 @@
 // and the set files are read through its drives, and the activation is F10's.
 
 #include "app/options.h"
-#include "machine/profile.h"
+#include "machine/profile/profile.h"
 
 namespace tarno::app {
 

@@ -1,7 +1,7 @@
 #include "app/text_form.h"
 
-#include "machine/cp437.h"
-#include "machine/utf8.h"
+#include "machine/host/cp437.h"
+#include "machine/host/utf8.h"
 
 namespace tarno::app {
 

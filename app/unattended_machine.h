@@ -4,18 +4,18 @@
 // comes, and an ending signal ends the run at the next checkpoint.
 
 #include "console/console.h"
-#include "machine/headless_display.h"
+#include "machine/devices/headless_display.h"
+#include "machine/devices/unattended_keyboard.h"
+#include "machine/host/script_signals.h"
 #include "machine/machine.h"
-#include "machine/script_signals.h"
-#include "machine/unattended_keyboard.h"
 #include "shell/program_state.h"
 #include "texts/fixed_blocks.h"
 
 namespace tarno::app {
 
 struct UnattendedMachine {
-    UnattendedMachine(const machine::Profile& profile, machine::ScriptSignals& signals)
-        : signals(signals),
+    UnattendedMachine(const machine::Profile& profile, machine::ScriptSignals& script_signals)
+        : signals(script_signals),
           machine(profile, display, keyboard),
           console(machine, texts::fixed_blocks()) {}
 

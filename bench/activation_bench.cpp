@@ -15,8 +15,7 @@ namespace tarno::bench {
 namespace {
 
 std::string contents(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
+    return testing::file_text(file);
 }
 
 void activation_beside_cp(benchmark::State& bench) {

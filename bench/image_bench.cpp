@@ -11,6 +11,7 @@
 #include "bench_support.h"
 #include "image_machine.h"
 #include "process_run.h"
+#include "support/file_text.h"
 
 namespace tarno::bench {
 
@@ -24,8 +25,7 @@ double seconds_since(Clock::time_point start) {
 }
 
 std::string contents(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
+    return testing::file_text(file);
 }
 
 // A file of the image, read back by mtools.

@@ -44,7 +44,7 @@ void read_items(benchmark::State& bench) {
         }
     }
     bench.SetItemsProcessed(static_cast<std::int64_t>(items));
-    bench.SetBytesProcessed(static_cast<std::int64_t>(bench.iterations() * bytes.size()));
+    bench.SetBytesProcessed(bench.iterations() * static_cast<std::int64_t>(bytes.size()));
 }
 BENCHMARK(read_items)->Unit(benchmark::kMillisecond);
 

@@ -97,7 +97,8 @@ void f9_scan_beside_find(benchmark::State& bench) {
         tarno_peak = std::max(tarno_peak, peak);
     }
     // The root line and one line per directory.
-    if (line_count(drive.path() / "paths.cfg") != tree_shape().directories() + 1u) {
+    if (line_count(drive.path() / "paths.cfg") !=
+        static_cast<std::size_t>(tree_shape().directories()) + 1) {
         bench.SkipWithError("paths.cfg does not list every directory");
         return;
     }

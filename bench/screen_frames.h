@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "machine/screen_image.h"
+#include "machine/devices/screen_image.h"
 
 namespace tarno::bench {
 

@@ -11,7 +11,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "machine/cp437.h"
+#include "machine/host/cp437.h"
 #include "machine/terminal/terminal_colours.h"
 
 namespace tarno::bench {
@@ -24,6 +24,16 @@ constexpr int height = machine::screen_rows;
 constexpr int pens = 256;                    // a pen is named by a DOS attribute
 constexpr std::size_t never = SIZE_MAX / 4;  // not reachable; sums stay below SIZE_MAX
 constexpr int pending = width + 1;           // the cursor waits to wrap, or is lost
+
+// An array indexed by the int columns, rows, pens and counts the search works in
+// (never negative where it indexes).
+template <typename T, std::size_t N>
+struct Indexed : std::array<T, N> {
+    T& operator[](int i) { return std::array<T, N>::operator[](static_cast<std::size_t>(i)); }
+    const T& operator[](int i) const {
+        return std::array<T, N>::operator[](static_cast<std::size_t>(i));
+    }
+};
 
 // A sixteen-colour terminal's rendition; -1 is the terminal's default colour.
 struct Pen {
@@ -134,16 +144,19 @@ public:
         std::size_t best = std::min(hpa_[to], to == 1 ? cr_ : cr_ + right(to - 1));
         if (from == pending) return best;
         if (to > from) best = std::min(best, right(to - from));
-        if (to < from) best = std::min({best, cub_[from - to], cub1_ * (from - to)});
+        if (to < from)
+            best = std::min({best, cub_[from - to], cub1_ * static_cast<std::size_t>(from - to)});
         return from == to ? 0 : best;
     }
     // Down `count` height to `row`, the column kept.
     std::size_t down(int count, int row) const {
-        return std::min({cud1_ * count, cud_[count], vpa_[row]});
+        return std::min({cud1_ * static_cast<std::size_t>(count), cud_[count], vpa_[row]});
     }
 
 private:
-    std::size_t right(int count) const { return std::min(cuf_[count], cuf1_ * count); }
+    std::size_t right(int count) const {
+        return std::min(cuf_[count], cuf1_ * static_cast<std::size_t>(count));
+    }
 
     void work_out_renditions() {
         const std::string reset = capability("sgr0"), defaults = capability("op"),
@@ -153,11 +166,11 @@ private:
         // (ESC ( B) does nothing.
         const std::string plain_reset = reset.starts_with("\x1b(B") ? reset.substr(3) : reset;
         std::string reset_code, defaults_code, blink_code;
-        std::array<std::string, 16> foreground_codes, background_codes;
+        Indexed<std::string, 16> foreground_codes, background_codes;
         bool combined = sgr_parameters(plain_reset, reset_code) &&
                         sgr_parameters(blink, blink_code) &&
                         (defaults.empty() || sgr_parameters(defaults, defaults_code));
-        std::array<std::string, 16> foregrounds, backgrounds;
+        Indexed<std::string, 16> foregrounds, backgrounds;
         for (int colour = 0; colour < 16; ++colour) {
             foregrounds[colour] = tiparm(setaf.c_str(), colour);
             backgrounds[colour] = tiparm(setab.c_str(), colour);
@@ -209,13 +222,13 @@ private:
 
     std::size_t cuf1_, cub1_, cud1_, cr_, home_, el_;
     bool bce_ = false, wraps_pending_ = false;
-    std::array<std::array<std::size_t, width + 1>, height + 1> cup_{};
-    std::array<std::size_t, height + 1> vpa_{}, cud_{};
-    std::array<std::size_t, width + 1> hpa_{}, cuf_{}, cub_{}, ech_{}, rep_{};
-    std::array<char32_t, 256> glyph_{};
-    std::array<std::size_t, 256> glyph_bytes_{};
-    std::array<Pen, pens> pen_{};
-    std::array<std::array<std::size_t, pens>, pens> rendition_{};
+    Indexed<Indexed<std::size_t, width + 1>, height + 1> cup_{};
+    Indexed<std::size_t, height + 1> vpa_{}, cud_{};
+    Indexed<std::size_t, width + 1> hpa_{}, cuf_{}, cub_{}, ech_{}, rep_{};
+    Indexed<char32_t, 256> glyph_{};
+    Indexed<std::size_t, 256> glyph_bytes_{};
+    Indexed<Pen, pens> pen_{};
+    Indexed<Indexed<std::size_t, pens>, pens> rendition_{};
 };
 
 // What a cell shows: a blank shows only its background.
@@ -231,7 +244,7 @@ Look look_of(const Costs& costs, const Cell& cell) {
     return look;
 }
 
-using Table = std::array<std::array<std::size_t, pens>, width + 2>;
+using Table = Indexed<Indexed<std::size_t, pens>, width + 2>;
 
 void relax(std::size_t& place, std::size_t value) {
     place = std::min(place, value);
@@ -254,7 +267,7 @@ public:
 
     bool changed() const { return !all_ok_from_[1]; }
 
-    void run(Table& entry, std::array<std::size_t, pens>& wrapped, Table& leave) const {
+    void run(Table& entry, Indexed<std::size_t, pens>& wrapped, Table& leave) const {
         for (auto& column : leave) column.fill(never);
         // The row is written from the left: it is entered only where every
         // cell before shows what it should.
@@ -282,8 +295,8 @@ public:
     }
 
 private:
-    void relax_pens(std::array<std::size_t, pens>& at) const {
-        const std::array<std::size_t, pens> before = at;
+    void relax_pens(Indexed<std::size_t, pens>& at) const {
+        const Indexed<std::size_t, pens> before = at;
         for (int p = 0; p < pens; ++p) {
             if (before[p] >= never) continue;
             for (int q = 0; q < pens; ++q) relax(at[q], before[p] + costs_.rendition(p, q));
@@ -330,9 +343,9 @@ private:
 
     const Costs& costs_;
     const Cell* after_;
-    std::array<Look, width + 2> want_{};
-    std::array<bool, width + 2> ok_{};
-    std::array<bool, width + 2> all_ok_from_{};
+    Indexed<Look, width + 2> want_{};
+    Indexed<bool, width + 2> ok_{};
+    Indexed<bool, width + 2> all_ok_from_{};
 };
 
 }  // namespace
@@ -346,7 +359,7 @@ std::size_t shortest_sequence_bytes(const machine::ScreenImage& before,
     auto left = std::make_unique<Table>();
     int left_row = 0;
     auto entry = std::make_unique<Table>();
-    std::array<std::size_t, pens> wrapped{};
+    Indexed<std::size_t, pens> wrapped{};
     for (int row = 1; row <= height; ++row) {
         const RowProgramme programme(costs, &before.at(row, 1), &after.at(row, 1));
         if (!programme.changed()) continue;

@@ -17,7 +17,7 @@
 #include <optional>
 #include <string>
 
-#include "machine/screen_image.h"
+#include "machine/devices/screen_image.h"
 
 namespace tarno::bench {
 

@@ -273,8 +273,8 @@ void bytes_per_change(benchmark::State& bench, int which) {
                                                             &frames.after_down};
     const std::vector<std::optional<std::uint8_t>> pens = pens_after(shown);
     const auto before = std::find(shown.begin(), shown.end(), steps[which][0]) - shown.begin();
-    const std::size_t shortest =
-        shortest_sequence_bytes(*steps[which][0], *steps[which][1], terminal_type, pens[before]);
+    const std::size_t shortest = shortest_sequence_bytes(
+        *steps[which][0], *steps[which][1], terminal_type, pens[static_cast<std::size_t>(before)]);
     for (auto _ : bench) {
         const FrameOutputs outputs = frame_outputs();
         const FrameOutput* output[] = {&outputs.down, &outputs.menu, &outputs.help};

@@ -3,9 +3,9 @@
 
 #include "console/console.h"
 #include "console/run_end.h"
+#include "machine/devices/run_end.h"
 #include "machine/dos/dos_error.h"
 #include "machine/machine.h"
-#include "machine/run_end.h"
 
 namespace tarno::console {
 

@@ -6,7 +6,7 @@
 #include <chrono>
 #include <optional>
 
-#include "machine/key_press.h"
+#include "machine/devices/key_press.h"
 
 namespace tarno::console {
 

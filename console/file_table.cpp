@@ -112,7 +112,7 @@ FileTable::~FileTable() {
 }
 
 bool FileTable::is_open(int number) const {
-    return number >= 1 && number <= highest_number && files_[number] != nullptr;
+    return number >= 1 && number <= highest_number && slot(number) != nullptr;
 }
 
 std::string FileTable::describe(std::string_view name) const {
@@ -142,8 +142,8 @@ decltype(auto) FileTable::about_file(std::string_view name, Action&& action) con
 
 void FileTable::open(std::string_view name, int number, FileMode mode) {
     if (number < 1 || number > highest_number) throw RunError{ErrorCode::bad_file_name_or_number};
-    if (files_[number]) throw RunError{ErrorCode::file_already_open, describe(name)};
-    files_[number] = about_file(name, [&] {
+    if (slot(number)) throw RunError{ErrorCode::file_already_open, describe(name)};
+    slot(number) = about_file(name, [&] {
         return as_run_error([&] {
             auto opened = std::make_unique<OpenFile>(name, drives_.open(name, access_of(mode)),
                                                      mode, between_reads_);
@@ -155,7 +155,7 @@ void FileTable::open(std::string_view name, int number, FileMode mode) {
 
 FileTable::OpenFile& FileTable::file_for(int number, bool reading) {
     if (!is_open(number)) throw RunError{ErrorCode::bad_file_name_or_number};
-    OpenFile& file = *files_[number];
+    OpenFile& file = *slot(number);
     if ((file.mode == FileMode::read) != reading) throw RunError{ErrorCode::bad_file_mode};
     return file;
 }
@@ -224,7 +224,7 @@ void FileTable::flush(OpenFile& file) {
 
 void FileTable::close(int number) {
     if (!is_open(number)) return;
-    const std::unique_ptr<OpenFile> file = std::move(files_[number]);
+    const std::unique_ptr<OpenFile> file = std::move(slot(number));
     flush(*file);
 }
 

@@ -59,6 +59,10 @@ private:
     struct OpenFile;
     // The open file of a number, for reading or for writing (write or append).
     OpenFile& file_for(int number, bool reading);
+    std::unique_ptr<OpenFile>& slot(int number) { return files_[static_cast<std::size_t>(number)]; }
+    const std::unique_ptr<OpenFile>& slot(int number) const {
+        return files_[static_cast<std::size_t>(number)];
+    }
     void flush(OpenFile& file);
     // Runs the action; a RunError it throws is told which file it is about.
     template <typename Action>

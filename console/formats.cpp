@@ -16,7 +16,8 @@ int centred_column(std::string_view text) {
 
 std::string number_text(std::int64_t value) {
     std::string text(1, value < 0 ? '-' : ' ');
-    text += std::to_string(value < 0 ? -static_cast<std::uint64_t>(value) : value);
+    text += std::to_string(value < 0 ? -static_cast<std::uint64_t>(value)
+                                     : static_cast<std::uint64_t>(value));
     return text;
 }
 
@@ -48,7 +49,8 @@ std::size_t field_length(std::string_view format, std::size_t i) {
 }
 
 std::string grouped(std::int64_t value) {
-    std::string digits = std::to_string(value < 0 ? -static_cast<std::uint64_t>(value) : value);
+    std::string digits = std::to_string(value < 0 ? -static_cast<std::uint64_t>(value)
+                                                  : static_cast<std::uint64_t>(value));
     std::string text = value < 0 ? "-" : "";
     for (std::size_t i = 0; i < digits.size(); ++i) {
         if (i > 0 && (digits.size() - i) % 3 == 0) text += ',';

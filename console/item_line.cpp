@@ -18,7 +18,7 @@ constexpr bool is_leading_space(char c) {
 // The bytes that end a plain item or are dropped from it, one look each.
 constexpr std::array<bool, 256> ends_plain_item = [] {
     std::array<bool, 256> table{};
-    for (unsigned char byte : {',', '\r', '\n', '\0'}) table[byte] = true;
+    for (char byte : {',', '\r', '\n', '\0'}) table[static_cast<unsigned char>(byte)] = true;
     return table;
 }();
 

@@ -52,25 +52,25 @@ int event_key_of(machine::KeyPress press, bool line_entry) {
 }
 
 void KeyEvents::set_handler(int key, KeyHandler handler) {
-    entries_.at(key).handler = std::move(handler);
+    entry_of(key).handler = std::move(handler);
 }
 
 void KeyEvents::enable(int key) {
-    Entry& entry = entries_.at(key);
+    Entry& entry = entry_of(key);
     const bool was_stopped = entry.state == State::stopped;
     entry.state = State::on;
     if (was_stopped && entry.pending) queue(key);
 }
 
 void KeyEvents::disable(int key) {
-    Entry& entry = entries_.at(key);
+    Entry& entry = entry_of(key);
     entry.state = State::off;
     entry.pending = false;
     queue_.erase(std::remove(queue_.begin(), queue_.end(), key), queue_.end());
 }
 
 bool KeyEvents::record_press(int key) {
-    Entry& entry = entries_.at(key);
+    Entry& entry = entry_of(key);
     if (entry.state == State::off) return false;
     if (entry.pending) return true;
     entry.pending = true;
@@ -86,13 +86,13 @@ int KeyEvents::take_next() {
     if (queue_.empty()) return 0;
     const int key = queue_.front();
     queue_.pop_front();
-    entries_[key].pending = false;
-    entries_[key].state = State::stopped;
+    entry_of(key).pending = false;
+    entry_of(key).state = State::stopped;
     return key;
 }
 
 void KeyEvents::handler_returned(int key) {
-    Entry& entry = entries_.at(key);
+    Entry& entry = entry_of(key);
     if (entry.state != State::stopped) return;
     entry.state = State::on;
     if (entry.pending) queue(key);

@@ -8,7 +8,7 @@
 #include <functional>
 
 #include "console/key_numbers.h"
-#include "machine/key_press.h"
+#include "machine/devices/key_press.h"
 
 namespace tarno::console {
 
@@ -38,11 +38,11 @@ public:
     // After the handler of `key` returned: a stopped key is on again, and a
     // press that came meanwhile is queued.
     void handler_returned(int key);
-    const KeyHandler& handler(int key) const { return entries_.at(key).handler; }
+    const KeyHandler& handler(int key) const { return entry_of(key).handler; }
 
-    bool is_on(int key) const { return entries_.at(key).state == State::on; }
-    bool is_off(int key) const { return entries_.at(key).state == State::off; }
-    bool is_pending(int key) const { return entries_.at(key).pending; }
+    bool is_on(int key) const { return entry_of(key).state == State::on; }
+    bool is_off(int key) const { return entry_of(key).state == State::off; }
+    bool is_pending(int key) const { return entry_of(key).pending; }
 
 private:
     enum class State { off, on, stopped };
@@ -52,6 +52,8 @@ private:
         bool pending = false;
     };
     void queue(int key);
+    Entry& entry_of(int key) { return entries_.at(static_cast<std::size_t>(key)); }
+    const Entry& entry_of(int key) const { return entries_.at(static_cast<std::size_t>(key)); }
 
     std::array<Entry, key::event_count + 1> entries_{};  // index 0 unused
     std::deque<int> queue_;

@@ -33,9 +33,9 @@
 
 #include "console/key_events.h"
 #include "console/screen.h"
-#include "machine/display.h"
-#include "machine/key_press.h"
-#include "machine/keyboard.h"
+#include "machine/devices/display.h"
+#include "machine/devices/key_press.h"
+#include "machine/devices/keyboard.h"
 
 namespace tarno::console {
 

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "machine/key_press.h"
+#include "machine/devices/key_press.h"
 
 namespace tarno::console {
 

@@ -9,7 +9,7 @@
 
 #include "console/entry_layout.h"
 #include "console/screen.h"
-#include "machine/key_press.h"
+#include "machine/devices/key_press.h"
 
 namespace tarno::console {
 

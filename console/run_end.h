@@ -13,7 +13,7 @@
 //                   machine's ResetEntryReached)
 //
 // Two endings of the host process come from the machine and pass through as
-// they are (machine/run_end.h): machine::HostSignal, a signal or a lost
+// they are (machine/devices/run_end.h): machine::HostSignal, a signal or a lost
 // terminal (app/run.cpp, 128 + the signal), and machine::ScriptEnd, the end of
 // a headless run's scripted keys (the tests).
 

@@ -1,6 +1,6 @@
 #include "console/scratch_files.h"
 
-#include "machine/run_end.h"
+#include "machine/devices/run_end.h"
 
 namespace tarno::console {
 

@@ -147,7 +147,8 @@ void Screen::console_write(std::string_view bytes) {
         }
         scroll_up(screen_rows, image_.at(row_, std::min(column_, screen_columns)).attribute);
     };
-    for (unsigned char c : bytes) {
+    for (char byte : bytes) {
+        const auto c = static_cast<unsigned char>(byte);
         switch (c) {
             case 7:
                 display_.bell();

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "machine/display.h"
-#include "machine/screen_image.h"
+#include "machine/devices/display.h"
+#include "machine/devices/screen_image.h"
 
 namespace tarno::console {
 

@@ -9,7 +9,7 @@
 #include <fstream>
 #include <string>
 
-#include "machine/profile.h"
+#include "machine/profile/profile.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     namespace fs = std::filesystem;

@@ -17,10 +17,10 @@
 #include "app/run_session.h"
 #include "console/console.h"
 #include "fuzz/sandbox_drive.h"
-#include "machine/headless_display.h"
-#include "machine/headless_keyboard.h"
+#include "machine/devices/headless_display.h"
+#include "machine/devices/headless_keyboard.h"
+#include "machine/devices/run_end.h"
 #include "machine/machine.h"
-#include "machine/run_end.h"
 #include "tests/support/faulty_host.h"
 #include "texts/fixed_blocks.h"
 

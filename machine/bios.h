@@ -12,7 +12,7 @@
 #include "machine/pc/expanded_memory_driver.h"
 #include "machine/pc/memory_image.h"
 #include "machine/pc/registers.h"
-#include "machine/profile.h"
+#include "machine/profile/profile.h"
 
 namespace tarno::machine {
 

@@ -4,12 +4,12 @@
 
 #include "machine/bios.h"
 #include "machine/command/command_interpreter.h"
-#include "machine/display.h"
+#include "machine/devices/display.h"
+#include "machine/devices/keyboard.h"
 #include "machine/dos/drives.h"
-#include "machine/host_calls.h"
-#include "machine/keyboard.h"
+#include "machine/host/host_calls.h"
 #include "machine/printer.h"
-#include "machine/profile.h"
+#include "machine/profile/profile.h"
 
 namespace tarno::machine {
 

@@ -13,8 +13,8 @@
 #include <optional>
 #include <variant>
 
-#include "machine/file_descriptor.h"
-#include "machine/profile.h"
+#include "machine/host/file_descriptor.h"
+#include "machine/profile/profile.h"
 
 namespace tarno::machine {
 

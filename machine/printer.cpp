@@ -9,7 +9,7 @@
 #include <utility>
 
 #include "machine/dos/dos_error.h"
-#include "machine/file_descriptor.h"
+#include "machine/host/file_descriptor.h"
 
 namespace tarno::machine {
 

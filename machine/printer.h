@@ -6,7 +6,7 @@
 #include <optional>
 #include <string_view>
 
-#include "machine/host_calls.h"
+#include "machine/host/host_calls.h"
 
 namespace tarno::machine {
 

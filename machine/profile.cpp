@@ -1,4 +1,4 @@
-#include "machine/profile.h"
+#include "machine/profile/profile.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -13,11 +13,11 @@
 #include <initializer_list>
 #include <memory>
 
-#include "machine/cp437.h"
 #include "machine/dos/dos_error.h"
 #include "machine/dos/drives.h"
-#include "machine/file_descriptor.h"
-#include "machine/profile_nesting.h"
+#include "machine/host/cp437.h"
+#include "machine/host/file_descriptor.h"
+#include "machine/profile/profile_nesting.h"
 
 namespace tarno::machine {
 

@@ -34,7 +34,8 @@ void activate_selection(console::Console& console, const ProgramState& state, in
     // it then replaces.
     const auto held = console.hold_interruptions();
     console.clear_screen();
-    const auto [configuring, autoexec_line, config_line] = activation_lines(state.slot_names[slot]);
+    const auto [configuring, autoexec_line, config_line] =
+        activation_lines(state.slot_names[static_cast<std::size_t>(slot)]);
 
     place_centred(console, 12, configuring);
     console.set_colours(light_green, blue);

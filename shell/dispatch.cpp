@@ -27,7 +27,7 @@ void disarm_all(console::Console& console) {
 void arm_key_events(console::Console& console, ProgramState& state,
                     const FunctionTable& functions) {
     for (int key = console::key::f1; key <= console::key::f10; ++key) {
-        if (functions[key] == nullptr) continue;
+        if (functions[static_cast<std::size_t>(key)] == nullptr) continue;
         console.set_key_handler(key, [&console, key] {
             if (key == console::key::f10) disarm_all(console);
             throw RunFunction{key};
@@ -57,7 +57,7 @@ void run_dispatch_loop(console::Console& console, ProgramState& state,
                 // The interrupted function is abandoned for good: keep what it
                 // wrote and free its file numbers.
                 console.close_all_files();
-                functions[function_key](console, state);
+                functions[static_cast<std::size_t>(function_key)](console, state);
             }
             build_main_menu(console, state, functions);
         } catch (const RunFunction& request) {

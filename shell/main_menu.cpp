@@ -160,7 +160,7 @@ void draw_menu_entry(console::Console& console, const ProgramState& state, int n
     }
     console.print_formatted(entry_format, n, false);
     console.print_text(") ", false);
-    const std::string& name = state.slot_names[n];
+    const std::string& name = state.slot_names[static_cast<std::size_t>(n)];
     const long long blanks =
         console::round_half_even((name_field_width - static_cast<double>(name.size())) / 2.0);
     if (blanks >= 1) console.print_text(std::string(static_cast<std::size_t>(blanks), ' '), false);

@@ -10,7 +10,7 @@ void read_menu_file(console::Console& console, ProgramState& state) {
     // slot dialog still copies every item.)
     console.open_file(menu_file_name, 1, console::FileMode::read);
     for (int item = 1; item <= slot_count && !console.at_end_of_file(1); ++item)
-        state.slot_names[item] = console.read_item(1);
+        state.slot_names[static_cast<std::size_t>(item)] = console.read_item(1);
     console.close_file({1});
     state.entry_count = slot_count;
 }

@@ -9,7 +9,7 @@
 #include "machine/command/command_line.h"
 #include "machine/dos/dos_error.h"
 #include "machine/dos/drives.h"
-#include "machine/profile.h"
+#include "machine/profile/profile.h"
 
 namespace tarno::machine {
 

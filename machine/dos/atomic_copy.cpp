@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "machine/dos/dos_error.h"
-#include "machine/file_descriptor.h"
+#include "machine/host/file_descriptor.h"
 
 namespace tarno::machine {
 

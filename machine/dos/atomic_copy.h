@@ -16,7 +16,7 @@
 #include "machine/dos/dos_file.h"
 #include "machine/dos/host_folder.h"
 #include "machine/dos/staged_copy.h"
-#include "machine/file_descriptor.h"
+#include "machine/host/file_descriptor.h"
 
 namespace tarno::machine {
 

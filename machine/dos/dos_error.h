@@ -23,10 +23,18 @@ enum class DosError {
     out_of_paper,
 };
 
+// Unlike the run's endings (machine/devices/run_end.h), which derive from nothing so
+// that nothing on the way catches them, a DosFailure is a failure: every
+// service that meets one answers the program with its DOS error, and one that
+// escapes them all is an internal error, told like any other std::exception.
 struct DosFailure : std::runtime_error {
     explicit DosFailure(DosError e) : std::runtime_error("DOS error"), error(e) {}
     DosError error;
 };
+
+[[noreturn]] inline void fail(DosError error) {
+    throw DosFailure(error);
+}
 
 // The DOS error that a host errno value stands for.
 DosError dos_error_from_errno(int error_number);

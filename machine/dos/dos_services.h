@@ -6,7 +6,7 @@
 #include "machine/dos/drives.h"
 #include "machine/pc/memory_image.h"
 #include "machine/pc/registers.h"
-#include "machine/profile.h"
+#include "machine/profile/profile.h"
 
 namespace tarno::machine {
 

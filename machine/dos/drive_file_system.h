@@ -17,7 +17,7 @@
 #include "machine/dos/dos_file.h"
 #include "machine/dos/host_folder.h"
 #include "machine/dos/staged_copy.h"
-#include "machine/profile.h"
+#include "machine/profile/profile.h"
 
 namespace tarno::machine {
 

@@ -24,10 +24,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-[[noreturn]] void fail(DosError error) {
-    throw DosFailure(error);
-}
-
 std::unique_ptr<DriveFileSystem> open_drive(const DriveProfile& mapping, HostCalls& host) {
     if (!mapping.image.empty()) {
         try {

@@ -19,8 +19,8 @@
 #include "machine/dos/file_digest.h"
 #include "machine/dos/staged_copy.h"
 #include "machine/dos/switch_record.h"
-#include "machine/host_calls.h"
-#include "machine/profile.h"
+#include "machine/host/host_calls.h"
+#include "machine/profile/profile.h"
 
 namespace tarno::machine {
 
@@ -29,7 +29,7 @@ struct DosPath;
 // A failure of Drives::stage_copy, and which of its files it was about.
 struct CopyFailure : DosFailure {
     enum class File { source, target, kept };
-    CopyFailure(DosError error, File of) : DosFailure(error), file(of) {}
+    CopyFailure(DosError code, File of) : DosFailure(code), file(of) {}
     File file;
 };
 
@@ -46,7 +46,7 @@ struct FileChange {
 
 // A failure of Drives::switch_files, and the DOS path of the file it was about.
 struct SwitchFailure : DosFailure {
-    SwitchFailure(DosError error, std::string of) : DosFailure(error), file(std::move(of)) {}
+    SwitchFailure(DosError code, std::string of) : DosFailure(code), file(std::move(of)) {}
     std::string file;
 };
 

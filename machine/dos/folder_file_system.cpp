@@ -18,10 +18,6 @@ namespace tarno::machine {
 
 namespace {
 
-[[noreturn]] void fail(DosError error) {
-    throw DosFailure(error);
-}
-
 [[noreturn]] void fail_with_errno() {
     throw DosFailure(dos_error_from_errno(errno));
 }

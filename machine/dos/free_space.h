@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "machine/profile.h"
+#include "machine/profile/profile.h"
 
 namespace tarno::machine {
 

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "machine/file_descriptor.h"
-#include "machine/host_calls.h"
+#include "machine/host/file_descriptor.h"
+#include "machine/host/host_calls.h"
 
 namespace tarno::machine {
 

@@ -13,7 +13,7 @@
 
 #include "machine/dos/dos_error.h"
 #include "machine/dos/fat/staged_image_copy.h"
-#include "machine/file_descriptor.h"
+#include "machine/host/file_descriptor.h"
 
 namespace tarno::machine {
 

@@ -1,7 +1,7 @@
 #include "machine/pc/bios_data_area.h"
 
 #include "machine/pc/memory_image.h"
-#include "machine/profile.h"
+#include "machine/profile/profile.h"
 
 namespace tarno::machine {
 

@@ -4,7 +4,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "machine/run_end.h"
+#include "machine/devices/run_end.h"
 
 namespace tarno::machine {
 

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "machine/screen_image.h"
+#include "machine/devices/screen_image.h"
 
 namespace tarno::machine {
 

@@ -5,7 +5,7 @@
 #include <type_traits>
 #include <utility>
 
-#include "machine/cp437.h"
+#include "machine/host/cp437.h"
 #include "machine/terminal/line_glyphs.h"
 
 namespace tarno::machine {

@@ -16,7 +16,7 @@
 #include <string_view>
 #include <vector>
 
-#include "machine/screen_image.h"
+#include "machine/devices/screen_image.h"
 #include "machine/terminal/cursor_moves.h"
 #include "machine/terminal/terminal_form.h"
 #include "machine/terminal/terminfo.h"

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "machine/cp437.h"
+#include "machine/host/cp437.h"
 
 namespace tarno::machine {
 

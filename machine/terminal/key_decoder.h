@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-#include "machine/key_press.h"
+#include "machine/devices/key_press.h"
 #include "machine/terminal/terminal_form.h"
 
 namespace tarno::machine {

@@ -6,8 +6,8 @@
 #include <chrono>
 #include <optional>
 
-#include "machine/display.h"
-#include "machine/keyboard.h"
+#include "machine/devices/display.h"
+#include "machine/devices/keyboard.h"
 #include "machine/terminal/terminal_device.h"
 #include "machine/terminal/terminal_input.h"
 #include "machine/terminal/terminal_output.h"

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <utility>
 
-#include "machine/run_end.h"
+#include "machine/devices/run_end.h"
 
 namespace tarno::machine {
 

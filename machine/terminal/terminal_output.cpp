@@ -6,7 +6,7 @@
 #include <cerrno>
 #include <cstdio>
 
-#include "machine/write_all.h"
+#include "machine/host/write_all.h"
 
 namespace tarno::machine {
 

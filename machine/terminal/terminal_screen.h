@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "machine/screen_image.h"
+#include "machine/devices/screen_image.h"
 #include "machine/terminal/frame_encoder.h"
 #include "machine/terminal/terminal_form.h"
 #include "machine/terminal/terminal_output.h"

@@ -125,7 +125,8 @@ TerminalSignals::TerminalSignals(const termios& original_settings) {
     // An ending signal interrupts a call that blocks, rather than letting it
     // go on waiting; a resize or a stop lets it go on.
     action.sa_flags = 0;
-    for (int number : ending_signals()) sigaction(number, &action, &handler_state.previous[number]);
+    for (int number : ending_signals())
+        sigaction(number, &action, &handler_state.previous[static_cast<std::size_t>(number)]);
     action.sa_flags = SA_RESTART;
     sigaction(SIGWINCH, &action, &handler_state.previous[SIGWINCH]);
     // A shell without job control has the stop ignored; it stays so.
@@ -264,7 +265,8 @@ void TerminalSignals::release() {
         fcntl(input_descriptor_, F_SETOWN, 0);
         input_descriptor_ = -1;
     }
-    for (int number : ending_signals()) sigaction(number, &handler_state.previous[number], nullptr);
+    for (int number : ending_signals())
+        sigaction(number, &handler_state.previous[static_cast<std::size_t>(number)], nullptr);
     sigaction(SIGWINCH, &handler_state.previous[SIGWINCH], nullptr);
     sigaction(SIGTSTP, &handler_state.previous_stop, nullptr);
     if (job_control_held_) sigprocmask(SIG_SETMASK, &mask_before_hold_, nullptr);

@@ -13,7 +13,7 @@
 #include <csignal>
 #include <string_view>
 
-#include "machine/file_descriptor.h"
+#include "machine/host/file_descriptor.h"
 
 namespace tarno::machine {
 

@@ -1,6 +1,6 @@
 #include "machine/terminal/terminal_text.h"
 
-#include "machine/cp437.h"
+#include "machine/host/cp437.h"
 #include "machine/terminal/line_glyphs.h"
 
 namespace tarno::machine {

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "machine/screen_image.h"
+#include "machine/devices/screen_image.h"
 #include "machine/terminal/terminal_form.h"
 
 namespace tarno::machine {

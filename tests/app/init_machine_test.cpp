@@ -12,7 +12,7 @@
 #include <string>
 
 #include "app/run_session.h"
-#include "machine/profile.h"
+#include "machine/profile/profile.h"
 #include "support/headless_run.h"
 
 namespace tarno::app {
@@ -34,8 +34,7 @@ std::map<std::string, std::string> tree_of(const fs::path& root) {
         if (entry.is_directory()) {
             tree[name + "/"] = "";
         } else {
-            std::ifstream in(entry.path(), std::ios::binary);
-            tree[name] = std::string(std::istreambuf_iterator<char>(in), {});
+            tree[name] = testing::file_text(entry.path());
         }
     }
     return tree;
@@ -53,10 +52,7 @@ protected:
     void write(const std::string& name, const std::string& bytes) const {
         std::ofstream(c() / name, std::ios::binary) << bytes;
     }
-    std::string read(const fs::path& file) const {
-        std::ifstream in(file, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    }
+    std::string read(const fs::path& file) const { return testing::file_text(file); }
     InitOutcome init(const std::string& folder = "dos",
                      std::vector<DriveOption> drives = {{'C', "dos/c"}}) const {
         return init_machine({folder, std::move(drives), work.path(), "tarno"});

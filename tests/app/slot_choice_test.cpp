@@ -8,7 +8,7 @@
 #include <string>
 
 #include "app/options.h"
-#include "machine/host_text.h"
+#include "machine/host/host_text.h"
 
 namespace tarno::app {
 namespace {

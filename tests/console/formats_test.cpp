@@ -12,7 +12,8 @@ TEST(Formats, CentredColumnRoundsHalvesToEven) {
     } cases[] = {{0, 40},  {1, 40},  {3, 38},  {4, 38},  {5, 38}, {7, 36}, {17, 32}, {20, 30},
                  {25, 28}, {37, 22}, {38, 21}, {39, 20}, {78, 1}, {79, 0}, {80, 0}};
     for (const auto& c : cases) {
-        EXPECT_EQ(centred_column(std::string(c.length, 'x')), c.column) << c.length;
+        EXPECT_EQ(centred_column(std::string(static_cast<std::size_t>(c.length), 'x')), c.column)
+            << c.length;
     }
 }
 

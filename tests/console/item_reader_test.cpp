@@ -181,7 +181,7 @@ TEST(ItemReaderLimit, AnItemPastOneMebibyteIsOutOfStringSpace) {
     const struct {
         std::string bytes;
         bool fits;
-    } cases[] = {
+    } limits[] = {
         {std::string(limit, 'x') + "\r\n", true},
         {std::string(limit + 1, 'x') + "\r\n", false},
         {"\"" + std::string(limit, 'x') + "\"", true},
@@ -192,7 +192,7 @@ TEST(ItemReaderLimit, AnItemPastOneMebibyteIsOutOfStringSpace) {
         {std::string(3 * limit, ' ') + "x", false},
         {std::string(3 * limit, '\n') + "x", false},
     };
-    for (const auto& [bytes, fits] : cases) {
+    for (const auto& [bytes, fits] : limits) {
         const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.data());
         SpanSource source({data, bytes.size()});
         ItemReader reader(source);

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "key_script.h"
-#include "machine/run_end.h"
+#include "machine/devices/run_end.h"
 #include "support/headless_run.h"
 
 namespace tarno {

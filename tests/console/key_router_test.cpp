@@ -13,8 +13,8 @@
 
 #include "console/key_text.h"
 #include "key_script.h"
-#include "machine/headless_display.h"
-#include "machine/run_end.h"
+#include "machine/devices/headless_display.h"
+#include "machine/devices/run_end.h"
 
 namespace tarno {
 namespace {

@@ -5,13 +5,14 @@
 #include <string_view>
 #include <vector>
 
-#include "machine/headless_keyboard.h"
+#include "machine/devices/headless_keyboard.h"
 
 namespace tarno::testing {
 
 struct KeyStep {
     KeyStep(const char* text) {
-        for (unsigned char c : std::string_view(text)) presses.push_back(machine::character_key(c));
+        for (char c : std::string_view(text))
+            presses.push_back(machine::character_key(static_cast<unsigned char>(c)));
     }
     KeyStep(machine::KeyPress key) : presses{key} {}
     std::vector<machine::KeyPress> presses;

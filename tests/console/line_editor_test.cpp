@@ -5,7 +5,7 @@
 
 #include "console/run_end.h"
 #include "key_script.h"
-#include "machine/run_end.h"
+#include "machine/devices/run_end.h"
 #include "support/headless_run.h"
 
 namespace tarno {

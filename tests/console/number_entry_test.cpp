@@ -111,7 +111,7 @@ TEST(ReadNumber, ReturnsTheValueAfterThePromptAndQuestionMark) {
         testing::HeadlessRun run;
         testing::press_keys(run.keyboard, {c.typed, machine::enter_key});
         EXPECT_EQ(run.console->read_number("Slot "), c.result);
-        EXPECT_EQ(run.text(1, 1, 7 + std::string(c.typed).size()),
+        EXPECT_EQ(run.text(1, 1, 7 + static_cast<int>(std::string(c.typed).size())),
                   "Slot ? " + std::string(c.typed));
         EXPECT_EQ(run.console->cursor_row(), 2);
         EXPECT_EQ(run.console->cursor_column(), 1);

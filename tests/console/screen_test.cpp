@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "machine/headless_display.h"
+#include "machine/devices/headless_display.h"
 
 namespace tarno::console {
 namespace {
@@ -84,7 +84,7 @@ TEST_F(ScreenTest, FitRuleMovesAnItemThatDoesNotFitToTheNextRow) {
         } else {
             screen.place_cursor(3, c.column);
         }
-        screen.print_item(std::string(c.length, 'a'));
+        screen.print_item(std::string(static_cast<std::size_t>(c.length), 'a'));
         EXPECT_EQ(screen.cells().at(c.start_row, c.start_column).character, 'a');
         if (c.start_column > 1) {
             EXPECT_EQ(screen.cells().at(c.start_row, c.start_column - 1).character, ' ');

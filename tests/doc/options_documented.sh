@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Every option the command line takes is described by --help, the README and
+# Every option the command line takes is described by --help, the guide (doc/guide.md) and
 # the man page (where roff spells "-" as "\-").
 #   options_documented.sh SOURCE_DIR TARNO_BINARY
 set -euo pipefail
@@ -12,7 +12,7 @@ man_page=$(sed 's/\\-/-/g' "$source_dir/doc/tarno.1")
 missing=0
 for option in $options; do
     grep -qF -- "$option" <<< "$help" || { echo "--help lacks $option" >&2; missing=1; }
-    grep -qF -- "\`$option" "$source_dir/README.md" || { echo "README.md lacks $option" >&2; missing=1; }
+    grep -qF -- "\`$option" "$source_dir/doc/guide.md" || { echo "doc/guide.md lacks $option" >&2; missing=1; }
     grep -qF -- "$option" <<< "$man_page" || { echo "doc/tarno.1 lacks $option" >&2; missing=1; }
 done
 exit $missing

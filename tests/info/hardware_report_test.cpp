@@ -7,7 +7,7 @@
 
 #include "console/run_end.h"
 #include "hardware_screen.h"
-#include "machine/run_end.h"
+#include "machine/devices/run_end.h"
 #include "report_machine.h"
 #include "support/colour_map.h"
 #include "support/screen_picture.h"

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "console/dos_colours.h"
-#include "machine/screen_image.h"
+#include "machine/devices/screen_image.h"
 #include "support/colour_map.h"
 #include "support/screen_picture.h"
 

@@ -9,7 +9,7 @@
 #include <utility>
 
 #include "console/dos_colours.h"
-#include "machine/profile.h"
+#include "machine/profile/profile.h"
 #include "support/headless_run.h"
 
 namespace tarno::testing {

@@ -18,12 +18,12 @@
 #include <thread>
 
 #include "dos_machine.h"
+#include "machine/devices/headless_display.h"
+#include "machine/devices/headless_keyboard.h"
 #include "machine/dos/dos_error.h"
-#include "machine/file_descriptor.h"
-#include "machine/headless_display.h"
-#include "machine/headless_keyboard.h"
+#include "machine/host/file_descriptor.h"
 #include "machine/machine.h"
-#include "machine/profile.h"
+#include "machine/profile/profile.h"
 #include "support/small_file_system.h"
 
 namespace tarno::testing {

@@ -10,7 +10,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "machine/run_end.h"
+#include "machine/devices/run_end.h"
 #include "support/headless_run.h"
 
 namespace tarno::machine {
@@ -106,7 +106,7 @@ INSTANTIATE_TEST_SUITE_P(
                                        bios.memory_kb = 512;
                                    },
                                    {512, 2, 1, 1, 2, 0, true}}),
-    [](const ::testing::TestParamInfo<DataAreaCase>& info) { return info.param.name; });
+    [](const ::testing::TestParamInfo<DataAreaCase>& tested) { return tested.param.name; });
 
 TEST_F(BiosTest, EquipmentWordIsWhatAPcSetsFor80ColumnColour) {
     start();
@@ -188,7 +188,8 @@ TEST_F(BiosTest, ManagerAnswers) {
     for (std::uint16_t i = 0; i < 12; ++i) bios->poke(in.es, in.di + i, 0xAA);
     EXPECT_EQ(bios->interrupt(0x67, in).ax >> 8, 0);
     EXPECT_EQ(peek_word(in.es, in.di), 1024);
-    for (std::uint16_t word = 1; word < 5; ++word) EXPECT_EQ(peek_word(in.es, in.di + 2 * word), 0);
+    for (std::uint16_t word = 1; word < 5; ++word)
+        EXPECT_EQ(peek_word(in.es, static_cast<std::uint16_t>(in.di + 2 * word)), 0);
     EXPECT_EQ(bios->peek(in.es, in.di + 10), 0xAA) << "writes ten bytes only";
 }
 
@@ -230,7 +231,8 @@ TEST_F(BiosTest, FreeSpace) {
     EXPECT_EQ(fixed.cx, 512);
     EXPECT_EQ(fixed.dx, 5202);
 
-    for (const std::uint16_t host_drive : {0, 3}) {  // the current drive, C:
+    for (const std::uint16_t host_drive :
+         std::initializer_list<std::uint16_t>{0, 3}) {  // the current drive, C:
         in.dx = host_drive;
         const Registers host = bios->interrupt(0x21, in);
         EXPECT_NE(host.ax, 0xFFFF);
@@ -240,7 +242,7 @@ TEST_F(BiosTest, FreeSpace) {
         EXPECT_EQ(host.cx, 512);
         EXPECT_LE(host.bx, host.dx);
     }
-    for (const std::uint16_t unknown : {1, 2, 5, 8, 27, 255}) {
+    for (const std::uint16_t unknown : std::initializer_list<std::uint16_t>{1, 2, 5, 8, 27, 255}) {
         in.dx = unknown;
         EXPECT_EQ(bios->interrupt(0x21, in).ax, 0xFFFF) << "drive " << unknown;
     }
@@ -314,7 +316,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadCode{"mov_es", {0x8E, 0xC0, 0, 0, 0}, "unknown instruction 8E C0 at 1000:0000"},
         BadCode{"mov_indirect", {0xC7, 0x07, 0x34, 0x12, 0}, "unknown instruction C7 07"},
         BadCode{"jump_onto_itself", {0xEA, 0x00, 0x00, 0x00, 0x10}, "without ending"}),
-    [](const ::testing::TestParamInfo<BadCode>& info) { return info.param.name; });
+    [](const ::testing::TestParamInfo<BadCode>& tested) { return tested.param.name; });
 
 }  // namespace
 }  // namespace tarno::machine

@@ -33,8 +33,7 @@ void write_file(const fs::path& file, std::string_view bytes) {
 }
 
 std::string read_file(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
+    return testing::file_text(file);
 }
 
 // <root>/c is drive C:, <root>/outside holds what must never reach it.

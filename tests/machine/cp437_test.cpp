@@ -1,4 +1,4 @@
-#include "machine/cp437.h"
+#include "machine/host/cp437.h"
 
 #include <gtest/gtest.h>
 

@@ -43,10 +43,7 @@ struct DosMachine {
     static void write(const std::filesystem::path& file, std::string_view bytes) {
         std::ofstream(file, std::ios::binary) << bytes;
     }
-    static std::string read(const std::filesystem::path& file) {
-        std::ifstream in(file, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    }
+    static std::string read(const std::filesystem::path& file) { return testing::file_text(file); }
 };
 
 }  // namespace tarno::testing

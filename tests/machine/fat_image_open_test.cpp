@@ -14,7 +14,7 @@
 
 #include "machine/dos/dos_error.h"
 #include "machine/dos/fat/image_error.h"
-#include "machine/file_descriptor.h"
+#include "machine/host/file_descriptor.h"
 #include "support/fat_images.h"
 
 namespace tarno::testing {
@@ -291,7 +291,8 @@ TEST(FatImageOpen, ADirectoryThatLoopsIsRefused) {
     const std::vector<std::uint8_t> bytes = file_bytes(image.path);
     std::uint64_t b_cluster_offset = 0;
     for (std::uint64_t at = 16896; at + 32 <= bytes.size(); at += 32) {
-        if (std::string(bytes.begin() + at, bytes.begin() + at + 11) == "B          ") {
+        if (std::string(bytes.begin() + static_cast<std::ptrdiff_t>(at),
+                        bytes.begin() + static_cast<std::ptrdiff_t>(at) + 11) == "B          ") {
             const unsigned cluster = bytes[at + 26] | bytes[at + 27] << 8;
             b_cluster_offset = 16896 + (cluster - 2) * 512ull;
             break;
@@ -299,8 +300,9 @@ TEST(FatImageOpen, ADirectoryThatLoopsIsRefused) {
     }
     ASSERT_NE(b_cluster_offset, 0u);
     // The third entry of B: a directory X whose cluster is A's (B's parent).
-    std::vector<std::uint8_t> loop(bytes.begin() + b_cluster_offset + 32,
-                                   bytes.begin() + b_cluster_offset + 64);  // ".." is A
+    std::vector<std::uint8_t> loop(
+        bytes.begin() + static_cast<std::ptrdiff_t>(b_cluster_offset) + 32,
+        bytes.begin() + static_cast<std::ptrdiff_t>(b_cluster_offset) + 64);  // ".." is A
     std::copy_n("X          ", 11, loop.begin());
     patch(image.path, b_cluster_offset + 64, loop);
     EXPECT_EQ(open_error(image),

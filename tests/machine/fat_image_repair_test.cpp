@@ -12,7 +12,7 @@
 
 #include "machine/dos/dos_error.h"
 #include "machine/dos/fat/image_error.h"
-#include "machine/profile.h"
+#include "machine/profile/profile.h"
 #include "support/fat_images.h"
 
 namespace tarno::testing {
@@ -206,9 +206,10 @@ TEST(FatImageCheck, RepairsWaitForTheFirstWriteAndFreeOnlyOurOwnChains) {
             EXPECT_EQ(drive.repairs().lost_clusters_freed, 2u);
         }
         const std::vector<std::uint8_t> after = file_bytes(image.path);
-        EXPECT_TRUE(std::equal(after.begin() + geometry.fat_offset,
-                               after.begin() + geometry.fat_offset + geometry.fat_bytes,
-                               after.begin() + geometry.fat_copy_offset(1)));
+        EXPECT_TRUE(
+            std::equal(after.begin() + geometry.fat_offset,
+                       after.begin() + geometry.fat_offset + geometry.fat_bytes,
+                       after.begin() + static_cast<std::ptrdiff_t>(geometry.fat_copy_offset(1))));
         EXPECT_TRUE(image.fsck_finds_only_left_overs()) << image.fsck().output;  // 1600 stays
         EXPECT_NE(image.fsck_report(), "");
         EXPECT_EQ(image.type("::/KEEP.TXT").output, "kept");

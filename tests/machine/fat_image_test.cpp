@@ -72,7 +72,8 @@ void write_text(machine::DosFile& file, const std::string& text) {
 std::string long_text(std::size_t bytes, char seed) {
     std::string text;
     for (std::size_t i = 0; text.size() < bytes; ++i)
-        text += std::to_string(i) + static_cast<char>(seed + i % 7) + "\r\n";
+        text +=
+            std::to_string(i) + static_cast<char>(static_cast<std::size_t>(seed) + i % 7) + "\r\n";
     text.resize(bytes);
     return text;
 }
@@ -447,7 +448,7 @@ INSTANTIATE_TEST_SUITE_P(Fat, FatImageTest,
                          ::testing::Values(FatKind{"fat12", "-F 12 -n TARNO", 1440},
                                            FatKind{"fat16", "-F 16 -s 1 -n TARNO", 4096},
                                            FatKind{"fat32", "-F 32 -s 1 -n TARNO", 34000}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& tested) { return std::string(tested.param.name); });
 
 TEST(FatFixedRoot, AFullRootIsAFullDirectory) {
     FatImage image;

@@ -1,7 +1,7 @@
 // A FileDescriptor closes what it owns exactly once, and a move hands the
 // ownership on.
 
-#include "machine/file_descriptor.h"
+#include "machine/host/file_descriptor.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

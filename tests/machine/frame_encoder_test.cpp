@@ -135,7 +135,7 @@ protected:
 };
 
 INSTANTIATE_TEST_SUITE_P(Forms, FrameEncoderForms, ::testing::ValuesIn(form_cases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& tested) { return std::string(tested.param.name); });
 
 TEST_P(FrameEncoderForms, EveryFrameShowsWhatAFullRedrawShows) {
     const TerminalDescription description = terminal();

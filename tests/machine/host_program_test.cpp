@@ -1,4 +1,4 @@
-#include "machine/host_program.h"
+#include "machine/host/host_program.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -101,7 +101,7 @@ INSTANTIATE_TEST_SUITE_P(
                                   "gone",
                                   "'true': cannot enter %s: No such file or directory"},
                       Unstartable{"empty", {}, ".", "'': no program named"}),
-    [](const ::testing::TestParamInfo<Unstartable>& info) { return info.param.name; });
+    [](const ::testing::TestParamInfo<Unstartable>& tested) { return tested.param.name; });
 
 }  // namespace
 }  // namespace tarno::machine

@@ -239,7 +239,7 @@ TEST(KeyDecoder, RecoversFromRandomBytes) {
     std::uniform_int_distribution<int> byte(0, 255);
     KeyDecoder decoder;
     for (int read = 0; read < 200; ++read) {
-        std::string chunk(1 + read % 50, '\0');
+        std::string chunk(static_cast<std::size_t>(1 + read % 50), '\0');
         for (char& c : chunk) c = static_cast<char>(byte(random));
         decoder.feed(chunk);
         while (decoder.next()) {

@@ -1,4 +1,4 @@
-#include "machine/profile.h"
+#include "machine/profile/profile.h"
 
 #include <gtest/gtest.h>
 
@@ -262,7 +262,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadProfile{"deep_array_over_lines",
                    with_drive_c("[dos]\nenvironment = [\n" + repeated("  [\n", 100000)),
                    {":11:3: nests deeper than 8 levels"}}),
-    [](const ::testing::TestParamInfo<BadProfile>& info) { return info.param.name; });
+    [](const ::testing::TestParamInfo<BadProfile>& tested) { return tested.param.name; });
 
 // Brackets, dots and braces in strings and comments are no levels.
 TEST_F(ProfileTest, BracketsInStringsAndCommentsDoNotNest) {
@@ -432,7 +432,7 @@ INSTANTIATE_TEST_SUITE_P(
                       WorkingDirectoryCase{"nested_drive", "c/TARNO/sub", "D:\\SUB"},
                       WorkingDirectoryCase{"nested_drive_root", "c/TARNO", "D:\\"},
                       WorkingDirectoryCase{"dotted_path", "c/TARNO/../TARNO/sub", "D:\\SUB"}),
-    [](const ::testing::TestParamInfo<WorkingDirectoryCase>& info) { return info.param.name; });
+    [](const ::testing::TestParamInfo<WorkingDirectoryCase>& tested) { return tested.param.name; });
 
 TEST_F(ProfileTest, WorkingDirectoryOutsideEveryDriveNeedsACurrentDirectory) {
     EXPECT_NE(refusal([&] {

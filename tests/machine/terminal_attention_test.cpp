@@ -14,7 +14,7 @@
 #include <csignal>
 #include <thread>
 
-#include "machine/file_descriptor.h"
+#include "machine/host/file_descriptor.h"
 #include "machine/terminal/terminal_signals.h"
 
 namespace tarno::machine {

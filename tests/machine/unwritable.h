@@ -11,7 +11,7 @@
 
 #include <filesystem>
 
-#include "machine/file_descriptor.h"
+#include "machine/host/file_descriptor.h"
 
 namespace tarno::testing {
 

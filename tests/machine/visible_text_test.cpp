@@ -1,6 +1,6 @@
 // Text for standard error: controls as escapes, letters as they are.
 
-#include "machine/visible_text.h"
+#include "machine/host/visible_text.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // write_all delivers every byte through partial writes and signals, and names
 // the error of a write that fails.
 
-#include "machine/write_all.h"
+#include "machine/host/write_all.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -16,7 +16,7 @@
 #include <string>
 #include <thread>
 
-#include "machine/file_descriptor.h"
+#include "machine/host/file_descriptor.h"
 
 namespace tarno::machine {
 namespace {

@@ -13,7 +13,7 @@
 
 #include "app/function_table.h"
 #include "console/run_end.h"
-#include "machine/run_end.h"
+#include "machine/devices/run_end.h"
 #include "shell/dispatch.h"
 #include "support/faulty_host.h"
 #include "support/headless_run.h"
@@ -239,9 +239,8 @@ TEST(ActivationFaults, AFullDiskLeavesBothStartUpFiles) {
         EXPECT_TRUE(failure.starts_with(room == 0 ? "Disk full: c:\\autoexec.bat"
                                                   : "Disk full: c:\\config.sys"))
             << failure;
-        std::ifstream config(disk.path() / "CONFIG.SYS"), autoexec(disk.path() / "AUTOEXEC.BAT");
-        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(config), {}), old_config);
-        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(autoexec), {}), old_autoexec);
+        EXPECT_EQ(testing::file_text(disk.path() / "CONFIG.SYS"), old_config);
+        EXPECT_EQ(testing::file_text(disk.path() / "AUTOEXEC.BAT"), old_autoexec);
         EXPECT_EQ(temporaries_in(disk.path()), 0);
     }
 }

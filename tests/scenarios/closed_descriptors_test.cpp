@@ -29,7 +29,8 @@ std::uint16_t word_at(const std::vector<std::uint8_t>& bytes, std::size_t at) {
 std::vector<std::uint8_t> without_entry_times(std::vector<std::uint8_t> bytes,
                                               const std::vector<std::uint8_t>& made) {
     const std::size_t sector = word_at(made, 11);
-    const std::size_t root = (word_at(made, 14) + made[16] * word_at(made, 22)) * sector;
+    const std::size_t root =
+        (word_at(made, 14) + std::size_t{made[16]} * word_at(made, 22)) * sector;
     const std::size_t end = std::min(bytes.size(), root + word_at(made, 17) * std::size_t{32});
     for (std::size_t entry = root; entry + 32 <= end; entry += 32) {
         for (std::size_t at = 13; at < 20; ++at) bytes[entry + at] = 0;  // made, read

@@ -9,7 +9,7 @@
 
 #include "app/function_table.h"
 #include "info/environment_report.h"
-#include "machine/run_end.h"
+#include "machine/devices/run_end.h"
 #include "machine/unwritable.h"
 #include "shell/dispatch.h"
 #include "support/colour_map.h"

@@ -8,7 +8,7 @@
 #include "app/run_session.h"
 #include "info/hardware_screen.h"
 #include "info/report_machine.h"
-#include "machine/run_end.h"
+#include "machine/devices/run_end.h"
 #include "support/colour_map.h"
 #include "support/screen_picture.h"
 

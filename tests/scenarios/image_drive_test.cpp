@@ -12,7 +12,7 @@
 
 #include "app/run_session.h"
 #include "info/drive_capacity_report.h"
-#include "machine/run_end.h"
+#include "machine/devices/run_end.h"
 #include "support/editing_run.h"
 #include "support/fat_images.h"
 
@@ -247,9 +247,9 @@ TEST_P(ImageDriveTest, LeavesTheSameFilesAsOnAFolder) {
 INSTANTIATE_TEST_SUITE_P(Drives, ImageDriveTest,
                          ::testing::Combine(::testing::ValuesIn(drive_kinds),
                                             ::testing::ValuesIn(scenarios)),
-                         [](const auto& info) {
-                             return std::string(std::get<0>(info.param).name) + "_" +
-                                    std::get<1>(info.param).name;
+                         [](const auto& tested) {
+                             return std::string(std::get<0>(tested.param).name) + "_" +
+                                    std::get<1>(tested.param).name;
                          });
 
 // "1,457,664" for 1457664.

@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <limits>
 #include <map>
 #include <optional>
@@ -17,14 +16,15 @@
 
 #include "console/console.h"
 #include "console/run_end.h"
-#include "machine/headless_display.h"
-#include "machine/headless_keyboard.h"
+#include "machine/devices/headless_display.h"
+#include "machine/devices/headless_keyboard.h"
 #include "machine/machine.h"
 #include "shell/activation.h"
 #include "shell/program_state.h"
 #include "shell/slots.h"
 #include "support/dying_host.h"
 #include "support/fat_images.h"
+#include "support/file_text.h"
 #include "texts/fixed_blocks.h"
 
 namespace tarno::testing {
@@ -157,10 +157,7 @@ protected:
         }
     }
 
-    static std::string read(const std::filesystem::path& path) {
-        std::ifstream in(path, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    }
+    static std::string read(const std::filesystem::path& path) { return file_text(path); }
 
     FatImage c;
     FatImage d;  // its image beside C:'s
@@ -210,8 +207,8 @@ INSTANTIATE_TEST_SUITE_P(
                           Layout{"all_in_the_root", "C:\\"},
                           Layout{"c_a_folder_program_directory_on_d", "D:\\TARNO", true}),
         ::testing::Values(Switch{"f10", false}, Switch{"undo_and_once_put_back", true})),
-    [](const auto& info) {
-        return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
+    [](const auto& tested) {
+        return std::string(std::get<0>(tested.param).name) + "_" + std::get<1>(tested.param).name;
     });
 
 }  // namespace

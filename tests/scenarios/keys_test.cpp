@@ -9,7 +9,7 @@
 #include "app/function_table.h"
 #include "app/run_session.h"
 #include "console/run_end.h"
-#include "machine/run_end.h"
+#include "machine/devices/run_end.h"
 #include "shell/dispatch.h"
 #include "support/headless_run.h"
 

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "app/function_table.h"
-#include "machine/run_end.h"
+#include "machine/devices/run_end.h"
 #include "support/headless_run.h"
 #include "support/run_error.h"
 #include "support/screen_picture.h"
@@ -114,7 +114,8 @@ TEST_F(MainMenuTest, WholeScreenInItsColours) {
 }
 
 TEST_F(MainMenuTest, KeyboardFlushDropsNineTypedKeysAndKeepsTheTenth) {
-    for (char c = 'a'; c <= 'j'; ++c) run.keyboard.type_ahead(machine::character_key(c));
+    for (char c = 'a'; c <= 'j'; ++c)
+        run.keyboard.type_ahead(machine::character_key(static_cast<unsigned char>(c)));
     build(menu_file_of(names));
     EXPECT_EQ(run.console->type_ahead_size(), 1u);
     EXPECT_EQ(run.console->poll_key(), "j");

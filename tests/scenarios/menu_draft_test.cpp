@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "app/run_session.h"
-#include "machine/run_end.h"
+#include "machine/devices/run_end.h"
 #include "support/editing_run.h"
 
 namespace tarno {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "app/function_table.h"
-#include "machine/run_end.h"
+#include "machine/devices/run_end.h"
 #include "shell/dispatch.h"
 #include "support/editing_run.h"
 
@@ -28,7 +28,7 @@ struct Screen {
 
 std::vector<machine::KeyPress> typed(std::string_view text) {
     std::vector<machine::KeyPress> keys;
-    for (unsigned char c : text) keys.push_back(character_key(c));
+    for (char c : text) keys.push_back(character_key(static_cast<unsigned char>(c)));
     return keys;
 }
 

@@ -7,7 +7,7 @@
 
 #include "app/run_session.h"
 #include "console/run_end.h"
-#include "machine/run_end.h"
+#include "machine/devices/run_end.h"
 #include "support/editing_run.h"
 
 namespace tarno {
@@ -87,7 +87,7 @@ TEST_F(NewConfigSetTest, ThirtyLinesScrollTheEntryAreaAndAllStayInTheFile) {
 
 TEST_F(NewConfigSetTest, TheTwentySecondPromptIsOnTheBottomRow) {
     run.answer({"n"});
-    for (int n = 1; n <= 21; ++n) run.answer({std::string(75, 'a' + n % 26)});
+    for (int n = 1; n <= 21; ++n) run.answer({std::string(75, static_cast<char>('a' + n % 26))});
     EXPECT_THROW(new_set(), machine::ScriptEnd);
     // Long lines show what fits their row.
     EXPECT_EQ(run.text(5, 10, 71), "> " + std::string(69, 'a' + 2));

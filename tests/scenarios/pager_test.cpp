@@ -8,7 +8,7 @@
 
 #include "app/function_table.h"
 #include "info/text_pager.h"
-#include "machine/run_end.h"
+#include "machine/devices/run_end.h"
 #include "shell/dispatch.h"
 #include "support/colour_map.h"
 #include "support/headless_run.h"
@@ -48,7 +48,8 @@ void show_until_pause(testing::HeadlessRun& run, void (*pager)(console::Console&
 void expect_screen(const testing::HeadlessRun& run, const std::vector<std::string>& lines,
                    int first, int count, std::uint8_t attribute) {
     for (int row = 1; row <= 24; ++row) {
-        const std::string expected = row <= count ? padded(lines[first + row - 1]) : padded("");
+        const std::string expected =
+            row <= count ? padded(lines[static_cast<std::size_t>(first + row - 1)]) : padded("");
         EXPECT_EQ(run.row_text(row), expected) << "row " << row;
     }
     EXPECT_EQ(run.text(25, 28, 25), pause_prompt);
@@ -180,13 +181,15 @@ TEST(Pager, AnEightyCharacterLineIsFollowedDirectlyByTheNext) {
     const std::vector<std::string> information = stored_lines(texts::information_text_block, 199);
     int full = 0;
     for (int i = 1; i <= 199 && full == 0; ++i)
-        if (information[i].size() == 80 && i % 23 != 0 && !information[i + 1].empty()) full = i;
+        if (information[static_cast<std::size_t>(i)].size() == 80 && i % 23 != 0 &&
+            !information[static_cast<std::size_t>(i + 1)].empty())
+            full = i;
     ASSERT_NE(full, 0) << "no line of 80 characters followed by text on its screen";
     testing::HeadlessRun run;
     show_until_pause(run, info::show_information, (full - 1) / 23);
     const int row = (full - 1) % 23 + 1;
-    EXPECT_EQ(run.row_text(row), information[full]);
-    EXPECT_EQ(run.row_text(row + 1), padded(information[full + 1]));
+    EXPECT_EQ(run.row_text(row), information[static_cast<std::size_t>(full)]);
+    EXPECT_EQ(run.row_text(row + 1), padded(information[static_cast<std::size_t>(full + 1)]));
 }
 
 class PagerMenuTest : public ::testing::Test {

@@ -138,10 +138,7 @@ TEST(DemoCatalogue, IsWhatTheScanWritesOnTheDemoDrive) {
     fs::copy(demo, copy.path(), fs::copy_options::recursive);
     testing::HeadlessRun run(machine::load_profile(copy.path() / "machine.toml", copy.path()));
     editing::write_path_catalogue(*run.console, 1);
-    const auto read = [](const fs::path& file) {
-        std::ifstream in(file, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    };
+    const auto read = [](const fs::path& file) { return testing::file_text(file); };
     EXPECT_EQ(read(copy.path() / "c" / "TARNO" / "paths.cfg"),
               read(demo / "c" / "TARNO" / "paths.cfg"));
     EXPECT_FALSE(fs::exists(copy.path() / "c" / "TARNO" / "tree.000"));
@@ -168,8 +165,7 @@ TEST(PathScanFaults, AListingCutShortByAFullDiskEndsTheRun) {
     run.keyboard.press(machine::enter_key);
     EXPECT_EQ(testing::run_error_of([&] { editing::scan_paths(*run.console); }),
               console::ErrorCode::disk_full);
-    std::ifstream kept(disk.path() / "paths.cfg", std::ios::binary);
-    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), catalogue);
+    EXPECT_EQ(testing::file_text(disk.path() / "paths.cfg"), catalogue);
 }
 
 }  // namespace

@@ -8,7 +8,7 @@
 #include <regex>
 #include <string>
 
-#include "machine/run_end.h"
+#include "machine/devices/run_end.h"
 #include "support/headless_run.h"
 
 namespace tarno {

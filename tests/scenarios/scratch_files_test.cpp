@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "app/run_session.h"
-#include "machine/run_end.h"
+#include "machine/devices/run_end.h"
 #include "support/editing_run.h"
 #include "support/faulty_host.h"
 
@@ -28,7 +28,8 @@ std::vector<machine::KeyPress> keys(int function, std::initializer_list<std::str
     std::vector<machine::KeyPress> all = {machine::function_key(function)};
     for (int i = 0; i < enters; ++i) all.push_back(machine::enter_key);
     for (std::string_view line : lines) {
-        for (const unsigned char c : line) all.push_back(machine::character_key(c));
+        for (const char c : line)
+            all.push_back(machine::character_key(static_cast<unsigned char>(c)));
         all.push_back(machine::enter_key);
     }
     return all;

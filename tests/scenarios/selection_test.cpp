@@ -8,7 +8,7 @@
 
 #include "app/function_table.h"
 #include "console/run_end.h"
-#include "machine/run_end.h"
+#include "machine/devices/run_end.h"
 #include "shell/dispatch.h"
 #include "shell/main_menu.h"
 #include "support/headless_run.h"

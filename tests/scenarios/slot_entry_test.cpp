@@ -7,7 +7,7 @@
 
 #include "app/run_session.h"
 #include "console/run_end.h"
-#include "machine/run_end.h"
+#include "machine/devices/run_end.h"
 #include "shell/menu_file.h"
 #include "support/colour_map.h"
 #include "support/editing_run.h"
@@ -278,7 +278,7 @@ TEST(SlotNames, ANameThatIsNoPlainItemStaysOneNameThroughTwoRewrites) {
             const std::string expected = n == 2   ? c.shown
                                          : n == 5 ? "Five"
                                                   : "Slot " + std::to_string(n);
-            EXPECT_EQ(state.slot_names[n], expected) << "slot " << n;
+            EXPECT_EQ(state.slot_names[static_cast<std::size_t>(n)], expected) << "slot " << n;
         }
     }
 }

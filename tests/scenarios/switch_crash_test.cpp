@@ -19,8 +19,8 @@
 
 #include "console/console.h"
 #include "console/run_end.h"
-#include "machine/headless_display.h"
-#include "machine/headless_keyboard.h"
+#include "machine/devices/headless_display.h"
+#include "machine/devices/headless_keyboard.h"
 #include "machine/machine.h"
 #include "shell/activation.h"
 #include "shell/program_state.h"
@@ -132,10 +132,7 @@ protected:
     static void write(const std::filesystem::path& path, const std::string& bytes) {
         std::ofstream(path, std::ios::binary) << bytes;
     }
-    static std::string read(const std::filesystem::path& path) {
-        std::ifstream in(path, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    }
+    static std::string read(const std::filesystem::path& path) { return testing::file_text(path); }
 
     TempFolder root;
 };
@@ -181,8 +178,8 @@ INSTANTIATE_TEST_SUITE_P(
                                          Layout{"program_directory_on_d", "D:\\TARNO"},
                                          Layout{"all_in_the_root", "C:\\"}),
                        ::testing::Values(Switch{"f10", false}, Switch{"undo", true})),
-    [](const auto& info) {
-        return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
+    [](const auto& tested) {
+        return std::string(std::get<0>(tested.param).name) + "_" + std::get<1>(tested.param).name;
     });
 
 // F10 of `slot` stopped after `calls` host calls; false when it was not
@@ -195,7 +192,7 @@ bool stopped_f10(const machine::Profile& profile, int slot, int calls) {
     console::Console console(machine, texts::fixed_blocks());
     host.arm();
     shell::ProgramState state;
-    state.slot_names[slot] = "New";
+    state.slot_names[static_cast<std::size_t>(slot)] = "New";
     try {
         shell::activate_selection(console, state, slot);
     } catch (const console::ProgramFailure&) {

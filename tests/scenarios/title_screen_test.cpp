@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "machine/run_end.h"
+#include "machine/devices/run_end.h"
 #include "shell/key_pause.h"
 #include "support/colour_map.h"
 #include "support/headless_run.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "machine/screen_image.h"
+#include "machine/devices/screen_image.h"
 #include "support/screen_picture.h"
 
 namespace tarno::testing {

@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <cstddef>
 
-#include "machine/host_calls.h"
+#include "machine/host/host_calls.h"
 
 namespace tarno::testing {
 

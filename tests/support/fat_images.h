@@ -49,7 +49,7 @@ struct PartitionEntry {
 };
 
 inline void put32(std::vector<std::uint8_t>& bytes, std::size_t at, std::uint32_t value) {
-    for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<std::uint8_t>(value >> (8 * i));
+    for (std::size_t i = 0; i < 4; ++i) bytes[at + i] = static_cast<std::uint8_t>(value >> (8 * i));
 }
 
 // Writes a partition table sector (MBR or EBR) at a sector of the file.
@@ -89,9 +89,7 @@ inline std::map<std::string, std::string> files_below(const std::filesystem::pat
     std::map<std::string, std::string> all;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(top)) {
         if (!entry.is_regular_file()) continue;
-        std::ifstream in(entry.path(), std::ios::binary);
-        all[entry.path().lexically_relative(top).string()] =
-            std::string(std::istreambuf_iterator<char>(in), {});
+        all[entry.path().lexically_relative(top).string()] = file_text(entry.path());
     }
     return all;
 }

@@ -8,7 +8,7 @@
 #include <map>
 #include <string>
 
-#include "machine/host_calls.h"
+#include "machine/host/host_calls.h"
 
 namespace tarno::testing {
 

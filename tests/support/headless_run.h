@@ -10,9 +10,10 @@
 #include <string_view>
 
 #include "console/console.h"
-#include "machine/headless_display.h"
-#include "machine/headless_keyboard.h"
+#include "machine/devices/headless_display.h"
+#include "machine/devices/headless_keyboard.h"
 #include "machine/machine.h"
+#include "support/file_text.h"
 #include "texts/fixed_blocks.h"
 
 namespace tarno::testing {
@@ -40,10 +41,7 @@ public:
     void write(const std::string& name, std::string_view bytes) const {
         std::ofstream(path_ / name, std::ios::binary) << bytes;
     }
-    std::string read(const std::string& name) const {
-        std::ifstream in(path_ / name, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    }
+    std::string read(const std::string& name) const { return file_text(path_ / name); }
     bool exists(const std::string& name) const { return std::filesystem::exists(path_ / name); }
 
 private:

@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "machine/cp437.h"
-#include "machine/screen_image.h"
+#include "machine/devices/screen_image.h"
+#include "machine/host/cp437.h"
 
 namespace tarno::testing {
 

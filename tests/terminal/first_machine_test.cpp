@@ -1,4 +1,4 @@
-// A user's own machine as the README makes it, on a real terminal: --init from
+// A user's own machine as the guide makes it, on a real terminal: --init from
 // a DOSBox-style folder (no CONFIG.SYS), slot 2 named and filled with F8 and
 // F7, renamed with F3, booted with F10; then the next start leaves with F1.
 // No step stops with the fatal error report.
@@ -24,7 +24,7 @@ protected:
 };
 
 // What DOSBox users have: a folder whose c/ is mounted as C:, and the
-// README's first command in it.
+// guide's first command in it.
 void make_machine(const TempFolder& folder) {
     fs::create_directories(folder.path() / "dos" / "c" / "DOS");
     folder.write("dos/c/AUTOEXEC.BAT", "@ECHO OFF\r\nPATH C:\\DOS\r\n");

@@ -52,15 +52,16 @@ std::u32string code_points(const std::string& bytes) {
                            : byte >> 4 == 14 ? 3
                            : byte >> 3 == 30 ? 4
                                              : 0;
-        if (length <= 1 || i + length > bytes.size()) {
+        if (length <= 1 || i + static_cast<std::size_t>(length) > bytes.size()) {
             points += byte;
             ++i;
             continue;
         }
         char32_t point = byte & (0x7f >> length);
-        for (int k = 1; k < length; ++k) point = point << 6 | (bytes[i + k] & 0x3f);
+        for (int k = 1; k < length; ++k)
+            point = point << 6 | (bytes[i + static_cast<std::size_t>(k)] & 0x3f);
         points += point;
-        i += length;
+        i += static_cast<std::size_t>(length);
     }
     return points;
 }
@@ -68,7 +69,7 @@ std::u32string code_points(const std::string& bytes) {
 TEST(HostileFiles, NoByteOfAFileReachesTheTerminalAsAControl) {
     std::string menu;
     for (int n = 0; n < 20; ++n) {
-        const std::string& sequence = sequences[n % std::size(sequences)];
+        const std::string& sequence = sequences[static_cast<std::size_t>(n) % std::size(sequences)];
         menu += n == 0 ? "Slot" : sequence;
         menu += "\r\n";
     }

@@ -67,7 +67,7 @@ protected:
 };
 
 INSTANTIATE_TEST_SUITE_P(Forms, TerminalFormTest, ::testing::ValuesIn(forms),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& tested) { return std::string(tested.param.name); });
 
 TEST_P(TerminalFormTest, MainMenuShowsTheFrameAndTheSelection) {
     const Form& form = GetParam();

@@ -20,9 +20,9 @@ protected:
 
 // 16 colours, and 8 colours with bold for the bright ones.
 INSTANTIATE_TEST_SUITE_P(Terminals, TerminalTest, ::testing::Values("tmux-256color", "screen"),
-                         [](const auto& info) {
-                             return info.param == "screen" ? std::string("screen")
-                                                           : std::string("tmux_256color");
+                         [](const auto& tested) {
+                             return tested.param == "screen" ? std::string("screen")
+                                                             : std::string("tmux_256color");
                          });
 
 TEST_P(TerminalTest, ShowsTheTitleScreenWithGlyphsAndColours) {

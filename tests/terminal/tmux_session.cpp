@@ -28,7 +28,8 @@ std::string read_all(int descriptor) {
     std::string text;
     char buffer[4096];
     ssize_t count;
-    while ((count = read(descriptor, buffer, sizeof buffer)) > 0) text.append(buffer, count);
+    while ((count = read(descriptor, buffer, sizeof buffer)) > 0)
+        text.append(buffer, static_cast<std::size_t>(count));
     return text;
 }
 
@@ -157,9 +158,9 @@ PaneScreen::PaneScreen(std::string_view captured) {
 const PaneCell& PaneScreen::at(int row, int column) const {
     static const PaneCell blank;
     if (row < 1 || row > rows()) return blank;
-    const std::vector<PaneCell>& cells = rows_[row - 1];
+    const std::vector<PaneCell>& cells = rows_[static_cast<std::size_t>(row - 1)];
     if (column < 1 || column > static_cast<int>(cells.size())) return blank;
-    return cells[column - 1];
+    return cells[static_cast<std::size_t>(column - 1)];
 }
 
 std::string PaneScreen::text(int row, int column, int length) const {
@@ -169,8 +170,10 @@ std::string PaneScreen::text(int row, int column, int length) const {
 }
 
 std::string PaneScreen::row_text(int row) const {
-    std::string out =
-        text(row, 1, row >= 1 && row <= rows() ? static_cast<int>(rows_[row - 1].size()) : 0);
+    std::string out = text(row, 1,
+                           row >= 1 && row <= rows()
+                               ? static_cast<int>(rows_[static_cast<std::size_t>(row - 1)].size())
+                               : 0);
     while (!out.empty() && out.back() == ' ') out.pop_back();
     return out;
 }

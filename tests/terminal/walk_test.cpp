@@ -190,7 +190,7 @@ protected:
 };
 
 INSTANTIATE_TEST_SUITE_P(EveryKey, WalkTest, ::testing::ValuesIn(walks),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& tested) { return std::string(tested.param.name); });
 
 TEST_P(WalkTest, ScreensAndFiles) {
     const Walk& walk = GetParam();
@@ -270,7 +270,7 @@ protected:
 };
 
 INSTANTIATE_TEST_SUITE_P(EveryNamedSlot, DemoWalkTest, ::testing::ValuesIn(demo_slots),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& tested) { return std::string(tested.param.name); });
 
 // The table above is every slot the demo's menu file names.
 TEST(DemoSlots, AreEveryNamedSlotOfTheDemo) {

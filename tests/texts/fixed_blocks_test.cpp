@@ -117,7 +117,7 @@ std::string running_text(const std::vector<std::string>& lines) {
 TEST(FixedBlocksTest, EveryInformationScreenStartsWithItsTitle) {
     const std::vector<std::string> lines = information_lines();
     for (int page = 1; page <= 9; ++page) {
-        const std::string& title = lines[(page - 1) * 23];
+        const std::string& title = lines[static_cast<std::size_t>((page - 1) * 23)];
         EXPECT_TRUE(title.starts_with("  Tarno 4.1 Information")) << title;
         EXPECT_TRUE(title.ends_with("Page " + std::to_string(page) + " of 9")) << title;
     }

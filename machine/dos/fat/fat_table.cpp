@@ -63,7 +63,8 @@ std::uint32_t FatTable::link(std::uint32_t cluster) {
     switch (geometry_.type) {
         case FatType::fat12: {
             const std::uint32_t offset = cluster + cluster / 2;
-            const std::uint32_t pair = *byte_at(offset) | *byte_at(offset + 1) << 8;
+            const std::uint32_t pair = static_cast<std::uint32_t>(*byte_at(offset)) |
+                                       static_cast<std::uint32_t>(*byte_at(offset + 1)) << 8;
             const std::uint32_t value = cluster % 2 ? pair >> 4 : pair & 0xFFF;
             if (value >= 0xFF8) return end_of_chain;
             return value == 0xFF7 ? bad_cluster : value;

@@ -14,7 +14,7 @@ struct ImageError : std::runtime_error {
         locked,    // another program holds the image
         host,      // the host refused to open, read or lock it
     };
-    ImageError(Kind kind, const std::string& message) : std::runtime_error(message), kind(kind) {}
+    ImageError(Kind of, const std::string& message) : std::runtime_error(message), kind(of) {}
     Kind kind;
 };
 

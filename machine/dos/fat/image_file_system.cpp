@@ -17,10 +17,6 @@ namespace tarno::machine {
 
 namespace {
 
-[[noreturn]] void fail(DosError error) {
-    throw DosFailure(error);
-}
-
 std::unique_ptr<FatVolume> open_volume(const std::filesystem::path& image, const std::string& name,
                                        std::optional<int> partition, HostCalls& host) {
     FileDescriptor descriptor(::open(image.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY));

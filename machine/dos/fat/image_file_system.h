@@ -27,7 +27,7 @@
 #include "machine/dos/fat/fat_volume.h"
 #include "machine/dos/host_folder.h"
 #include "machine/dos/staged_copy.h"
-#include "machine/profile.h"
+#include "machine/profile/profile.h"
 
 namespace tarno::machine {
 

@@ -6,6 +6,7 @@
 #include <cerrno>
 
 #include "machine/dos/dos_error.h"
+#include "machine/host/write_all.h"
 
 namespace tarno::machine {
 
@@ -49,15 +50,10 @@ void VolumeIo::prepare_change() {
 
 void VolumeIo::read(std::uint64_t offset, std::span<std::uint8_t> bytes) const {
     check(offset, bytes.size());
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t got = ::pread(image_.get(), bytes.data() + done, bytes.size() - done,
-                                    static_cast<off_t>(location_.offset + offset + done));
-        if (got < 0 && errno == EINTR) continue;
-        if (got < 0) throw DosFailure(dos_error_from_errno(errno));
-        if (got == 0) throw DosFailure(DosError::io_error);  // the image shrank
-        done += static_cast<std::size_t>(got);
-    }
+    const int error =
+        read_all_at(image_.get(), bytes.data(), bytes.size(), location_.offset + offset);
+    if (error == end_of_file) throw DosFailure(DosError::io_error);  // the image shrank
+    if (error != 0) throw DosFailure(dos_error_from_errno(error));
 }
 
 void VolumeIo::write(std::uint64_t offset, std::span<const std::uint8_t> bytes) {

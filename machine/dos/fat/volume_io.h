@@ -14,8 +14,8 @@
 #include <span>
 
 #include "machine/dos/fat/volume_location.h"
-#include "machine/file_descriptor.h"
-#include "machine/host_calls.h"
+#include "machine/host/file_descriptor.h"
+#include "machine/host/host_calls.h"
 
 namespace tarno::machine {
 

@@ -12,6 +12,7 @@
 
 #include "machine/dos/fat/image_error.h"
 #include "machine/dos/fat/little_endian.h"
+#include "machine/host/write_all.h"
 
 namespace tarno::machine {
 
@@ -39,17 +40,11 @@ using Sector = std::array<std::uint8_t, sector_size>;
 
 Sector read_sector(int descriptor, const std::string& name, std::uint64_t offset) {
     Sector sector{};
-    std::size_t done = 0;
-    while (done < sector.size()) {
-        const ssize_t got = ::pread(descriptor, sector.data() + done, sector.size() - done,
-                                    static_cast<off_t>(offset + done));
-        if (got < 0 && errno == EINTR) continue;
-        if (got < 0)
-            throw ImageError(ImageError::Kind::host,
-                             name + ": cannot be read (" + std::strerror(errno) + ")");
-        if (got == 0) unusable(name + ": the image is truncated");
-        done += static_cast<std::size_t>(got);
-    }
+    const int error = read_all_at(descriptor, sector.data(), sector.size(), offset);
+    if (error == end_of_file) unusable(name + ": the image is truncated");
+    if (error != 0)
+        throw ImageError(ImageError::Kind::host,
+                         name + ": cannot be read (" + std::strerror(error) + ")");
     return sector;
 }
 

@@ -2,7 +2,7 @@
 // The display device: shows screen images. Implemented by the terminal and by the
 // headless device of the tests.
 
-#include "machine/screen_image.h"
+#include "machine/devices/screen_image.h"
 
 namespace tarno::machine {
 

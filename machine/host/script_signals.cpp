@@ -1,4 +1,4 @@
-#include "machine/script_signals.h"
+#include "machine/host/script_signals.h"
 
 #include <signal.h>
 #include <sys/wait.h>
@@ -11,7 +11,7 @@
 #include <ctime>
 #include <span>
 
-#include "machine/terminal_foreground.h"
+#include "machine/host/terminal_foreground.h"
 
 namespace tarno::machine {
 
@@ -86,11 +86,13 @@ ScriptSignals::ScriptSignals() {
     action.sa_sigaction = on_signal;
     sigfillset(&action.sa_mask);
     action.sa_flags = SA_RESTART | SA_SIGINFO;
-    for (int number : ending_signals) sigaction(number, &action, &handler_state.previous[number]);
+    for (int number : ending_signals)
+        sigaction(number, &action, &handler_state.previous[static_cast<std::size_t>(number)]);
 }
 
 ScriptSignals::~ScriptSignals() {
-    for (int number : ending_signals) sigaction(number, &handler_state.previous[number], nullptr);
+    for (int number : ending_signals)
+        sigaction(number, &handler_state.previous[static_cast<std::size_t>(number)], nullptr);
 }
 
 int ScriptSignals::ending_signal() const {

@@ -3,9 +3,9 @@
 // (ScriptSignals) ends the run at the next look (HostSignal), or, while held,
 // at the first look after the hold is let go.
 
-#include "machine/keyboard.h"
-#include "machine/run_end.h"
-#include "machine/script_signals.h"
+#include "machine/devices/keyboard.h"
+#include "machine/devices/run_end.h"
+#include "machine/host/script_signals.h"
 
 namespace tarno::machine {
 

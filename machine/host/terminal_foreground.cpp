@@ -1,4 +1,4 @@
-#include "machine/terminal_foreground.h"
+#include "machine/host/terminal_foreground.h"
 
 #include <signal.h>
 #include <unistd.h>

@@ -1,9 +1,9 @@
-#include "machine/visible_text.h"
+#include "machine/host/visible_text.h"
 
 #include <cstdint>
 #include <cstdio>
 
-#include "machine/utf8.h"
+#include "machine/host/utf8.h"
 
 namespace tarno::machine {
 

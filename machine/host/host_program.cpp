@@ -1,4 +1,4 @@
-#include "machine/host_program.h"
+#include "machine/host/host_program.h"
 
 #include <signal.h>
 #include <sys/prctl.h>
@@ -10,8 +10,8 @@
 #include <cstring>
 #include <string>
 
-#include "machine/terminal_foreground.h"
-#include "machine/visible_text.h"
+#include "machine/host/terminal_foreground.h"
+#include "machine/host/visible_text.h"
 
 namespace tarno::machine {
 

@@ -1,4 +1,4 @@
-#include "machine/profile_nesting.h"
+#include "machine/profile/profile_nesting.h"
 
 #include <vector>
 

@@ -47,9 +47,12 @@ struct ScreenImage {
     CursorState cursor{};
     int border = 0;
 
-    Cell& at(int row, int column) { return cells[(row - 1) * screen_columns + (column - 1)]; }
-    const Cell& at(int row, int column) const {
-        return cells[(row - 1) * screen_columns + (column - 1)];
+    Cell& at(int row, int column) { return cells[index(row, column)]; }
+    const Cell& at(int row, int column) const { return cells[index(row, column)]; }
+
+private:
+    static std::size_t index(int row, int column) {
+        return static_cast<std::size_t>((row - 1) * screen_columns + (column - 1));
     }
 };
 

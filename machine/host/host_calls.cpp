@@ -1,4 +1,4 @@
-#include "machine/host_calls.h"
+#include "machine/host/host_calls.h"
 
 #include <fcntl.h>
 #include <stdio.h>
@@ -6,7 +6,7 @@
 
 #include <cerrno>
 
-#include "machine/write_all.h"
+#include "machine/host/write_all.h"
 
 namespace tarno::machine {
 
@@ -19,16 +19,7 @@ int HostCalls::write_all(int descriptor, const void* bytes, std::size_t count) {
 }
 
 int HostCalls::write_at(int descriptor, const void* bytes, std::size_t count, off_t offset) {
-    const auto* next = static_cast<const char*>(bytes);
-    while (count > 0) {
-        const ssize_t put = ::pwrite(descriptor, next, count, offset);
-        if (put < 0 && errno == EINTR) continue;
-        if (put <= 0) return put < 0 ? errno : EIO;
-        next += put;
-        count -= static_cast<std::size_t>(put);
-        offset += put;
-    }
-    return 0;
+    return write_all_at(descriptor, bytes, count, static_cast<std::uint64_t>(offset));
 }
 
 int HostCalls::sync(int descriptor) {

@@ -1,4 +1,4 @@
-#include "machine/file_descriptor.h"
+#include "machine/host/file_descriptor.h"
 
 #include <unistd.h>
 

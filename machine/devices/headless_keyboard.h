@@ -12,8 +12,8 @@
 #include <deque>
 #include <string_view>
 
-#include "machine/keyboard.h"
-#include "machine/run_end.h"
+#include "machine/devices/keyboard.h"
+#include "machine/devices/run_end.h"
 
 namespace tarno::machine {
 
@@ -21,7 +21,7 @@ class HeadlessKeyboard : public Keyboard {
 public:
     void press(KeyPress key) { script_.push_back({key, waits_for_block}); }
     void type(std::string_view text) {
-        for (unsigned char c : text) press(character_key(c));
+        for (char c : text) press(character_key(static_cast<unsigned char>(c)));
     }
     void type_ahead(KeyPress key) { script_.push_back({key, 0}); }
     // Arrives at the poll that makes polls() reach `poll`.

@@ -1,4 +1,4 @@
-#include "machine/new_profile.h"
+#include "machine/profile/new_profile.h"
 
 #include <fcntl.h>
 #include <stdio.h>
@@ -11,8 +11,8 @@
 #include <cstring>
 #include <stdexcept>
 
-#include "machine/file_descriptor.h"
-#include "machine/write_all.h"
+#include "machine/host/file_descriptor.h"
+#include "machine/host/write_all.h"
 
 namespace tarno::machine {
 

@@ -1,7 +1,7 @@
 #pragma once
 // A display for tests: keeps the last image shown and counts bells.
 
-#include "machine/display.h"
+#include "machine/devices/display.h"
 
 namespace tarno::machine {
 

@@ -1,4 +1,4 @@
-#include "machine/host_text.h"
+#include "machine/host/host_text.h"
 
 #include <langinfo.h>
 
@@ -9,7 +9,7 @@
 #include <cwctype>
 #include <optional>
 
-#include "machine/cp437.h"
+#include "machine/host/cp437.h"
 
 namespace tarno::machine {
 

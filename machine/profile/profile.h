@@ -23,8 +23,9 @@ struct FreeSpace {
 struct DriveProfile {
     DriveProfile() = default;
     // A folder drive.
-    DriveProfile(char letter, std::filesystem::path folder, std::optional<FreeSpace> free_space)
-        : letter(letter), folder(std::move(folder)), free_space(free_space) {}
+    DriveProfile(char drive_letter, std::filesystem::path drive_folder,
+                 std::optional<FreeSpace> fixed_space)
+        : letter(drive_letter), folder(std::move(drive_folder)), free_space(fixed_space) {}
 
     char letter = 'C';                    // upper case
     std::filesystem::path folder;         // absolute; empty for an image

@@ -1,9 +1,9 @@
-#include "machine/cp437.h"
+#include "machine/host/cp437.h"
 
 #include <array>
 #include <utility>
 
-#include "machine/utf8.h"
+#include "machine/host/utf8.h"
 
 namespace tarno::machine {
 

@@ -1,4 +1,4 @@
-#include "machine/standard_descriptors.h"
+#include "machine/host/standard_descriptors.h"
 
 #include <fcntl.h>
 #include <unistd.h>

@@ -1,4 +1,4 @@
-#include "machine/utf8.h"
+#include "machine/host/utf8.h"
 
 namespace tarno::machine {
 
