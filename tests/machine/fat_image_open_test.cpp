@@ -293,7 +293,8 @@ TEST(FatImageOpen, ADirectoryThatLoopsIsRefused) {
     for (std::uint64_t at = 16896; at + 32 <= bytes.size(); at += 32) {
         if (std::string(bytes.begin() + static_cast<std::ptrdiff_t>(at),
                         bytes.begin() + static_cast<std::ptrdiff_t>(at) + 11) == "B          ") {
-            const unsigned cluster = bytes[at + 26] | bytes[at + 27] << 8;
+            const unsigned cluster =
+                static_cast<unsigned>(bytes[at + 26]) | static_cast<unsigned>(bytes[at + 27]) << 8;
             b_cluster_offset = 16896 + (cluster - 2) * 512ull;
             break;
         }

@@ -61,7 +61,8 @@ void read_everything(ImageFileSystem& drive) {
 }
 
 std::uint32_t load32_at(const std::vector<std::uint8_t>& bytes, std::uint64_t at) {
-    return bytes[at] | bytes[at + 1] << 8 | bytes[at + 2] << 16 |
+    return static_cast<std::uint32_t>(bytes[at]) | static_cast<std::uint32_t>(bytes[at + 1]) << 8 |
+           static_cast<std::uint32_t>(bytes[at + 2]) << 16 |
            static_cast<std::uint32_t>(bytes[at + 3]) << 24;
 }
 
@@ -76,7 +77,8 @@ std::uint64_t entry_offset(const FatImage& image, const std::string& name) {
 std::uint32_t first_cluster_of(const FatImage& image, const std::string& name) {
     const std::vector<std::uint8_t> bytes = file_bytes(image.path);
     const std::uint64_t at = entry_offset(image, name);
-    return bytes[at + 26] | bytes[at + 27] << 8 | bytes[at + 20] << 16 | bytes[at + 21] << 24;
+    // The low word at 26, the high word at 20.
+    return load32_at({bytes[at + 26], bytes[at + 27], bytes[at + 20], bytes[at + 21]}, 0);
 }
 
 // A boot sector that puts the FATs elsewhere (more copies, longer copies)
@@ -104,8 +106,9 @@ TEST(FatImageCheck, ABootSectorThatMisplacesTheFatsIsRefusedUntouched) {
         std::vector<std::uint8_t> bytes = c.bytes;
         if (bytes.empty()) {
             const std::vector<std::uint8_t> boot = file_bytes(image.path);
-            const std::uint32_t sectors =
-                c.at == 22 ? (boot[22] | boot[23] << 8) + 16u : load32_at(boot, 36) + 64u;
+            const std::uint32_t sectors = c.at == 22
+                                              ? load32_at({boot[22], boot[23], 0, 0}, 0) + 16u
+                                              : load32_at(boot, 36) + 64u;
             for (std::size_t i = 0; i < (c.at == 22 ? 2u : 4u); ++i)
                 bytes.push_back(static_cast<std::uint8_t>(sectors >> (8 * i)));
         }
