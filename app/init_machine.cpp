@@ -22,6 +22,7 @@
 #include "machine/dos/dos_error.h"
 #include "machine/dos/drives.h"
 #include "machine/dos/fat/image_error.h"
+#include "machine/host/shell_word.h"
 #include "machine/machine.h"
 #include "machine/profile/new_profile.h"
 #include "machine/profile/profile.h"
@@ -78,16 +79,6 @@ std::size_t count_lines(machine::Drives& drives, std::string_view dos_path) {
         for (std::size_t i = 0; i < count; ++i) lines += buffer[i] == '\n';
     }
     return lines;
-}
-
-// A word the shell takes as it stands.
-std::string shell_word(const std::string& text) {
-    constexpr std::string_view plain =
-        "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_-./+,:=@%";
-    if (!text.empty() && text.find_first_not_of(plain) == std::string::npos) return text;
-    std::string quoted = "'";
-    for (const char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return quoted + "'";
 }
 
 std::string dos_message(const machine::DosFailure& failure) {
@@ -381,7 +372,8 @@ InitOutcome make_machine(const InitRequest& request, machine::ScriptSignals& sig
         report +=
             "Commented out in the profile: restart commands for DOSBox, QEMU and 86Box.\n"
             "Start it with:\n  " +
-            shell_word(request.program) + " --machine " + shell_word(shown_profile) + "\n";
+            machine::shell_word(request.program) + " --machine " +
+            machine::shell_word(shown_profile) + "\n";
         return {true, report};
     } catch (const machine::DosFailure& failure) {
         refuse(current_step + ": " + dos_message(failure));

@@ -12,6 +12,7 @@
 
 #include "machine/dos/fat/image_error.h"
 #include "machine/dos/fat/little_endian.h"
+#include "machine/host/shell_word.h"
 #include "machine/host/write_all.h"
 
 namespace tarno::machine {
@@ -55,16 +56,6 @@ std::uint32_t load32_big(const std::uint8_t* at) {
 
 bool starts_with(const Sector& sector, std::string_view text, std::size_t at = 0) {
     return std::memcmp(sector.data() + at, text.data(), text.size()) == 0;
-}
-
-// A file name as a shell word.
-std::string shell_word(const std::string& text) {
-    constexpr std::string_view plain =
-        "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_-./+,:=@%";
-    if (!text.empty() && text.find_first_not_of(plain) == std::string::npos) return text;
-    std::string quoted = "'";
-    for (const char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return quoted + "'";
 }
 
 // The whole command that makes a raw image of the one named, beside it:
