@@ -41,11 +41,41 @@ FatVolume::FatVolume(VolumeIo io, const std::string& name)
       table_(io_, geometry_),
       directories_(io_, geometry_, table_) {
     try {
-        check(name);
+        check_fat_copies(name);
+        has_fsinfo_ = is_fat32() && read_fsinfo(fsinfo_free_count_);
     } catch (const DosFailure&) {
         throw ImageError(ImageError::Kind::damaged, name + ": cannot be read to its end");
     }
-    io_.before_first_change([this] { repair(); });
+    fsinfo_unknown_ = has_fsinfo_ && fsinfo_free_count_ == fsinfo_unknown;
+    io_.before_first_change([this] {
+        check();
+        repair();
+    });
+}
+
+std::uint32_t FatVolume::free_count() {
+    if (free_counted_) return table_.free_count();
+    // A count the format marks valid: known, and no more than there are clusters.
+    if (has_fsinfo_ && !fsinfo_unknown_ && fsinfo_free_count_ <= geometry_.cluster_count)
+        return fsinfo_free_count_;
+    count_clusters({});
+    return table_.free_count();
+}
+
+void FatVolume::count_clusters(const std::vector<bool>& held) {
+    std::uint32_t free_count = 0;
+    std::uint32_t first_free = 0;
+    repairs_.lost_clusters = 0;
+    table_.for_each_link([&](std::uint32_t cluster, std::uint32_t link) {
+        if (link == FatTable::free_cluster) {
+            ++free_count;
+            if (first_free == 0) first_free = cluster;
+        } else if (!held.empty() && !held[cluster] && link != FatTable::bad_cluster) {
+            ++repairs_.lost_clusters;
+        }
+    });
+    table_.set_free(free_count, first_free == 0 ? 2 : first_free);
+    free_counted_ = true;
 }
 
 bool FatVolume::holds_run(std::uint32_t cluster, std::uint32_t offset, std::size_t size) const {
@@ -122,33 +152,23 @@ void FatVolume::check_fat_copies(const std::string& name) {
     }
 }
 
-void FatVolume::check(const std::string& name) {
-    const auto damaged = [&](const std::string& what) {
-        return ImageError(ImageError::Kind::damaged,
-                          name + ": " + what + " (fsck.fat can repair it)");
-    };
-    check_fat_copies(name);
-
+void FatVolume::check() {
+    if (checked_) return;
+    const auto damaged = [] { return DosFailure(DosError::damaged); };
     // Every cluster that a file or directory holds, each held once.
     std::vector<bool> held(std::size_t{geometry_.cluster_count} + 2, false);
-    const auto hold_chain = [&](std::uint32_t first, bool directory) {
-        std::uint32_t cluster = first;
-        while (cluster != 0) {
-            if (!table_.is_cluster(cluster))
-                throw damaged("a chain of clusters leads outside the FAT");
-            if (held[cluster])
-                throw damaged(directory ? "a directory loops, or shares clusters"
-                                        : "a chain of clusters loops, or is shared");
+    const auto hold_chain = [&](std::uint32_t first) {
+        for (std::uint32_t cluster = first; cluster != 0;) {
+            if (!table_.is_cluster(cluster) || held[cluster]) throw damaged();
             held[cluster] = true;
             const std::uint32_t link = table_.link(cluster);
             if (link == FatTable::end_of_chain) break;
-            if (!table_.is_cluster(link))
-                throw damaged("a chain of clusters leads outside the FAT");
+            if (!table_.is_cluster(link)) throw damaged();
             cluster = link;
         }
     };
     std::vector<DirectoryRef> pending{directories_.root()};
-    if (is_fat32()) hold_chain(geometry_.root_cluster, true);
+    if (is_fat32()) hold_chain(geometry_.root_cluster);
     while (!pending.empty()) {
         const DirectoryRef directory = pending.back();
         pending.pop_back();
@@ -157,30 +177,16 @@ void FatVolume::check(const std::string& name) {
             if (entry.is_dot() || entry.is_volume_label()) return true;
             const std::uint32_t first = entry.first_cluster(is_fat32());
             if (entry.is_directory()) {
-                if (first == 0) throw damaged("a directory has no cluster");
-                hold_chain(first, true);
+                if (first == 0) throw damaged();
                 pending.push_back(DirectoryRef{first});
-            } else {
-                hold_chain(first, false);
             }
+            hold_chain(first);
             return true;
         });
     }
-    // One pass over the table: the lost clusters and the free ones.
-    std::uint32_t free_count = 0;
-    std::uint32_t first_free = 0;
-    table_.for_each_link([&](std::uint32_t cluster, std::uint32_t link) {
-        if (link == FatTable::free_cluster) {
-            ++free_count;
-            if (first_free == 0) first_free = cluster;
-        } else if (!held[cluster] && link != FatTable::bad_cluster) {
-            ++repairs_.lost_clusters;
-        }
-    });
+    count_clusters(held);
     if (repairs_.lost_clusters > 0) held_ = std::move(held);
-    table_.set_free(free_count, first_free == 0 ? 2 : first_free);
-    has_fsinfo_ = is_fat32() && read_fsinfo(fsinfo_free_count_);
-    fsinfo_unknown_ = has_fsinfo_ && fsinfo_free_count_ == fsinfo_unknown;
+    checked_ = true;
 }
 
 void FatVolume::free_left_over_chains(std::span<const std::uint32_t> first_clusters) {
