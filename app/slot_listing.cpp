@@ -1,7 +1,5 @@
 #include "app/slot_listing.h"
 
-#include "app/machine_access.h"
-
 #include <cstdio>
 #include <nlohmann/json.hpp>
 #include <string>
