@@ -85,6 +85,7 @@ private:
     // Whether the bytes from `offset` in `cluster` on lie in clusters of the volume.
     bool holds_run(std::uint32_t cluster, std::uint32_t offset, std::size_t size) const;
     void check_fat_copies(const std::string& name);
+    bool fsinfo_count_valid() const;
     // One pass over the table: the free clusters, and with `held` (which
     // clusters files and directories hold) the lost ones.
     void count_clusters(const std::vector<bool>& held);
@@ -98,14 +99,16 @@ private:
     FatTable table_;
     FatDirectories directories_;
     VolumeRepairs repairs_;
-    // Which clusters a file or directory holds, kept while lost ones are.
+    // Which clusters a file or directory holds, from the check to the repairs.
     std::vector<bool> held_;
+    bool table_read_whole_ = false;  // lost clusters counted
     std::vector<std::uint32_t> left_over_chains_;
     bool checked_ = false;
     bool free_counted_ = false;  // the table's count is exact
     bool has_fsinfo_ = false;
     std::uint32_t fsinfo_free_count_ = 0;  // as written on the disk
-    bool fsinfo_unknown_ = false;          // as written on the disk
+    std::uint32_t fsinfo_next_free_ = 0;
+    bool fsinfo_unknown_ = false;  // as written on the disk
 };
 
 }  // namespace tarno::machine
