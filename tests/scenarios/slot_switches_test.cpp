@@ -10,6 +10,7 @@
 
 #include "support/fat_images.h"
 #include "support/headless_run.h"
+#include "support/small_image_machine.h"
 #include "support/switch_sets.h"
 #include "support/tarno_process.h"
 
@@ -190,8 +191,7 @@ TEST(SlotCheckOnAnImage, FindsWhatTheFolderCheckFinds) {
     image.put("::/SYSEXEC.005", CheckFixture::autoexec);
     for (const char* directory : {"::/DOS", "::/GAMES", "::/UTIL"}) image.make_directory(directory);
     for (const std::string& file : CheckFixture::present()) image.put("::/" + file, "");
-    image.folder.write("machine.toml",
-                       "[drives]\nC = { image = 'dos.img' }\n[dos]\ncurrent_directory = 'C:\\'\n");
+    image.folder.write("machine.toml", image_machine_profile);
     const auto before = file_bytes(image.path);
     const TarnoResult checked =
         run_tarno(image.folder, {"--machine", "machine.toml", "--check", "check"});
@@ -213,8 +213,7 @@ TEST(SlotSaveOnAnImage, SaveThenActivateGivesTheSameBytesBack) {
     const std::string edited = games_config + "BUFFERS=30\r\n";
     image.put("::/CONFIG.SYS", edited);
     image.put("::/AUTOEXEC.BAT", games_autoexec);
-    image.folder.write("machine.toml",
-                       "[drives]\nC = { image = 'dos.img' }\n[dos]\ncurrent_directory = 'C:\\'\n");
+    image.folder.write("machine.toml", image_machine_profile);
     const auto tarno = [&](const std::vector<std::string>& arguments) {
         std::vector<std::string> all{"--machine", "machine.toml"};
         all.insert(all.end(), arguments.begin(), arguments.end());
