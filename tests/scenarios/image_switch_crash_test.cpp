@@ -167,15 +167,12 @@ TEST_P(ImageSwitchCrashTest, StoppedAfterAnyHostCallTheNextRunHasTheOldOrTheNewF
         .files = [&] { return files(); },
         .change = [&](DyingHost& host) { run_switch(host); },
         .profile = [&] { return profile(); },
-        // The next run finishes or takes back the switch, as a run that holds
-        // the machine's lock (the pid in the record is the test's own, still
-        // running), and tells of what it finished.
+        // The next run finishes or takes back the switch, and tells of what
+        // it finished.
         .next_run =
             [](machine::Machine& next, bool left_mixed) {
                 next.drives().finish_half_done_switch();
-                if (left_mixed) {
-                    EXPECT_EQ(next.drives().half_done_switch(), machine::SwitchOutcome::finished);
-                }
+                expect_told_finished(next, left_mixed);
             },
         .check_nothing_left =
             [&] {

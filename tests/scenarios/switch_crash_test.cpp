@@ -142,12 +142,7 @@ TEST_P(SwitchCrashTest, StoppedAfterAnyHostCallTheNextRunHasTheOldOrTheNewFiles)
         .profile = [&] { return profile(); },
         // The next run, on the host itself, finishes or takes back the
         // switch, and tells of what it finished.
-        .next_run =
-            [](machine::Machine& next, bool left_mixed) {
-                if (left_mixed) {
-                    EXPECT_EQ(next.drives().half_done_switch(), machine::SwitchOutcome::finished);
-                }
-            },
+        .next_run = expect_told_finished,
         .check_nothing_left = [&] { EXPECT_FALSE(temporaries()); },
     });
 }

@@ -41,6 +41,14 @@ struct CrashPoints {
     std::function<void()> check_nothing_left;
 };
 
+// For a next run after a stopped switch: where the stop left the files
+// mixed, the run tells that it finished the switch.
+inline void expect_told_finished(machine::Machine& next, bool left_mixed) {
+    if (left_mixed) {
+        EXPECT_EQ(next.drives().half_done_switch(), machine::SwitchOutcome::finished);
+    }
+}
+
 // The change runs once whole, then stopped after 0, 1, 2 ... host calls
 // until it runs to its end: after every stop and the next run, the files
 // are as before the change or as after it, never some of each. Some stops
