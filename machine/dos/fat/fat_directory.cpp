@@ -67,14 +67,18 @@ std::uint32_t FatDirectories::most_clusters() const {
 }
 
 void FatDirectories::for_each_position(
-    DirectoryRef directory, const std::function<bool(std::uint64_t, const FatEntry&)>& visit) {
+    DirectoryRef directory, const std::function<bool(std::uint64_t, const FatEntry&)>& visit,
+    bool ahead) {
     std::vector<std::uint8_t> block;
     // Most directories end in their first sector: that is read alone, and
     // the rest of the run only where the directory goes on.
     bool first_sector = true;
     const auto visit_bytes = [&](std::uint64_t offset, std::size_t size) {
         block.resize(size);
-        io_.read(offset, block);
+        if (ahead)
+            io_.read_ahead(offset, block);
+        else
+            io_.read(offset, block);
         for (std::size_t at = 0; at < block.size(); at += directory_entry_size) {
             FatEntry entry;
             std::copy_n(block.begin() + static_cast<std::ptrdiff_t>(at), directory_entry_size,
@@ -125,20 +129,23 @@ void FatDirectories::for_each_position(
 }
 
 void FatDirectories::for_each(DirectoryRef directory,
-                              const std::function<bool(const EntrySlot&)>& visit) {
+                              const std::function<bool(const EntrySlot&)>& visit, bool ahead) {
     LongNameRun run;
-    for_each_position(directory, [&](std::uint64_t position, const FatEntry& entry) {
-        if (entry.is_end()) return false;
-        if (entry.is_deleted()) {
-            run.clear();
-            return true;
-        }
-        if (entry.is_long_name()) {
-            run.add(position, entry);
-            return true;
-        }
-        return visit(EntrySlot{entry, position, run.take_for(entry)});
-    });
+    for_each_position(
+        directory,
+        [&](std::uint64_t position, const FatEntry& entry) {
+            if (entry.is_end()) return false;
+            if (entry.is_deleted()) {
+                run.clear();
+                return true;
+            }
+            if (entry.is_long_name()) {
+                run.add(position, entry);
+                return true;
+            }
+            return visit(EntrySlot{entry, position, run.take_for(entry)});
+        },
+        ahead);
 }
 
 std::optional<EntrySlot> FatDirectories::find(DirectoryRef directory, const ShortName& name) {
