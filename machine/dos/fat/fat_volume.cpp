@@ -13,11 +13,11 @@ namespace tarno::machine {
 namespace {
 
 // FSInfo's fields, by their offsets; the names are the FAT description's.
-constexpr std::size_t fsinfo_lead_signature_at = 0;             // FSI_LeadSig
-constexpr std::size_t fsinfo_struct_signature_at = 484;         // FSI_StrucSig
-constexpr std::size_t fsinfo_free_count = 488;                  // FSI_Free_Count
-[[maybe_unused]] constexpr std::size_t fsinfo_next_free = 492;  // FSI_Nxt_Free, not read
-constexpr std::size_t fsinfo_trail_signature_at = 508;          // FSI_TrailSig
+constexpr std::size_t fsinfo_lead_signature_at = 0;      // FSI_LeadSig
+constexpr std::size_t fsinfo_struct_signature_at = 484;  // FSI_StrucSig
+constexpr std::size_t fsinfo_free_count = 488;           // FSI_Free_Count
+constexpr std::size_t fsinfo_next_free = 492;            // FSI_Nxt_Free, written, not read
+constexpr std::size_t fsinfo_trail_signature_at = 508;   // FSI_TrailSig
 constexpr std::uint32_t fsinfo_lead_signature = 0x41615252;
 constexpr std::uint32_t fsinfo_struct_signature = 0x61417272;
 constexpr std::uint32_t fsinfo_trail_signature = 0xAA550000;
@@ -81,9 +81,10 @@ bool FatVolume::read_fsinfo(std::uint32_t& free_count) {
 }
 
 void FatVolume::write_fsinfo(std::uint32_t free_count, std::uint32_t next_free) {
+    // The two fields lie side by side: one write.
     std::array<std::uint8_t, 8> fields{};
     store32(fields.data(), free_count);
-    store32(fields.data() + 4, next_free);
+    store32(fields.data() + (fsinfo_next_free - fsinfo_free_count), next_free);
     io_.write(
         std::uint64_t{geometry_.fsinfo_sector} * geometry_.bytes_per_sector + fsinfo_free_count,
         fields);
