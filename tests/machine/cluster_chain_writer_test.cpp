@@ -47,7 +47,8 @@ TEST(ClusterChainWriter, AChainThatRunsOutOfClustersIsTakenBackToWhatItWas) {
         {
             const std::unique_ptr<FatVolume> volume = open_volume(image);
             machine::FatTable& table = volume->table();
-            const std::uint32_t free_before = table.free_count();
+            volume->prepare_change();  // the free count is exact from then on
+            const std::uint32_t free_before = volume->free_count();
             std::uint32_t first = 0;
             std::uint32_t last = 0;
             if (growth == Growth::a_files_chain_extended) {
@@ -74,7 +75,7 @@ TEST(ClusterChainWriter, AChainThatRunsOutOfClustersIsTakenBackToWhatItWas) {
             }
             chain.take_back();
             volume->end_change();
-            EXPECT_EQ(table.free_count(), free_before);
+            EXPECT_EQ(volume->free_count(), free_before);
             EXPECT_EQ(chain.first(), first);
             EXPECT_EQ(chain.last(), last);
         }

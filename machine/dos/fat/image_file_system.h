@@ -109,6 +109,9 @@ public:
     std::filesystem::path host_path(DrivePath) override { return image_; }
     std::string host_location(DrivePath) override { return "image " + image_.string(); }
 
+    // Checks the whole file system now, reading only, as it is checked before
+    // the first write: DosFailure(damaged) when it contradicts itself.
+    void check() { volume_->check(); }
     const VolumeRepairs& repairs() const { return volume_->repairs(); }
     // As FatVolume::free_left_over_chains: the chains an interrupted update
     // of ours named, freed before the first change where no file holds them.
