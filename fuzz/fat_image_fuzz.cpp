@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -87,10 +88,10 @@ struct Bytes : tarno::testing::StringFile {
     Bytes() : StringFile(std::string(1500, 'n')) {}
 };
 
-void read_every_file(ImageFileSystem& drive, DirectoryRef directory, int depth) {
-    for (const ImageEntry& entry : drive.list(directory)) {
+void read_every_file(ImageFileSystem& drive, DirectoryWalk& directory, int depth) {
+    for (const DirectoryEntry& entry : directory.list()) {
         if (entry.is_directory) {
-            if (depth < 8) read_every_file(drive, entry.directory, depth + 1);
+            if (depth < 8) read_every_file(drive, *directory.open(entry.name), depth + 1);
         }
     }
     std::uint8_t buffer[300];
@@ -161,7 +162,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             if (failure.error != DosError::damaged) std::abort();
             refused = true;
         }
-        attempt([&] { read_every_file(drive, drive.open_directory(path({})), 0); });
+        attempt([&] { read_every_file(drive, *drive.walk(path({})), 0); });
         Bytes source;
         attempt([&] { drive.replace(path({"ONE.TXT"}), source); });
         attempt([&] {
@@ -183,15 +184,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         // Two copies staged together; the first put in place, then taken back.
         attempt([&] {
             Bytes first, second;
-            const auto one = drive.stage_replace(path({"SUB", "TWO.TXT"}), first);
-            const auto other = drive.stage_replace(path({"NEWDIR", "THREE.TXT"}), second);
+            const auto one = drive.stage_replace(path({"SUB", "TWO.TXT"}), first,
+                                                 std::time(nullptr), std::nullopt);
+            const auto other = drive.stage_replace(path({"NEWDIR", "THREE.TXT"}), second,
+                                                   std::time(nullptr), std::nullopt);
             one->put_in_place();
             one->take_back();
         });
         // A copy that keeps the file it replaces elsewhere, and two files swapped.
         attempt([&] {
             Bytes source;
-            drive.stage_replace(path({"ONE.TXT"}), source, {}, path({"SUB", "ONE.PRV"}))
+            drive
+                .stage_replace(path({"ONE.TXT"}), source, std::time(nullptr),
+                               path({"SUB", "ONE.PRV"}))
                 ->put_in_place();
         });
         attempt([&] { drive.exchange(path({"SUB", "ONE.PRV"}), path({"ONE.TXT"})); });

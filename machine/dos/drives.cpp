@@ -13,9 +13,9 @@
 #include "machine/dos/dos_name.h"
 #include "machine/dos/dos_path.h"
 #include "machine/dos/fat/image_error.h"
+#include "machine/dos/fat/image_file_system.h"
 #include "machine/dos/folder_file_system.h"
 #include "machine/dos/free_space.h"
-#include "machine/dos/image_drive.h"
 #include "machine/dos/staged_pair.h"
 
 namespace tarno::machine {
@@ -27,8 +27,8 @@ namespace {
 std::unique_ptr<DriveFileSystem> open_drive(const DriveProfile& mapping, HostCalls& host) {
     if (!mapping.image.empty()) {
         try {
-            return std::make_unique<ImageDrive>(mapping.image, mapping.image_name,
-                                                mapping.partition, host);
+            return std::make_unique<ImageFileSystem>(mapping.image, mapping.image_name,
+                                                     mapping.partition, host);
         } catch (const ImageError& error) {
             // An image that cannot serve is the profile's key that names it;
             // a lock is not the profile's fault.
@@ -306,7 +306,7 @@ void Drives::finish_switches(SwitchWriter writer) {
     const ImageTargets images = [this](const SwitchEntry& entry) -> std::optional<ImageTarget> {
         if (entry.target.size() < 2 || entry.target[1] != ':') return std::nullopt;
         const Drive* mapping = drive(entry.target[0]);
-        auto* image = mapping ? dynamic_cast<ImageDrive*>(mapping->files.get()) : nullptr;
+        auto* image = mapping ? dynamic_cast<ImageFileSystem*>(mapping->files.get()) : nullptr;
         if (!image || image->host_path({}) != entry.folder) return std::nullopt;
         std::vector<std::string> path;
         std::istringstream names(entry.target.substr(2));
@@ -424,7 +424,7 @@ void Drives::switch_files(const std::vector<FileChange>& changes) {
                 if (kind != EntryKind::missing && kind != EntryKind::file)
                     fail(DosError::access_denied);
                 auto* folder = dynamic_cast<FolderFileSystem*>(&files);
-                auto* image = dynamic_cast<ImageDrive*>(&files);
+                auto* image = dynamic_cast<ImageFileSystem*>(&files);
                 if (image) file.image = ImageChange{0, 0, image->switch_steps().entry(file.names)};
                 if (input) {
                     file.result = digest_of(*input);

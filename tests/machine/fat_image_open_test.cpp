@@ -353,7 +353,7 @@ TEST(FatImageOpen, ADirectoryThatLoopsIsRefusedAtTheFirstWriteUntouched) {
         // Listing goes on: the loop is as deep as a walk lets a path grow.
         ImageFileSystem drive = image.open();
         const std::vector<std::string> x = {"A", "B", "X", "B", "X"};
-        EXPECT_EQ(drive.kind(x), machine::EntryKind::directory);
+        EXPECT_EQ(drive.find(x).kind, machine::EntryKind::directory);
     }
     expect_first_write_refused(image);
 }

@@ -42,12 +42,12 @@ void write_file(ImageFileSystem& drive, std::initializer_list<const char*> names
 }
 
 // Everything a run that only reads does: every directory listed, every file read.
-void read_everything(ImageFileSystem& drive, machine::DirectoryRef directory,
+void read_everything(ImageFileSystem& drive, machine::DirectoryWalk& directory,
                      std::vector<std::string>& names) {
-    for (const machine::ImageEntry& entry : drive.list(directory)) {
+    for (const machine::DirectoryEntry& entry : directory.list()) {
         names.push_back(entry.name);
         if (entry.is_directory) {
-            read_everything(drive, entry.directory, names);
+            read_everything(drive, *directory.open(entry.name), names);
             names.pop_back();
             continue;
         }
@@ -57,7 +57,7 @@ void read_everything(ImageFileSystem& drive, machine::DirectoryRef directory,
 }
 void read_everything(ImageFileSystem& drive) {
     std::vector<std::string> names;
-    read_everything(drive, drive.open_directory({}), names);
+    read_everything(drive, *drive.walk({}), names);
     (void)drive.free_space();
 }
 

@@ -85,13 +85,13 @@ TEST_P(FatImageTest, ReadsWhatMtoolsWroteWithDosNamesOnly) {
     image.make_directory("::/DOS");
     image.put("::/DOS/EDIT.COM", "edit");
     ImageFileSystem drive = image.open();
-    EXPECT_EQ(drive.kind(path({"config.sys"})), machine::EntryKind::file);
-    EXPECT_EQ(drive.kind(path({"DOS"})), machine::EntryKind::directory);
-    EXPECT_EQ(drive.kind(path({"nothing"})), machine::EntryKind::missing);
+    EXPECT_EQ(drive.find(path({"config.sys"})).kind, machine::EntryKind::file);
+    EXPECT_EQ(drive.find(path({"DOS"})).kind, machine::EntryKind::directory);
+    EXPECT_EQ(drive.find(path({"nothing"})).kind, machine::EntryKind::missing);
     EXPECT_EQ(read_all(*drive.open(path({"Config.Sys"}), FileAccess::read)), config);
     EXPECT_EQ(read_all(*drive.open(path({"dos", "edit.com"}), FileAccess::read)), "edit");
     std::vector<std::string> names;
-    for (const machine::ImageEntry& entry : drive.list(path({}))) names.push_back(entry.name);
+    for (const machine::DirectoryEntry& entry : drive.list(path({}))) names.push_back(entry.name);
     EXPECT_EQ(names, (std::vector<std::string>{"A_LONG~1.TEX", "CONFIG.SYS", "DOS"}));
     EXPECT_THROW(drive.list(path({"CONFIG.SYS"})), DosFailure);
     EXPECT_THROW(drive.open(path({"not a name"}), FileAccess::read), DosFailure);
@@ -232,7 +232,8 @@ TEST_P(FatImageTest, KeepsTheLabelAndDatesFilesInLocalTime) {
     EXPECT_NE(listing.find("TARNO"), std::string::npos) << listing;
     EXPECT_NE(listing.find(date), std::string::npos) << listing;
     ImageFileSystem drive = image.open();
-    for (const machine::ImageEntry& entry : drive.list(path({}))) EXPECT_NE(entry.name, "TARNO");
+    for (const machine::DirectoryEntry& entry : drive.list(path({})))
+        EXPECT_NE(entry.name, "TARNO");
 }
 
 TEST_P(FatImageTest, FreeSpaceIsTheFileSystemsOwn) {
@@ -295,12 +296,15 @@ TEST_P(FatImageTest, StagedCopiesChangeTheirTargetsOnlyWhenPutInPlace) {
             const int free_before = drive.free_space().free_clusters;
             StringFile config(new_config), autoexec(new_autoexec), batch(new_batch);
             std::vector<std::unique_ptr<machine::StagedCopy>> staged;
-            staged.push_back(drive.stage_replace(path({"CONFIG.SYS"}), config));
-            staged.push_back(drive.stage_replace(path({"AUTOEXEC.BAT"}), autoexec));
-            staged.push_back(drive.stage_replace(path({"NEW.BAT"}), batch));
+            staged.push_back(drive.stage_replace(path({"CONFIG.SYS"}), config, std::time(nullptr),
+                                                 std::nullopt));
+            staged.push_back(drive.stage_replace(path({"AUTOEXEC.BAT"}), autoexec,
+                                                 std::time(nullptr), std::nullopt));
+            staged.push_back(
+                drive.stage_replace(path({"NEW.BAT"}), batch, std::time(nullptr), std::nullopt));
             EXPECT_LT(drive.free_space().free_clusters, free_before);
             EXPECT_EQ(read_all(*drive.open(path({"CONFIG.SYS"}), FileAccess::read)), old_config);
-            EXPECT_EQ(drive.kind(path({"AUTOEXEC.BAT"})), machine::EntryKind::missing);
+            EXPECT_EQ(drive.find(path({"AUTOEXEC.BAT"})).kind, machine::EntryKind::missing);
             if (end != End::dropped) {
                 for (const auto& copy : staged) copy->put_in_place();
                 EXPECT_EQ(read_all(*drive.open(path({"AUTOEXEC.BAT"}), FileAccess::read)),
@@ -356,8 +360,9 @@ TEST_P(FatImageTest, KeepsTheReplacedFileByMovingItsClusters) {
             const int free_before = drive.free_space().free_clusters;
             {
                 StringFile source(new_text);
-                const auto staged = drive.stage_replace(path({"CONFIG.SYS"}), source, {},
-                                                        path({"TARNO", "CONFIG.PRV"}));
+                const auto staged =
+                    drive.stage_replace(path({"CONFIG.SYS"}), source, std::time(nullptr),
+                                        path({"TARNO", "CONFIG.PRV"}));
                 staged->put_in_place();
                 if (c.taken_back) {
                     EXPECT_TRUE(staged->take_back());
@@ -398,9 +403,9 @@ TEST_P(FatImageTest, ExchangesTwoFilesAndStagesARemoval) {
         drive.exchange(path({"TARNO", "CONFIG.PRV"}), path({"CONFIG.SYS"}));
         {
             const auto removal = drive.stage_removal(path({"TARNO", "GONE.PRV"}));
-            EXPECT_EQ(drive.kind(path({"TARNO", "GONE.PRV"})), machine::EntryKind::file);
+            EXPECT_EQ(drive.find(path({"TARNO", "GONE.PRV"})).kind, machine::EntryKind::file);
             removal->put_in_place();
-            EXPECT_EQ(drive.kind(path({"TARNO", "GONE.PRV"})), machine::EntryKind::missing);
+            EXPECT_EQ(drive.find(path({"TARNO", "GONE.PRV"})).kind, machine::EntryKind::missing);
             EXPECT_TRUE(removal->take_back());
         }
         EXPECT_EQ(read_all(*drive.open(path({"TARNO", "GONE.PRV"}), FileAccess::read)), "gone");
@@ -430,7 +435,8 @@ TEST_P(FatImageTest, AStagedCopyLeftBehindLeavesOnlyLostClusters) {
         if (child == 0) {
             ImageFileSystem drive = image.open();
             StringFile source(long_text(4000, 'j'));
-            const auto staged = drive.stage_replace(path({"CONFIG.SYS"}), source);
+            const auto staged =
+                drive.stage_replace(path({"CONFIG.SYS"}), source, std::time(nullptr), std::nullopt);
             if (put) staged->put_in_place();
             ::_exit(0);  // as a kill would: the staged copy never goes
         }

@@ -11,7 +11,10 @@ namespace {
 // A directory holds at most 65,536 entries.
 constexpr std::uint64_t most_directory_bytes = 65536 * directory_entry_size;
 
-constexpr std::uint8_t last_long_name_flag = 0x40;
+// LDIR_Ord: each long-name entry's number, from 1 next to its short entry;
+// the last, which comes first in the directory, is marked.
+constexpr std::uint8_t last_long_name_flag = 0x40;  // LAST_LONG_ENTRY
+constexpr std::uint8_t long_name_sequence = 0x1F;
 // Directories are read in runs of up to this many bytes.
 constexpr std::uint32_t run_bytes = 65536;
 // What marks an entry free: its first byte.
@@ -22,9 +25,9 @@ constexpr std::array<std::uint8_t, 1> deleted{entry_deleted_marker};
 class LongNameRun {
 public:
     void add(std::uint64_t position, const FatEntry& entry) {
-        const std::uint8_t order = entry.bytes[0];
-        const std::uint8_t sequence = order & 0x1F;
-        const std::uint8_t checksum = entry.bytes[13];
+        const std::uint8_t order = entry.bytes[ldir_order];
+        const std::uint8_t sequence = order & long_name_sequence;
+        const std::uint8_t checksum = entry.bytes[ldir_checksum];
         if (order & last_long_name_flag) {
             positions_.assign(1, position);
             checksum_ = checksum;

@@ -9,32 +9,32 @@ namespace tarno::machine {
 
 ShortName FatEntry::short_name() const {
     ShortName name;
-    std::copy_n(bytes.begin(), name.size(), name.begin());
+    std::copy_n(bytes.begin() + dir_name, name.size(), name.begin());
     if (name[0] == entry_kanji_e5) name[0] = entry_deleted_marker;
     return name;
 }
 
 void FatEntry::set_short_name(const ShortName& name) {
-    std::copy(name.begin(), name.end(), bytes.begin());
-    if (bytes[0] == entry_deleted_marker) bytes[0] = entry_kanji_e5;
+    std::copy(name.begin(), name.end(), bytes.begin() + dir_name);
+    if (bytes[dir_name] == entry_deleted_marker) bytes[dir_name] = entry_kanji_e5;
 }
 
 std::uint32_t FatEntry::first_cluster(bool fat32) const {
-    const std::uint32_t high = fat32 ? load16(bytes.data() + 20) : 0;
-    return high << 16 | load16(bytes.data() + 26);
+    const std::uint32_t high = fat32 ? load16(bytes.data() + dir_first_cluster_high) : 0;
+    return high << 16 | load16(bytes.data() + dir_first_cluster_low);
 }
 
 void FatEntry::set_first_cluster(std::uint32_t cluster) {
-    store16(bytes.data() + 20, static_cast<std::uint16_t>(cluster >> 16));
-    store16(bytes.data() + 26, static_cast<std::uint16_t>(cluster));
+    store16(bytes.data() + dir_first_cluster_high, static_cast<std::uint16_t>(cluster >> 16));
+    store16(bytes.data() + dir_first_cluster_low, static_cast<std::uint16_t>(cluster));
 }
 
 std::uint32_t FatEntry::size() const {
-    return load32(bytes.data() + 28);
+    return load32(bytes.data() + dir_file_size);
 }
 
 void FatEntry::set_size(std::uint32_t size) {
-    store32(bytes.data() + 28, size);
+    store32(bytes.data() + dir_file_size, size);
 }
 
 void FatEntry::set_written(std::time_t moment) {
@@ -46,14 +46,14 @@ void FatEntry::set_written(std::time_t moment) {
         static_cast<std::uint16_t>(year << 9 | (local.tm_mon + 1) << 5 | local.tm_mday);
     const auto time = static_cast<std::uint16_t>(local.tm_hour << 11 | local.tm_min << 5 |
                                                  std::min(local.tm_sec, 59) / 2);
-    store16(bytes.data() + 22, time);
-    store16(bytes.data() + 24, date);
-    store16(bytes.data() + 18, date);
+    store16(bytes.data() + dir_write_time, time);
+    store16(bytes.data() + dir_write_date, date);
+    store16(bytes.data() + dir_last_access_date, date);
 }
 
 std::time_t FatEntry::written() const {
-    const std::uint16_t time = load16(bytes.data() + 22);
-    const std::uint16_t date = load16(bytes.data() + 24);
+    const std::uint16_t time = load16(bytes.data() + dir_write_time);
+    const std::uint16_t date = load16(bytes.data() + dir_write_date);
     std::tm local{};
     local.tm_year = (date >> 9) + 80;
     local.tm_mon = std::max((date >> 5 & 0x0F) - 1, 0);
@@ -73,14 +73,14 @@ std::optional<ShortName> short_name_of(std::string_view dos_name) {
     const std::string base = upper_dos_name(parts->base);
     const std::string extension = upper_dos_name(parts->extension);
     std::copy(base.begin(), base.end(), name.begin());
-    std::copy(extension.begin(), extension.end(), name.begin() + 8);
+    std::copy(extension.begin(), extension.end(), name.begin() + dir_name_extension);
     return name;
 }
 
 std::string dos_name_of(const ShortName& name) {
-    std::string text(name.begin(), name.begin() + 8);
+    std::string text(name.begin(), name.begin() + dir_name_extension);
     text.erase(text.find_last_not_of(' ') + 1);
-    std::string extension(name.begin() + 8, name.end());
+    std::string extension(name.begin() + dir_name_extension, name.end());
     extension.erase(extension.find_last_not_of(' ') + 1);
     if (!extension.empty()) text += "." + extension;
     return text;

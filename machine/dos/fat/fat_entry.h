@@ -14,6 +14,22 @@ namespace tarno::machine {
 
 constexpr std::size_t directory_entry_size = 32;
 
+// The short entry's fields, by their offsets; the names are the FAT
+// description's.
+constexpr std::size_t dir_name = 0;                 // DIR_Name, 11 bytes
+constexpr std::size_t dir_name_extension = 8;       // DIR_Name's last 3 bytes
+constexpr std::size_t dir_attributes = 11;          // DIR_Attr
+constexpr std::size_t dir_last_access_date = 18;    // DIR_LstAccDate
+constexpr std::size_t dir_first_cluster_high = 20;  // DIR_FstClusHI
+constexpr std::size_t dir_write_time = 22;          // DIR_WrtTime
+constexpr std::size_t dir_write_date = 24;          // DIR_WrtDate
+constexpr std::size_t dir_first_cluster_low = 26;   // DIR_FstClusLO
+constexpr std::size_t dir_file_size = 28;           // DIR_FileSize
+
+// A long-name entry's fields that tie it to its short entry.
+constexpr std::size_t ldir_order = 0;      // LDIR_Ord
+constexpr std::size_t ldir_checksum = 13;  // LDIR_Chksum
+
 namespace fat_attribute {
 constexpr std::uint8_t read_only = 0x01;
 constexpr std::uint8_t hidden = 0x02;
@@ -22,6 +38,8 @@ constexpr std::uint8_t volume_label = 0x08;
 constexpr std::uint8_t directory = 0x10;
 constexpr std::uint8_t archive = 0x20;
 constexpr std::uint8_t long_name = 0x0F;  // read-only, hidden, system and label at once
+// The bits that tell a long-name entry (ATTR_LONG_NAME_MASK).
+constexpr std::uint8_t long_name_mask = 0x3F;
 }  // namespace fat_attribute
 
 // First bytes of a name with a meaning of their own.
@@ -36,8 +54,8 @@ struct FatEntry {
 
     ShortName short_name() const;
     void set_short_name(const ShortName& name);
-    std::uint8_t attributes() const { return bytes[11]; }
-    void set_attributes(std::uint8_t value) { bytes[11] = value; }
+    std::uint8_t attributes() const { return bytes[dir_attributes]; }
+    void set_attributes(std::uint8_t value) { bytes[dir_attributes] = value; }
     std::uint32_t first_cluster(bool fat32) const;
     void set_first_cluster(std::uint32_t cluster);
     std::uint32_t size() const;
@@ -47,17 +65,18 @@ struct FatEntry {
     // The written date and time as a moment, read as local time.
     std::time_t written() const;
 
-    bool is_end() const { return bytes[0] == entry_end_marker; }
-    bool is_deleted() const { return bytes[0] == entry_deleted_marker; }
+    bool is_end() const { return bytes[dir_name] == entry_end_marker; }
+    bool is_deleted() const { return bytes[dir_name] == entry_deleted_marker; }
     bool is_long_name() const {
-        return (attributes() & 0x3F) == fat_attribute::long_name && !is_deleted();
+        return (attributes() & fat_attribute::long_name_mask) == fat_attribute::long_name &&
+               !is_deleted();
     }
     bool is_volume_label() const {
         return !is_long_name() && (attributes() & fat_attribute::volume_label);
     }
     bool is_directory() const { return attributes() & fat_attribute::directory; }
     // "." and "..".
-    bool is_dot() const { return bytes[0] == '.'; }
+    bool is_dot() const { return bytes[dir_name] == '.'; }
 };
 
 // The 11-byte form of an 8.3 name, upper case; nothing for a name DOS cannot use.

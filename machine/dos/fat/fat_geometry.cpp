@@ -1,5 +1,7 @@
 #include "machine/dos/fat/fat_geometry.h"
 
+#include "machine/dos/fat/boot_sector.h"
+#include "machine/dos/fat/fat_entry.h"
 #include "machine/dos/fat/image_error.h"
 #include "machine/dos/fat/little_endian.h"
 
@@ -11,22 +13,6 @@ namespace {
 constexpr std::uint32_t fat16_least_clusters = 4085;
 constexpr std::uint32_t fat32_least_clusters = 65525;
 constexpr std::uint32_t fat32_most_clusters = 0x0FFFFFF5;
-
-// The boot sector's fields, by their offsets; the names are the FAT
-// description's (BPB_BytsPerSec and so on).
-constexpr std::size_t bpb_bytes_per_sector = 11;     // BPB_BytsPerSec
-constexpr std::size_t bpb_sectors_per_cluster = 13;  // BPB_SecPerClus
-constexpr std::size_t bpb_reserved_sectors = 14;     // BPB_RsvdSecCnt
-constexpr std::size_t bpb_fat_count = 16;            // BPB_NumFATs
-constexpr std::size_t bpb_root_entries = 17;         // BPB_RootEntCnt
-constexpr std::size_t bpb_total_sectors_16 = 19;     // BPB_TotSec16
-constexpr std::size_t bpb_media = 21;                // BPB_Media
-constexpr std::size_t bpb_fat_sectors_16 = 22;       // BPB_FATSz16
-constexpr std::size_t bpb_total_sectors_32 = 32;     // BPB_TotSec32
-constexpr std::size_t bpb_fat_sectors_32 = 36;       // BPB_FATSz32
-constexpr std::size_t bpb_ext_flags = 40;            // BPB_ExtFlags
-constexpr std::size_t bpb_root_cluster = 44;         // BPB_RootClus
-constexpr std::size_t bpb_fsinfo_sector = 48;        // BPB_FSInfo
 
 // BPB_ExtFlags: mirroring is off when this bit is set, and the low bits then
 // name the one active FAT.
@@ -72,7 +58,7 @@ FatGeometry read_geometry(const std::uint8_t* boot, std::uint64_t volume_length,
 
     const std::uint64_t sector = geometry.bytes_per_sector;
     const std::uint64_t root_sectors =
-        (std::uint64_t{geometry.root_entries} * 32 + sector - 1) / sector;
+        (std::uint64_t{geometry.root_entries} * directory_entry_size + sector - 1) / sector;
     const std::uint64_t data_sector =
         reserved + std::uint64_t{geometry.fat_count} * fat_sectors + root_sectors;
     if (data_sector >= total) throw damaged("the boot sector leaves no room for clusters");

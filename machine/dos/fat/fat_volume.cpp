@@ -116,9 +116,10 @@ bool FatVolume::read_fsinfo(std::uint32_t& free_count) {
 }
 
 void FatVolume::write_fsinfo(std::uint32_t free_count, std::uint32_t next_free) {
+    // The two fields lie side by side: one write.
     std::array<std::uint8_t, 8> fields{};
     store32(fields.data(), free_count);
-    store32(fields.data() + 4, next_free);
+    store32(fields.data() + (fsinfo_next_free - fsinfo_free_count), next_free);
     io_.write(
         std::uint64_t{geometry_.fsinfo_sector} * geometry_.bytes_per_sector + fsinfo_free_count,
         fields);

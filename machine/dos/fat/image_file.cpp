@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "machine/dos/dos_error.h"
+#include "machine/dos/fat/cluster_chain_writer.h"
 
 namespace tarno::machine {
 
@@ -97,23 +98,18 @@ void ImageFile::reserve(std::uint64_t bytes) {
     volume_.prepare_change();  // the free count is exact from then on
     if (needed - had > volume_.free_count()) throw DosFailure(DosError::disk_full);
     volume_.begin_change();
-    const std::uint32_t last_before = known_last_;
+    ClusterChainWriter chain(volume_, first_cluster_, known_last_);
     try {
-        for (std::uint32_t count = had; count < needed; ++count) {
-            known_last_ = volume_.table().allocate(known_last_);
-            if (first_cluster_ == 0) first_cluster_ = known_last_;
-            ++known_length_;
-        }
+        chain.extend(needed - had);
     } catch (const DosFailure&) {
         // Back to the chain as it was.
-        const std::uint32_t added =
-            last_before == 0 ? first_cluster_ : volume_.table().next(last_before);
-        if (last_before != 0) volume_.table().set_link(last_before, FatTable::end_of_chain);
-        volume_.table().free_chain(added);
-        if (last_before == 0) first_cluster_ = 0;
+        chain.take_back();
         length_known_ = false;
         throw;
     }
+    first_cluster_ = chain.first();
+    known_last_ = chain.last();
+    known_length_ = needed;
 }
 
 void ImageFile::fill_zeros(std::uint64_t from, std::uint64_t to) {

@@ -7,10 +7,10 @@
 #include <cstring>
 
 #include "machine/dos/dos_error.h"
+#include "machine/dos/dos_name.h"
 #include "machine/dos/fat/image_error.h"
 #include "machine/dos/fat/image_file.h"
 #include "machine/dos/fat/image_lock.h"
-#include "machine/dos/fat/staged_image_copy.h"
 #include "machine/dos/fat/volume_location.h"
 
 namespace tarno::machine {
@@ -48,9 +48,42 @@ void check_writable(const FatEntry& entry) {
 
 }  // namespace
 
+// A directory of the walk, listed with the directories in it: the walk goes
+// on into each from the last listing, so a directory with many others looks
+// each up once.
+class ImageFileSystem::Walk : public DirectoryWalk {
+public:
+    Walk(ImageFileSystem& files, DirectoryRef directory) : files_(files), directory_(directory) {}
+    std::vector<DirectoryEntry> list() override {
+        subdirectories_.clear();
+        return files_.list(directory_, &subdirectories_);
+    }
+    std::unique_ptr<DirectoryWalk> open(const std::string& name) override {
+        const auto found =
+            std::lower_bound(subdirectories_.begin(), subdirectories_.end(), name,
+                             [](const Subdirectory& listed, const std::string& wanted) {
+                                 return listed.name < wanted;
+                             });
+        if (found == subdirectories_.end() || found->name != name) return nullptr;
+        return std::make_unique<Walk>(files_, found->directory);
+    }
+
+private:
+    ImageFileSystem& files_;
+    DirectoryRef directory_;
+    std::vector<Subdirectory> subdirectories_;
+};
+
 ImageFileSystem::ImageFileSystem(const std::filesystem::path& image, const std::string& name,
                                  std::optional<int> partition, HostCalls& host)
-    : volume_(open_volume(image, name, partition, host)) {}
+    : image_(image), name_(name), volume_(open_volume(image, name, partition, host)) {}
+
+std::string ImageFileSystem::notice() const {
+    const std::uint32_t lost = repairs().lost_clusters;
+    if (lost == 0) return {};
+    return name_ + ": " + std::to_string(lost) + (lost == 1 ? " cluster is" : " clusters are") +
+           " in use that no file holds (fsck.fat can recover " + (lost == 1 ? "it)" : "them)");
+}
 
 DirectoryRef ImageFileSystem::subdirectory(const FatEntry& entry) const {
     const std::uint32_t first = entry.first_cluster(volume_->is_fat32());
@@ -59,7 +92,7 @@ DirectoryRef ImageFileSystem::subdirectory(const FatEntry& entry) const {
     return DirectoryRef{first};
 }
 
-ImageFileSystem::Located ImageFileSystem::locate(ImagePath path) {
+ImageFileSystem::Located ImageFileSystem::locate(DrivePath path) {
     Located located{volume_->directories().root(), {}, std::nullopt, path.empty()};
     for (std::size_t i = 0; i < path.size(); ++i) {
         const std::optional<ShortName> name = short_name_of(path[i]);
@@ -74,11 +107,13 @@ ImageFileSystem::Located ImageFileSystem::locate(ImagePath path) {
     return located;
 }
 
-EntryKind ImageFileSystem::kind(ImagePath path) {
+FoundEntry ImageFileSystem::find(DrivePath path) {
     const Located located = locate(path);
-    if (located.is_root) return EntryKind::directory;
-    if (!located.slot) return EntryKind::missing;
-    return located.slot->entry.is_directory() ? EntryKind::directory : EntryKind::file;
+    if (located.is_root) return FoundEntry{EntryKind::directory, {}};
+    if (!located.slot) return FoundEntry{EntryKind::missing, path.back()};
+    // Short names are stored in upper case.
+    return FoundEntry{located.slot->entry.is_directory() ? EntryKind::directory : EntryKind::file,
+                      upper_dos_name(path.back())};
 }
 
 EntrySlot ImageFileSystem::create(const Located& located) {
@@ -94,7 +129,7 @@ EntrySlot ImageFileSystem::create(const Located& located) {
     return slot;
 }
 
-std::unique_ptr<DosFile> ImageFileSystem::open(ImagePath path, FileAccess access) {
+std::unique_ptr<DosFile> ImageFileSystem::open(DrivePath path, FileAccess access) {
     const Located located = locate(path);
     if (located.is_root) fail(DosError::access_denied);
     if (!located.slot) {
@@ -124,30 +159,37 @@ std::unique_ptr<DosFile> ImageFileSystem::open(ImagePath path, FileAccess access
     return std::make_unique<ImageFile>(*volume_, slot, access);
 }
 
-ImageFileSystem::Located ImageFileSystem::locate_for_replace(ImagePath path) {
+ImageFileSystem::Located ImageFileSystem::locate_for_replace(DrivePath path) {
     const Located located = locate(path);
     if (located.is_root) fail(DosError::access_denied);
     if (located.slot) check_writable(located.slot->entry);
     return located;
 }
 
-void ImageFileSystem::replace(ImagePath target, DosFile& source,
+void ImageFileSystem::replace(DrivePath target, DosFile& source,
                               std::optional<std::time_t> written) {
-    stage_replace(target, source, written)->put_in_place();
+    stage_replace(target, source, written.value_or(std::time(nullptr)), std::nullopt)
+        ->put_in_place();
 }
 
-std::unique_ptr<StagedCopy> ImageFileSystem::stage_replace(ImagePath target, DosFile& source,
-                                                           std::optional<std::time_t> written,
-                                                           std::optional<ImagePath> keep_as) {
-    return std::make_unique<StagedImageCopy>(*this, target, source,
-                                             written.value_or(std::time(nullptr)), keep_as);
+std::unique_ptr<StagedCopy> ImageFileSystem::stage_replace(DrivePath target, DosFile& source,
+                                                           std::time_t written,
+                                                           std::optional<DrivePath> keep_as) {
+    return std::make_unique<StagedImageCopy>(*this, target, source, written, keep_as);
 }
 
-std::unique_ptr<StagedCopy> ImageFileSystem::stage_removal(ImagePath path) {
+std::unique_ptr<StagedImageCopy> ImageFileSystem::stage_recorded_replace(
+    DrivePath target, DosFile& source, std::time_t written,
+    const std::function<void(std::uint32_t)>& on_chain) {
+    return std::make_unique<StagedImageCopy>(*this, target, source, written, std::nullopt,
+                                             on_chain);
+}
+
+std::unique_ptr<StagedCopy> ImageFileSystem::stage_removal(DrivePath path) {
     return std::make_unique<StagedImageCopy>(*this, path);
 }
 
-void ImageFileSystem::exchange(ImagePath first, ImagePath second) {
+void ImageFileSystem::exchange(DrivePath first, DrivePath second) {
     std::unique_ptr<StagedCopy> staged;
     {
         const std::unique_ptr<DosFile> source = open(first, FileAccess::read);
@@ -156,32 +198,41 @@ void ImageFileSystem::exchange(ImagePath first, ImagePath second) {
     staged->put_in_place();
 }
 
-std::vector<ImageEntry> ImageFileSystem::list(DirectoryRef directory) {
-    std::vector<ImageEntry> entries;
+std::vector<DirectoryEntry> ImageFileSystem::list(DirectoryRef directory,
+                                                  std::vector<Subdirectory>* subdirectories) {
+    std::vector<DirectoryEntry> entries;
     volume_->directories().for_each(directory, [&](const EntrySlot& slot) {
         if (!is_listed(slot.entry)) return true;
-        ImageEntry entry{dos_name_of(slot.entry.short_name()), slot.entry.is_directory(), {}};
-        if (entry.is_directory) entry.directory = subdirectory(slot.entry);
+        DirectoryEntry entry{dos_name_of(slot.entry.short_name()), slot.entry.is_directory()};
+        if (entry.is_directory) {
+            const DirectoryRef own = subdirectory(slot.entry);
+            if (subdirectories) subdirectories->push_back({entry.name, own});
+        }
         entries.push_back(std::move(entry));
         return true;
     });
-    std::sort(entries.begin(), entries.end(),
-              [](const ImageEntry& a, const ImageEntry& b) { return a.name < b.name; });
+    const auto by_name = [](const auto& a, const auto& b) { return a.name < b.name; };
+    std::sort(entries.begin(), entries.end(), by_name);
+    if (subdirectories) std::sort(subdirectories->begin(), subdirectories->end(), by_name);
     return entries;
 }
 
-DirectoryRef ImageFileSystem::open_directory(ImagePath path) {
+DirectoryRef ImageFileSystem::open_directory(DrivePath path) {
     const Located located = locate(path);
     if (located.is_root) return located.parent;
     if (!located.slot || !located.slot->entry.is_directory()) fail(DosError::path_not_found);
     return subdirectory(located.slot->entry);
 }
 
-std::vector<ImageEntry> ImageFileSystem::list(ImagePath directory) {
-    return list(open_directory(directory));
+std::vector<DirectoryEntry> ImageFileSystem::list(DrivePath directory) {
+    return list(open_directory(directory), nullptr);
 }
 
-void ImageFileSystem::remove(ImagePath path) {
+std::unique_ptr<DirectoryWalk> ImageFileSystem::walk(DrivePath directory) {
+    return std::make_unique<Walk>(*this, open_directory(directory));
+}
+
+void ImageFileSystem::remove(DrivePath path) {
     const Located located = locate(path);
     if (located.is_root) fail(DosError::access_denied);
     if (!located.slot) fail(DosError::file_not_found);
@@ -193,7 +244,7 @@ void ImageFileSystem::remove(ImagePath path) {
     volume_->end_change();
 }
 
-void ImageFileSystem::rename(ImagePath from, ImagePath to) {
+void ImageFileSystem::rename(DrivePath from, DrivePath to) {
     const Located source = locate(from);
     if (source.is_root) fail(DosError::access_denied);
     if (!source.slot) fail(DosError::file_not_found);
@@ -213,14 +264,14 @@ void ImageFileSystem::rename(ImagePath from, ImagePath to) {
     volume_->io().sync();
 }
 
-bool ImageFileSystem::same_file(ImagePath first, ImagePath second) {
+bool ImageFileSystem::same_file(DrivePath first, DrivePath second) {
     const Located a = locate(first);
     const Located b = locate(second);
     if (a.is_root || b.is_root) return a.is_root && b.is_root;
     return a.slot && b.slot && a.slot->position == b.slot->position;
 }
 
-void ImageFileSystem::make_directory(ImagePath path) {
+void ImageFileSystem::make_directory(DrivePath path) {
     const Located located = locate(path);
     if (located.is_root || located.slot) fail(DosError::access_denied);
     FatDirectories& directories = volume_->directories();
@@ -266,7 +317,7 @@ void ImageFileSystem::make_directory(ImagePath path) {
     volume_->end_change();
 }
 
-void ImageFileSystem::remove_directory(ImagePath path) {
+void ImageFileSystem::remove_directory(DrivePath path) {
     const Located located = locate(path);
     if (located.is_root) fail(DosError::access_denied);
     if (!located.slot || !located.slot->entry.is_directory()) fail(DosError::path_not_found);

@@ -1,6 +1,6 @@
 #pragma once
 // A drive that is a FAT12/16/32 file system inside an image file, read and
-// written in place, with the operations DOS offers on a drive. Paths are the
+// written in place, behind the drives' interface (DriveFileSystem). Paths are the
 // names below the drive's root, "." and ".." already resolved, each an 8.3
 // name as the program spelled it; names are found without regard to case and
 // stored in upper case. Only short (DOS) names are seen; long names that
@@ -17,30 +17,21 @@
 #include <cstdint>
 #include <ctime>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
 #include <string>
 #include <vector>
 
-#include "machine/dos/dos_file.h"
+#include "machine/dos/drive_file_system.h"
 #include "machine/dos/fat/fat_volume.h"
-#include "machine/dos/host_folder.h"
-#include "machine/dos/staged_copy.h"
-#include "machine/profile/profile.h"
+#include "machine/dos/fat/image_switch_steps.h"
+#include "machine/dos/fat/staged_image_copy.h"
 
 namespace tarno::machine {
 
-using ImagePath = std::span<const std::string>;
-
-// An entry of a directory listing; a directory's entry leads on to its own.
-struct ImageEntry {
-    std::string name;  // as stored: an upper-case DOS name
-    bool is_directory = false;
-    DirectoryRef directory;  // for a directory
-};
-
-class ImageFileSystem {
+class ImageFileSystem : public DriveFileSystem {
 public:
     // Opens, locks and checks the image; `name` is the image as the user named
     // it, for messages; `partition` as for locate_volume; its writes and
@@ -48,62 +39,76 @@ public:
     ImageFileSystem(const std::filesystem::path& image, const std::string& name,
                     std::optional<int> partition, HostCalls& host = real_host());
 
-    // What a path names: missing, file or directory (the root for no names).
-    EntryKind kind(ImagePath path);
+    // What a path names (the root for no names); the name as stored is upper
+    // case.
+    FoundEntry find(DrivePath path) override;
 
     // Opens a file: write creates or empties it, append creates it when
     // missing and positions at its end. A read-only file is permission_denied
     // for writing, a directory access_denied.
-    std::unique_ptr<DosFile> open(ImagePath path, FileAccess access);
+    std::unique_ptr<DosFile> open(DrivePath path, FileAccess access) override;
 
     // Copies `source` from its start over the file `target` (or to a new one)
     // so that the target is at every moment its old or its new content. The
     // copy is dated `written` (default: now). A target that is a directory is
     // access_denied, a read-only one permission_denied; on a full disk the
     // target stays as it was (disk_full).
-    void replace(ImagePath target, DosFile& source, std::optional<std::time_t> written = {});
+    void replace(DrivePath target, DosFile& source, std::optional<std::time_t> written = {});
     // The same in two steps: the copy is written now and put in place later
     // (StagedImageCopy); with `keep_as`, the file it replaces moves there.
-    std::unique_ptr<StagedCopy> stage_replace(ImagePath target, DosFile& source,
-                                              std::optional<std::time_t> written = {},
-                                              std::optional<ImagePath> keep_as = {});
+    std::unique_ptr<StagedCopy> stage_replace(DrivePath target, DosFile& source,
+                                              std::time_t written,
+                                              std::optional<DrivePath> keep_as) override;
+    // A replace staged as stage_replace stages it, telling `on_chain` the
+    // new chain's first cluster before the chain reaches the disk.
+    std::unique_ptr<StagedImageCopy> stage_recorded_replace(
+        DrivePath target, DosFile& source, std::time_t written,
+        const std::function<void(std::uint32_t)>& on_chain);
     // A file's removal, staged (StagedImageCopy): put in place, its entry
     // goes in one write, and its chain with the staged copy.
-    std::unique_ptr<StagedCopy> stage_removal(ImagePath path);
+    std::unique_ptr<StagedCopy> stage_removal(DrivePath path) override;
     // Swaps two files: a copy of the first's content is written for the
     // second, whose own chain then moves to the first; each entry changes in
     // one write. When the second is missing, the first becomes it. Killed
     // between the two writes, both hold the first's content and the second's
     // old chain is left in use without a file.
-    void exchange(ImagePath first, ImagePath second);
+    void exchange(DrivePath first, DrivePath second) override;
 
     // The files and directories of a directory in name order; ".", "..", the
     // volume label and hidden or system files are left out, as DOS lists them.
     // path_not_found for a path that leads to no directory.
-    std::vector<ImageEntry> list(ImagePath directory);
-    // The same for a directory reached in a walk, such as TREE's.
-    std::vector<ImageEntry> list(DirectoryRef directory);
-    DirectoryRef open_directory(ImagePath path);
+    std::vector<DirectoryEntry> list(DrivePath directory) override;
+    // A walk from a directory, such as TREE's: each directory it goes on
+    // into is the one its last listing gave, not looked up again.
+    std::unique_ptr<DirectoryWalk> walk(DrivePath directory) override;
 
     // Deletes a file and its long name; file_not_found when missing,
     // access_denied for a directory, permission_denied for a read-only file.
-    void remove(ImagePath path);
+    void remove(DrivePath path) override;
     // Renames a file within its directory, in one entry write; its long name,
     // which no longer fits it, goes first. An existing target, and one in
     // another directory, is access_denied.
-    void rename(ImagePath from, ImagePath to);
+    void rename(DrivePath from, DrivePath to) override;
 
     // Whether two paths name the same existing file or directory.
-    bool same_file(ImagePath first, ImagePath second);
+    bool same_file(DrivePath first, DrivePath second) override;
     // Makes a directory with its "." and ".." entries, as DOS's MKDIR does;
     // access_denied when the name is taken.
-    void make_directory(ImagePath path);
+    void make_directory(DrivePath path) override;
     // Removes an empty directory: path_not_found when there is none,
     // access_denied for the root or one that is not empty.
-    void remove_directory(ImagePath path);
+    void remove_directory(DrivePath path) override;
 
+    // Clusters that interrupted updates left in use are freed only as the
+    // chains our own record names (free_left_over_chains); others stay, and
+    // notice() tells of them.
+    void remove_left_overs() override {}
+    std::string notice() const override;
     // The file system's own figures.
-    FreeSpace free_space();
+    FreeSpace free_space() override;
+    std::filesystem::path host_path(DrivePath) override { return image_; }
+    std::string host_location(DrivePath) override { return "image " + image_.string(); }
+
     // Checks the whole file system now, reading only, as it is checked before
     // the first write: DosFailure(damaged) when it contradicts itself.
     void check() { volume_->check(); }
@@ -113,6 +118,8 @@ public:
     void free_left_over_chains(std::span<const std::uint32_t> first_clusters) {
         volume_->free_left_over_chains(first_clusters);
     }
+    // The steps that finish or take back a switch left half-done here.
+    ImageSwitchSteps switch_steps() { return ImageSwitchSteps(*this); }
     const FatGeometry& geometry() const { return volume_->geometry(); }
 
 private:
@@ -127,13 +134,27 @@ private:
         std::optional<EntrySlot> slot;
         bool is_root = false;
     };
-    Located locate(ImagePath path);
+    Located locate(DrivePath path);
     // The same for a file to be replaced: access_denied for the root or a
     // directory, permission_denied for a read-only file.
-    Located locate_for_replace(ImagePath path);
+    Located locate_for_replace(DrivePath path);
     DirectoryRef subdirectory(const FatEntry& entry) const;
     EntrySlot create(const Located& located);
 
+    class Walk;
+    // A directory that a listing holds, by name.
+    struct Subdirectory {
+        std::string name;
+        DirectoryRef directory;
+    };
+    DirectoryRef open_directory(DrivePath path);
+    // The listing of a directory, as list() gives it; with `subdirectories`,
+    // the directories in it too, in name order.
+    std::vector<DirectoryEntry> list(DirectoryRef directory,
+                                     std::vector<Subdirectory>* subdirectories);
+
+    std::filesystem::path image_;
+    std::string name_;
     std::unique_ptr<FatVolume> volume_;
 };
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "machine/dos/dos_error.h"
+#include "machine/dos/fat/cluster_chain_writer.h"
 #include "machine/dos/fat/image_file_system.h"
 
 namespace tarno::machine {
@@ -25,9 +26,8 @@ StagedImageCopy::StagedImageCopy(ImageFileSystem& files, std::span<const std::st
         files_.locate_for_replace(*keep_);
     }
     FatVolume& volume = *files_.volume_;
-    FatTable& table = volume.table();
     volume.begin_change();
-    std::uint32_t last = 0;
+    ClusterChainWriter chain(volume, 0, 0);
     std::uint64_t size = 0;
     const std::size_t cluster_bytes = volume.geometry().cluster_bytes();
     // Read and written a run of clusters at a time: the clusters allocated one
@@ -48,40 +48,19 @@ StagedImageCopy::StagedImageCopy(ImageFileSystem& files, std::span<const std::st
             }
             if (filled == 0) break;
             if (size + filled > 0xFFFFFFFF) throw DosFailure(DosError::disk_full);
-            std::uint32_t run_first = 0;
-            std::size_t run_start = 0;
-            for (std::size_t piece = 0; piece < filled; piece += cluster_bytes) {
-                const std::uint32_t previous = last;
-                last = table.allocate(last);
-                if (first_cluster_ == 0) {
-                    // Nothing of the chain is on the disk yet: only this
-                    // cluster's link is changed, in memory.
-                    first_cluster_ = last;
-                    if (on_chain) on_chain(first_cluster_);
-                }
-                if (run_first != 0 && last != previous + 1) {
-                    volume.write_cluster(run_first, 0,
-                                         std::span(buffer).subspan(run_start, piece - run_start));
-                    run_first = 0;
-                }
-                if (run_first == 0) {
-                    run_first = last;
-                    run_start = piece;
-                }
-            }
-            volume.write_cluster(run_first, 0,
-                                 std::span(buffer).subspan(run_start, filled - run_start));
+            chain.append(std::span(buffer).first(filled), on_chain);
             size += filled;
             if (filled < buffer.size()) break;
         }
-        table.flush();
+        volume.table().flush();
         volume.io().sync();
     } catch (const DosFailure&) {
-        table.free_chain(first_cluster_);
+        chain.take_back();
         volume.end_change();
         throw;
     }
     volume.end_change();
+    first_cluster_ = chain.first();
     size_ = static_cast<std::uint32_t>(size);
 }
 

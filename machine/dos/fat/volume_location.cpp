@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "machine/dos/fat/boot_sector.h"
 #include "machine/dos/fat/image_error.h"
 #include "machine/dos/fat/little_endian.h"
 #include "machine/host/shell_word.h"
@@ -20,16 +21,24 @@ namespace tarno::machine {
 namespace {
 
 constexpr std::uint64_t sector_size = 512;
-// A partition table sector's fields, by their offsets.
-constexpr std::size_t partition_table_at = 446;  // four entries of 16 bytes
+// A partition table sector's fields (the master boot record's, an extended
+// partition's), by their offsets, named as the master boot record's layout
+// is usually described.
+constexpr std::size_t partition_table_at = 446;  // the Partition Table, four entries
 constexpr std::size_t partition_entry_size = 16;
-constexpr std::size_t entry_boot_flag = 0;
-constexpr std::size_t entry_type = 4;          // the system id
-constexpr std::size_t entry_first_sector = 8;  // from the table's base (LBA)
-constexpr std::size_t entry_sector_count = 12;
-constexpr std::size_t signature_at = 510;  // 0xAA55, also a boot sector's
+constexpr std::size_t signature_at = 510;  // the Signature, 0xAA55, also a boot sector's
 constexpr std::uint16_t sector_signature = 0xAA55;
-constexpr std::uint8_t active_flag = 0x80;
+// A partition entry's fields, by their offsets.
+constexpr std::size_t entry_boot_indicator = 0;    // Boot Indicator
+constexpr std::size_t entry_system_id = 4;         // System ID, the partition's type
+constexpr std::size_t entry_relative_sectors = 8;  // Relative Sectors, from the table's base
+constexpr std::size_t entry_total_sectors = 12;    // Total Sectors
+constexpr std::uint8_t active_flag = 0x80;         // in the Boot Indicator
+// Other disk formats' fields that tell them, by their offsets.
+constexpr std::size_t vdi_signature_at = 0x40;  // VDI's header signature
+constexpr std::uint32_t vdi_signature = 0xBEDA107F;
+constexpr std::size_t vhd_disk_type_at = 60;  // a VHD footer's Disk Type
+constexpr std::uint32_t vhd_fixed_disk = 2;
 // An extended partition's chain longer than this is taken as a loop.
 constexpr int most_logical_drives = 128;
 
@@ -75,7 +84,7 @@ std::string convert_hint(const std::string& name) {
 // The disk formats that are not raw images, by their magic numbers.
 void refuse_other_formats(const Sector& first, const std::string& name) {
     if (starts_with(first, "QFI\xfb")) unusable(name + ": a qcow2 image" + convert_hint(name));
-    if (load32(first.data() + 0x40) == 0xBEDA107F)
+    if (load32(first.data() + vdi_signature_at) == vdi_signature)
         unusable(name + ": a VDI image" + convert_hint(name));
     if (starts_with(first, "KDMV") || starts_with(first, "COWD") ||
         starts_with(first, "# Disk DescriptorFile"))
@@ -89,12 +98,20 @@ void refuse_other_formats(const Sector& first, const std::string& name) {
         unusable(name + ": a Parallels image" + convert_hint(name));
 }
 
+// Whether a sector starts with a boot sector's jump (BS_jmpBoot): a short
+// jump and a no-op, or a near jump.
+bool starts_with_jump(const std::uint8_t* sector) {
+    const std::uint8_t* jump = sector + bs_jump_boot;
+    return (jump[0] == 0xEB && jump[2] == 0x90) || jump[0] == 0xE9;
+}
+
 // A boot sector that names itself FAT (a jump, then the file system's type
 // where FAT12/16 or FAT32 keep it) but whose parameters cannot be: a damaged
 // FAT file system, not a partition table.
 bool names_itself_fat(const Sector& sector) {
-    const bool jump = (sector[0] == 0xEB && sector[2] == 0x90) || sector[0] == 0xE9;
-    return jump && (starts_with(sector, "FAT1", 54) || starts_with(sector, "FAT32   ", 82));
+    return starts_with_jump(sector.data()) &&
+           (starts_with(sector, "FAT1", bs_file_system_type_16) ||
+            starts_with(sector, "FAT32   ", bs_file_system_type_32));
 }
 
 constexpr std::uint8_t gpt_protective_type = 0xEE;
@@ -133,9 +150,9 @@ struct Partition {
 Partition entry_of(const Sector& sector, int index, std::uint64_t base, int number) {
     const std::uint8_t* entry =
         sector.data() + partition_table_at + partition_entry_size * static_cast<std::size_t>(index);
-    return Partition{number, entry[entry_type], entry[entry_boot_flag] == active_flag,
-                     base + load32(entry + entry_first_sector) * sector_size,
-                     std::uint64_t{load32(entry + entry_sector_count)} * sector_size};
+    return Partition{number, entry[entry_system_id], entry[entry_boot_indicator] == active_flag,
+                     base + load32(entry + entry_relative_sectors) * sector_size,
+                     std::uint64_t{load32(entry + entry_total_sectors)} * sector_size};
 }
 
 // The primary partitions, then the logical drives in their chain's order.
@@ -198,17 +215,16 @@ Partition chosen(const std::vector<Partition>& table, const std::string& name,
 }  // namespace
 
 bool looks_like_boot_sector(const std::uint8_t* sector) {
-    const bool jump = (sector[0] == 0xEB && sector[2] == 0x90) || sector[0] == 0xE9;
-    const std::uint16_t bytes_per_sector = load16(sector + 11);
-    const std::uint8_t sectors_per_cluster = sector[13];
+    const std::uint16_t bytes_per_sector = load16(sector + bpb_bytes_per_sector);
+    const std::uint8_t sectors_per_cluster = sector[bpb_sectors_per_cluster];
     const bool sector_size_ok = bytes_per_sector >= 512 && bytes_per_sector <= 4096 &&
                                 (bytes_per_sector & (bytes_per_sector - 1)) == 0;
     // Zero sectors per cluster still counts: such a boot sector is a FAT one,
     // and a damaged one.
     const bool cluster_ok = (sectors_per_cluster & (sectors_per_cluster - 1)) == 0;
-    const bool fats_ok = sector[16] >= 1 && sector[16] <= 4;
-    return jump && sector_size_ok && cluster_ok && load16(sector + 14) != 0 && fats_ok &&
-           sector[21] >= 0xF0;
+    const bool fats_ok = sector[bpb_fat_count] >= 1 && sector[bpb_fat_count] <= 4;
+    return starts_with_jump(sector) && sector_size_ok && cluster_ok &&
+           load16(sector + bpb_reserved_sectors) != 0 && fats_ok && sector[bpb_media] >= 0xF0;
 }
 
 VolumeLocation locate_volume(int descriptor, const std::string& name,
@@ -227,7 +243,7 @@ VolumeLocation locate_volume(int descriptor, const std::string& name,
     if (size >= 2 * sector_size) {
         const Sector last = read_sector(descriptor, name, size - sector_size);
         if (starts_with(last, "conectix")) {
-            if (load32_big(last.data() + 60) != 2)
+            if (load32_big(last.data() + vhd_disk_type_at) != vhd_fixed_disk)
                 unusable(name + ": a dynamic VHD image" + convert_hint(name));
             size -= sector_size;
         }
