@@ -27,6 +27,14 @@ std::span<const std::uint8_t> bytes_of(const std::string& text) {
 TEST(FileDigest, TheCrcIsZipsAndContinues) {
     EXPECT_EQ(crc32(bytes_of("123456789")), 0xCBF43926u);
     EXPECT_EQ(crc32(bytes_of("56789"), crc32(bytes_of("1234"))), 0xCBF43926u);
+    // Longer than a step of eight, split at every place.
+    const std::string fox = "The quick brown fox jumps over the lazy dog";
+    EXPECT_EQ(crc32(bytes_of(fox)), 0x414FA339u);
+    for (std::size_t split = 0; split <= fox.size(); ++split) {
+        SCOPED_TRACE(split);
+        EXPECT_EQ(crc32(bytes_of(fox.substr(split)), crc32(bytes_of(fox.substr(0, split)))),
+                  0x414FA339u);
+    }
 }
 
 TEST(FileDigest, OfADescriptorCoversEveryByteToTheEnd) {
