@@ -43,14 +43,18 @@ void FatTable::mark_dirty(std::uint32_t offset) {
 void FatTable::make_room() {
     // A FAT12 entry may straddle two blocks: room for both, before any
     // pointer into the cache is taken. The least recently used clean blocks
-    // go; when all are changed, they are written first.
+    // go; when changed blocks leave too few clean ones for what is being
+    // read (a chain followed while another grows), they are written first.
     while (cache_.size() + 2 > most_cached_blocks) {
+        std::size_t clean = 0;
         auto oldest = cache_.end();
-        for (auto at = cache_.begin(); at != cache_.end(); ++at)
-            if (!at->second.dirty &&
-                (oldest == cache_.end() || at->second.last_use < oldest->second.last_use))
+        for (auto at = cache_.begin(); at != cache_.end(); ++at) {
+            if (at->second.dirty) continue;
+            ++clean;
+            if (oldest == cache_.end() || at->second.last_use < oldest->second.last_use)
                 oldest = at;
-        if (oldest == cache_.end()) {
+        }
+        if (clean < most_cached_blocks / 4) {
             flush();
             continue;
         }
