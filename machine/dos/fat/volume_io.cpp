@@ -36,11 +36,14 @@ void VolumeIo::check(std::uint64_t offset, std::size_t count) const {
         throw DosFailure(DosError::io_error);
 }
 
-void VolumeIo::check_may_write() const {
+void VolumeIo::check_may_write() {
     if (!writable_) throw DosFailure(DosError::write_protected);
+    // Once a step: the writes between two syncs are one step of an update.
+    if (path_checked_) return;
     struct stat status {};
     if (::stat(path_.c_str(), &status) != 0 || status.st_dev != device_ || status.st_ino != inode_)
         throw DosFailure(DosError::not_ready);  // another disk is in the drive
+    path_checked_ = true;
 }
 
 void VolumeIo::prepare_change() {
@@ -102,6 +105,7 @@ void VolumeIo::write(std::uint64_t offset, std::span<const std::uint8_t> bytes) 
 
 void VolumeIo::sync() {
     if (!writable_) return;  // nothing was written
+    path_checked_ = false;
     if (host_->data_sync(image_.get()) != 0) throw DosFailure(dos_error_from_errno(errno));
 }
 

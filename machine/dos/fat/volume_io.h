@@ -41,7 +41,7 @@ public:
 
     // Called before anything of the volume changes, in memory or on the disk:
     // the first time, throws DosFailure when the image may not be written, and
-    // runs the hook. Each write checks again.
+    // runs the hook. The first write after each sync checks the path again.
     void prepare_change();
     void before_first_change(std::function<void()> hook) { first_change_ = std::move(hook); }
     bool writable() const { return writable_; }
@@ -52,7 +52,7 @@ public:
 private:
     void check(std::uint64_t offset, std::size_t count) const;
     // Throws DosFailure unless a write may reach the image at its path.
-    void check_may_write() const;
+    void check_may_write();
 
     FileDescriptor image_;
     VolumeLocation location_;
@@ -60,6 +60,7 @@ private:
     std::uint64_t window_offset_ = 0;
     std::filesystem::path path_;
     bool writable_;
+    bool path_checked_ = false;  // since the last sync
     dev_t device_ = 0;
     ino_t inode_ = 0;
     std::function<void()> first_change_;
