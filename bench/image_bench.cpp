@@ -76,6 +76,7 @@ void activation_on_image_beside_mcopy(benchmark::State& bench, long mib,
         ImageMachine machine(image_mib(mib), options);
         testing::TempFolder files;
         put_large_sets(machine, files.path(), size);
+        machine.write_out();
         const fs::path baseline_image = machine.copy_image("baseline.img");
         const std::string mcopy = "mcopy -o -i " + baseline_image.string() + " ";
         const ProcessFigures baseline =
@@ -137,6 +138,7 @@ void f9_on_image_beside_mdir(benchmark::State& bench, TreeShape full, TreeShape 
     ImageMachine machine(sized(256, 64));
     machine.put_machine_files();
     machine.put_tree(shape);
+    machine.write_out();
     double mdir_total = 0, tarno_total = 0;
     for (auto _ : bench) {
         const ProcessFigures mdir =

@@ -1,5 +1,8 @@
 #include "image_machine.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
@@ -14,6 +17,13 @@ namespace {
 void run_or_throw(const std::vector<std::string>& arguments, const std::filesystem::path& output) {
     if (run_command(arguments, output).status != 0)
         throw std::runtime_error(arguments.front() + " failed");
+}
+
+void write_out_file(const std::filesystem::path& file) {
+    const int descriptor = ::open(file.c_str(), O_RDONLY);
+    const bool written = descriptor >= 0 && ::fsync(descriptor) == 0;
+    if (descriptor >= 0) ::close(descriptor);
+    if (!written) throw std::runtime_error("cannot write out " + file.string());
 }
 
 }  // namespace
@@ -76,10 +86,15 @@ void ImageMachine::put_tree(const TreeShape& shape) const {
     }
 }
 
+void ImageMachine::write_out() const {
+    write_out_file(image_);
+}
+
 std::filesystem::path ImageMachine::copy_image(const std::string& name) const {
     const std::filesystem::path copy = folder_.path() / name;
     run_or_throw({"cp", "--sparse=always", image_.string(), copy.string()},
                  folder_.path() / "cp.out");
+    write_out_file(copy);
     return copy;
 }
 

@@ -46,7 +46,11 @@ public:
     void put_machine_files() const;
     // The tree of directories under the root, made by mmd, parents first.
     void put_tree(const TreeShape& shape) const;
-    // An independent copy of the image (sparse), for a baseline to write.
+    // Writes the image's changed pages to the disk, so that a run measured
+    // next pays for its own writes only, not for those that made the image.
+    void write_out() const;
+    // An independent copy of the image (sparse, written out), for a baseline
+    // to write.
     std::filesystem::path copy_image(const std::string& name) const;
 
 private:
