@@ -22,6 +22,10 @@ std::optional<machine::MachineLock> lock_machine_if_free(const machine::Profile&
     return std::nullopt;
 }
 
+void tell_drive_notices(const machine::Drives& drives) {
+    for (const std::string& notice : drives.notices()) tell_on_standard_error(notice);
+}
+
 void tell_half_done_switch(const machine::Drives& drives) {
     switch (drives.half_done_switch()) {
         case machine::SwitchOutcome::none:

@@ -26,4 +26,8 @@ std::optional<machine::MachineLock> lock_machine_if_free(const machine::Profile&
 // half-done, if it found one.
 void tell_half_done_switch(const machine::Drives& drives);
 
+// The drives' notices on standard error, such as clusters an image's check
+// found in use that no file holds: a run that writes tells them after it.
+void tell_drive_notices(const machine::Drives& drives);
+
 }  // namespace tarno::app

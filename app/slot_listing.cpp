@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "app/machine_access.h"
 #include "app/machine_text_forms.h"
 #include "app/slot_facts.h"
 #include "app/slot_name.h"
@@ -53,8 +54,9 @@ void print_slots(const std::vector<SlotFacts>& slots, const Options& options) {
 }  // namespace
 
 int list_slots(UnattendedMachine& run, const Options& options, bool held_elsewhere) {
-    // On standard error, so that the listing stays what scripts read.
-    for (const std::string& notice : run.machine.drives().notices()) tell_on_standard_error(notice);
+    // On standard error, so that the listing stays what scripts read; an
+    // image is checked whole only when a half-done switch was finished.
+    tell_drive_notices(run.machine.drives());
     for (const std::string& warning :
          machine_text_warnings(run.machine.drives(), machine_text_files(""), FixBy::tools))
         tell_on_standard_error("warning: " + warning);

@@ -78,6 +78,7 @@ int activate(UnattendedMachine& run, int slot) {
         shell::activate_selection(run.console, run.state, slot);
     } catch (const console::MachineReset&) {
     }
+    tell_drive_notices(run.machine.drives());
     const shell::ActivationLines lines =
         shell::activation_lines(run.state.slot_names[static_cast<std::size_t>(slot)]);
     for (const std::string& line : {lines.configuring.substr(1), lines.autoexec, lines.config})
@@ -122,6 +123,7 @@ int undo(UnattendedMachine& run) {
                             run.machine.drives().current_directory()};
     const std::vector<std::string_view> changed = changed_since_switch(run.machine.drives());
     swap_kept_pair(run);
+    tell_drive_notices(run.machine.drives());
     if (changed.size() == 2)
         tell_on_standard_error(named(changed) +
                                " changed since the last switch; they are kept now as config.prv "
@@ -207,8 +209,11 @@ int act(std::unique_ptr<UnattendedMachine>& run, const Options& options,
             return flushed(list_slots(*run, options, held_elsewhere));
         case Action::current:
             return flushed(show_current(*run, options, held_elsewhere));
-        case Action::save:
-            return flushed(save_slot(*run, options));
+        case Action::save: {
+            const int status = save_slot(*run, options);
+            tell_drive_notices(run->machine.drives());
+            return flushed(status);
+        }
         case Action::check:
             return flushed(check_slot(*run, chosen_slot(options.slot, run->state)));
         case Action::diff:

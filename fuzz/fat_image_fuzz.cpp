@@ -153,6 +153,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     try {
         ImageFileSystem drive(file, "fuzz.img", std::nullopt);
         if (const std::optional<bool> damage = fsck_finds_damage(file)) clean_before = !*damage;
+        // What the check before the first write finds: damage refuses every write.
+        bool refused = false;
+        try {
+            drive.check();
+        } catch (const DosFailure& failure) {
+            if (failure.error != DosError::damaged) std::abort();
+            refused = true;
+        }
         attempt([&] { read_every_file(drive, drive.open_directory(path({})), 0); });
         Bytes source;
         attempt([&] { drive.replace(path({"ONE.TXT"}), source); });
@@ -188,6 +196,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         });
         attempt([&] { drive.exchange(path({"SUB", "ONE.PRV"}), path({"ONE.TXT"})); });
         attempt([&] { (void)drive.free_space(); });
+        if (refused && bytes_of(file) != image) std::abort();  // damaged, and written
     } catch (const ImageError&) {
         if (bytes_of(file) != image) std::abort();  // refused, and written
     } catch (const DosFailure&) {

@@ -232,12 +232,6 @@ TEST(FatImageOpen, DamagedFileSystemsAreRefusedUntouched) {
         std::uint64_t truncate_to = 0;
         std::string message;
     };
-    constexpr std::uint64_t fat = 512;
-    constexpr std::uint64_t second_fat = 512 + 9 * 512;
-    const auto both_fats = [&](std::uint64_t at, std::vector<std::uint8_t> bytes) {
-        return std::vector<std::pair<std::uint64_t, std::vector<std::uint8_t>>>{
-            {fat + at, bytes}, {second_fat + at, bytes}};
-    };
     const std::vector<Case> cases = {
         {"zero sectors per cluster",
          {{13, {0}}},
@@ -262,12 +256,6 @@ TEST(FatImageOpen, DamagedFileSystemsAreRefusedUntouched) {
          {{22, {1, 0}}},
          0,
          "dos.img: the FAT is too small for the 2863 clusters"},
-        // Cluster 3 links back to 2.
-        {"looping chain", both_fats(4, {0x20, 0x00}), 0,
-         "dos.img: a chain of clusters loops, or is shared (fsck.fat can repair it)"},
-        // Cluster 2 links to 0xFF0, beyond the last cluster.
-        {"chain outside the FAT", both_fats(3, {0xF0, 0xFF}), 0,
-         "dos.img: a chain of clusters leads outside the FAT (fsck.fat can repair it)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -282,7 +270,62 @@ TEST(FatImageOpen, DamagedFileSystemsAreRefusedUntouched) {
     }
 }
 
-TEST(FatImageOpen, ADirectoryThatLoopsIsRefused) {
+// Damage that only a walk of the whole file system finds is found before the
+// first write, which is refused with nothing written; what only reads goes on
+// as far as the damage allows.
+void expect_first_write_refused(const FatImage& image) {
+    const std::vector<std::uint8_t> before = file_bytes(image.path);
+    {
+        ImageFileSystem drive = image.open();
+        const std::vector<std::string> path = {"NEW.TXT"};
+        try {
+            drive.open(path, FileAccess::write);
+            ADD_FAILURE() << "the write was let through";
+        } catch (const machine::DosFailure& failure) {
+            EXPECT_EQ(failure.error, machine::DosError::damaged);
+        }
+    }
+    EXPECT_EQ(file_bytes(image.path), before);
+}
+
+// ONE.TXT holds clusters 2 and 3 of a FAT12 floppy whose FATs are at 512 and 5120.
+TEST(FatImageOpen, BrokenChainsAreRefusedAtTheFirstWriteUntouched) {
+    struct Case {
+        const char* what;
+        std::uint64_t at;  // within each FAT
+        std::vector<std::uint8_t> bytes;
+        bool file_reads;  // whether ONE.TXT still reads whole
+    };
+    const std::vector<Case> cases = {
+        {"looping chain: cluster 3 links back to 2", 4, {0x20, 0x00}, true},
+        {"chain outside the FAT: cluster 2 links to 0xFF0", 3, {0xF0, 0xFF}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FatImage image;
+        FatImage::make(image, "-F 12", 1440);
+        image.put("::/ONE.TXT", std::string(600, 'x'));
+        for (const std::uint64_t fat : {512u, 512u + 9 * 512u})
+            patch(image.path, fat + c.at, c.bytes);
+        {
+            ImageFileSystem drive = image.open();
+            const std::vector<std::string> one = {"ONE.TXT"};
+            if (c.file_reads) {
+                EXPECT_EQ(read_all(*drive.open(one, FileAccess::read)), std::string(600, 'x'));
+            } else {
+                try {
+                    read_all(*drive.open(one, FileAccess::read));
+                    ADD_FAILURE() << "the broken chain was read";
+                } catch (const machine::DosFailure& failure) {
+                    EXPECT_EQ(failure.error, machine::DosError::damaged);
+                }
+            }
+        }
+        expect_first_write_refused(image);
+    }
+}
+
+TEST(FatImageOpen, ADirectoryThatLoopsIsRefusedAtTheFirstWriteUntouched) {
     FatImage image;
     FatImage::make(image, "-F 12", 1440);
     image.make_directory("::/A");
@@ -306,8 +349,13 @@ TEST(FatImageOpen, ADirectoryThatLoopsIsRefused) {
         bytes.begin() + static_cast<std::ptrdiff_t>(b_cluster_offset) + 64);  // ".." is A
     std::copy_n("X          ", 11, loop.begin());
     patch(image.path, b_cluster_offset + 64, loop);
-    EXPECT_EQ(open_error(image),
-              "dos.img: a directory loops, or shares clusters (fsck.fat can repair it)");
+    {
+        // Listing goes on: the loop is as deep as a walk lets a path grow.
+        ImageFileSystem drive = image.open();
+        const std::vector<std::string> x = {"A", "B", "X", "B", "X"};
+        EXPECT_EQ(drive.kind(x), machine::EntryKind::directory);
+    }
+    expect_first_write_refused(image);
 }
 
 TEST(FatImageOpen, ALockedImageIsInUseAndUntouched) {

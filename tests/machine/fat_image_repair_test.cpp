@@ -1,5 +1,6 @@
 // The check before any repair: an image whose boot sector or FAT is damaged is
-// refused and left byte for byte; a sound one is left byte for byte by a run
+// refused and left byte for byte, at open or, for damage that only a walk of
+// the whole file system finds, at the first write; a sound one is left byte for byte by a run
 // that only reads, and put right (FAT copies, FSInfo, our own left-over
 // chains) by a run that writes, before its first write. Mirroring-off FAT32
 // reads and writes only its active FAT; lost clusters that are not ours stay.
@@ -143,7 +144,16 @@ TEST(FatImageCheck, AChainCutInTheFirstFatOnlyLeavesTheSecondWhole) {
     // The link of the chain's fifth cluster: free in the first FAT.
     patch(image.path, geometry.fat_offset + (first + 4) * 2, {0, 0});
     const std::vector<std::uint8_t> before = file_bytes(image.path);
-    EXPECT_THROW(image.open(), ImageError);
+    {
+        ImageFileSystem drive = image.open();
+        try {
+            read_all(*drive.open(path({"BIG.DAT"}), FileAccess::read));
+            ADD_FAILURE() << "the cut chain was read";
+        } catch (const machine::DosFailure& failure) {
+            EXPECT_EQ(failure.error, machine::DosError::damaged);
+        }
+        EXPECT_THROW(write_file(drive, {"NEW.TXT"}, "new"), machine::DosFailure);
+    }
     EXPECT_EQ(file_bytes(image.path), before);
 }
 
@@ -198,13 +208,14 @@ TEST(FatImageCheck, RepairsWaitForTheFirstWriteAndFreeOnlyOurOwnChains) {
         {
             ImageFileSystem drive = image.open();
             read_everything(drive);
-            EXPECT_EQ(drive.repairs().lost_clusters, 3u);
+            EXPECT_EQ(drive.repairs().lost_clusters, 0u);  // not looked for by a reader
         }
         EXPECT_EQ(file_bytes(image.path), before);
         {
             ImageFileSystem drive = image.open();
             drive.free_left_over_chains(std::vector<std::uint32_t>{1500, 2});  // 2 is held
             write_file(drive, {"NEW.TXT"}, "new");
+            EXPECT_EQ(drive.repairs().lost_clusters, 3u);
             EXPECT_TRUE(drive.repairs().fat_copies_made_equal);
             EXPECT_EQ(drive.repairs().lost_clusters_freed, 2u);
         }
@@ -233,8 +244,8 @@ TEST(FatImageCheck, FilesUnderADirectoryThatLostItsBitStay) {
     patch(image.path, entry + 11, {0x00});
     {
         ImageFileSystem drive = image.open();
-        EXPECT_GT(drive.repairs().lost_clusters, 0u);
         write_file(drive, {"OTHER.TXT"}, "other");
+        EXPECT_GT(drive.repairs().lost_clusters, 0u);
         EXPECT_EQ(drive.repairs().lost_clusters_freed, 0u);
     }
     patch(image.path, entry + 11, {0x10});

@@ -420,7 +420,7 @@ TEST_P(FatImageTest, ExchangesTwoFilesAndStagesARemoval) {
 }
 
 // Killed between the steps, a staged copy leaves only clusters in use that no
-// file holds; the next open finds them and leaves them.
+// file holds; the next run that writes finds them and leaves them.
 TEST_P(FatImageTest, AStagedCopyLeftBehindLeavesOnlyLostClusters) {
     image.put("::/CONFIG.SYS", "old");
     for (const bool put : {false, true}) {
@@ -438,7 +438,12 @@ TEST_P(FatImageTest, AStagedCopyLeftBehindLeavesOnlyLostClusters) {
         ::waitpid(child, &status, 0);
         ASSERT_TRUE(WIFEXITED(status));
         EXPECT_NE(image.fsck_report(), "");  // the lost clusters
-        EXPECT_GT(image.open().repairs().lost_clusters, 0u);
+        {
+            ImageFileSystem drive = image.open();
+            drive.make_directory(path({"NEWDIR"}));
+            EXPECT_GT(drive.repairs().lost_clusters, 0u);
+            drive.remove_directory(path({"NEWDIR"}));
+        }
         EXPECT_TRUE(image.fsck_finds_only_left_overs());
         EXPECT_EQ(image.type("::/CONFIG.SYS").output, put ? long_text(4000, 'j') : "old");
     }

@@ -91,7 +91,10 @@ TEST_F(ImageSwitchesTest, OnceLeavesTheImageToItsCommand) {
 
 // Clusters that no file holds, not of our making: --list reads the image and
 // leaves it byte for byte, and says once that fsck.fat can recover them.
-TEST_F(ImageSwitchesTest, ListLeavesLostClustersAndSaysSoOnce) {
+// Lost clusters are looked for by the check before a run's first write, not
+// by a run that only reads: --list leaves them unsaid and the image as it
+// was; --activate leaves them too, and says so once.
+TEST_F(ImageSwitchesTest, LostClustersStayAndARunThatWritesSaysSoOnce) {
     // Cluster 2000 in use in both FATs of the floppy, held by no file.
     for (const std::uint64_t fat : {512u, 512u + 9 * 512u})
         patch(image.path, fat + 3000, {0xFF, 0x0F});
@@ -99,10 +102,18 @@ TEST_F(ImageSwitchesTest, ListLeavesLostClustersAndSaysSoOnce) {
     const TarnoResult listed = tarno({"--list"});
     EXPECT_EQ(listed.status, 0) << listed.err;
     EXPECT_EQ(listed.out, "1\tStandard\n2\tGames\n");
-    EXPECT_EQ(listed.err,
+    EXPECT_EQ(listed.err, "");
+    EXPECT_EQ(file_bytes(image.path), before);
+    const TarnoResult activated = tarno({"--activate", "Games", "--no-restart"});
+    EXPECT_EQ(activated.status, 0) << activated.err;
+    EXPECT_EQ(activated.err,
               "tarno: dos.img: 1 cluster is in use that no file holds (fsck.fat can recover "
               "it)\n");
-    EXPECT_EQ(file_bytes(image.path), before);
+    const std::vector<std::uint8_t> after = file_bytes(image.path);
+    for (const std::uint64_t fat : {512u, 512u + 9 * 512u}) {
+        EXPECT_EQ(after[fat + 3000], 0xFF);  // still in use
+        EXPECT_EQ(after[fat + 3001] & 0x0F, 0x0F);
+    }
 }
 
 // Damage that the check at open does not look for (a file longer than its

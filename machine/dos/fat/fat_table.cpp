@@ -125,6 +125,7 @@ std::uint32_t FatTable::next(std::uint32_t cluster) {
 }
 
 std::uint32_t FatTable::allocate(std::uint32_t previous) {
+    io_.prepare_change();  // the free count is exact from then on
     const std::uint32_t last = geometry_.last_cluster();
     if (free_count_ > 0) {
         std::uint32_t cluster = std::clamp<std::uint32_t>(hint_, 2, last);

@@ -13,11 +13,11 @@ namespace tarno::machine {
 namespace {
 
 // FSInfo's fields, by their offsets; the names are the FAT description's.
-constexpr std::size_t fsinfo_lead_signature_at = 0;             // FSI_LeadSig
-constexpr std::size_t fsinfo_struct_signature_at = 484;         // FSI_StrucSig
-constexpr std::size_t fsinfo_free_count = 488;                  // FSI_Free_Count
-[[maybe_unused]] constexpr std::size_t fsinfo_next_free = 492;  // FSI_Nxt_Free, not read
-constexpr std::size_t fsinfo_trail_signature_at = 508;          // FSI_TrailSig
+constexpr std::size_t fsinfo_lead_signature_at = 0;      // FSI_LeadSig
+constexpr std::size_t fsinfo_struct_signature_at = 484;  // FSI_StrucSig
+constexpr std::size_t fsinfo_free_count = 488;           // FSI_Free_Count
+constexpr std::size_t fsinfo_next_free = 492;            // FSI_Nxt_Free
+constexpr std::size_t fsinfo_trail_signature_at = 508;   // FSI_TrailSig
 constexpr std::uint32_t fsinfo_lead_signature = 0x41615252;
 constexpr std::uint32_t fsinfo_struct_signature = 0x61417272;
 constexpr std::uint32_t fsinfo_trail_signature = 0xAA550000;
@@ -41,11 +41,44 @@ FatVolume::FatVolume(VolumeIo io, const std::string& name)
       table_(io_, geometry_),
       directories_(io_, geometry_, table_) {
     try {
-        check(name);
+        check_fat_copies(name);
+        has_fsinfo_ = is_fat32() && read_fsinfo(fsinfo_free_count_);
     } catch (const DosFailure&) {
         throw ImageError(ImageError::Kind::damaged, name + ": cannot be read to its end");
     }
-    io_.before_first_change([this] { repair(); });
+    fsinfo_unknown_ = has_fsinfo_ && fsinfo_free_count_ == fsinfo_unknown;
+    io_.before_first_change([this] {
+        check();
+        repair();
+    });
+}
+
+std::uint32_t FatVolume::free_count() {
+    if (free_counted_) return table_.free_count();
+    if (fsinfo_count_valid()) return fsinfo_free_count_;
+    count_clusters({});
+    return table_.free_count();
+}
+
+bool FatVolume::fsinfo_count_valid() const {
+    // What the format marks valid: known, and no more than there are clusters.
+    return has_fsinfo_ && !fsinfo_unknown_ && fsinfo_free_count_ <= geometry_.cluster_count;
+}
+
+void FatVolume::count_clusters(const std::vector<bool>& held) {
+    std::uint32_t free_count = 0;
+    std::uint32_t first_free = 0;
+    repairs_.lost_clusters = 0;
+    table_.for_each_link([&](std::uint32_t cluster, std::uint32_t link) {
+        if (link == FatTable::free_cluster) {
+            ++free_count;
+            if (first_free == 0) first_free = cluster;
+        } else if (!held.empty() && !held[cluster] && link != FatTable::bad_cluster) {
+            ++repairs_.lost_clusters;
+        }
+    });
+    table_.set_free(free_count, first_free == 0 ? 2 : first_free);
+    free_counted_ = true;
 }
 
 bool FatVolume::holds_run(std::uint32_t cluster, std::uint32_t offset, std::size_t size) const {
@@ -77,6 +110,7 @@ bool FatVolume::read_fsinfo(std::uint32_t& free_count) {
         load32(sector.data() + fsinfo_trail_signature_at) != fsinfo_trail_signature)
         return false;
     free_count = load32(sector.data() + fsinfo_free_count);
+    fsinfo_next_free_ = load32(sector.data() + fsinfo_next_free);
     return true;
 }
 
@@ -122,33 +156,25 @@ void FatVolume::check_fat_copies(const std::string& name) {
     }
 }
 
-void FatVolume::check(const std::string& name) {
-    const auto damaged = [&](const std::string& what) {
-        return ImageError(ImageError::Kind::damaged,
-                          name + ": " + what + " (fsck.fat can repair it)");
-    };
-    check_fat_copies(name);
-
+void FatVolume::check() {
+    if (checked_) return;
+    const auto damaged = [] { return DosFailure(DosError::damaged); };
     // Every cluster that a file or directory holds, each held once.
     std::vector<bool> held(std::size_t{geometry_.cluster_count} + 2, false);
-    const auto hold_chain = [&](std::uint32_t first, bool directory) {
-        std::uint32_t cluster = first;
-        while (cluster != 0) {
-            if (!table_.is_cluster(cluster))
-                throw damaged("a chain of clusters leads outside the FAT");
-            if (held[cluster])
-                throw damaged(directory ? "a directory loops, or shares clusters"
-                                        : "a chain of clusters loops, or is shared");
+    std::uint32_t held_count = 0;
+    const auto hold_chain = [&](std::uint32_t first) {
+        for (std::uint32_t cluster = first; cluster != 0;) {
+            if (!table_.is_cluster(cluster) || held[cluster]) throw damaged();
             held[cluster] = true;
+            ++held_count;
             const std::uint32_t link = table_.link(cluster);
             if (link == FatTable::end_of_chain) break;
-            if (!table_.is_cluster(link))
-                throw damaged("a chain of clusters leads outside the FAT");
+            if (!table_.is_cluster(link)) throw damaged();
             cluster = link;
         }
     };
     std::vector<DirectoryRef> pending{directories_.root()};
-    if (is_fat32()) hold_chain(geometry_.root_cluster, true);
+    if (is_fat32()) hold_chain(geometry_.root_cluster);
     while (!pending.empty()) {
         const DirectoryRef directory = pending.back();
         pending.pop_back();
@@ -157,30 +183,26 @@ void FatVolume::check(const std::string& name) {
             if (entry.is_dot() || entry.is_volume_label()) return true;
             const std::uint32_t first = entry.first_cluster(is_fat32());
             if (entry.is_directory()) {
-                if (first == 0) throw damaged("a directory has no cluster");
-                hold_chain(first, true);
+                if (first == 0) throw damaged();
                 pending.push_back(DirectoryRef{first});
-            } else {
-                hold_chain(first, false);
             }
+            hold_chain(first);
             return true;
         });
     }
-    // One pass over the table: the lost clusters and the free ones.
-    std::uint32_t free_count = 0;
-    std::uint32_t first_free = 0;
-    table_.for_each_link([&](std::uint32_t cluster, std::uint32_t link) {
-        if (link == FatTable::free_cluster) {
-            ++free_count;
-            if (first_free == 0) first_free = cluster;
-        } else if (!held[cluster] && link != FatTable::bad_cluster) {
-            ++repairs_.lost_clusters;
-        }
-    });
-    if (repairs_.lost_clusters > 0) held_ = std::move(held);
-    table_.set_free(free_count, first_free == 0 ? 2 : first_free);
-    has_fsinfo_ = is_fat32() && read_fsinfo(fsinfo_free_count_);
-    fsinfo_unknown_ = has_fsinfo_ && fsinfo_free_count_ == fsinfo_unknown;
+    held_ = std::move(held);
+    if (fsinfo_count_valid() && geometry_.cluster_count - fsinfo_free_count_ == held_count) {
+        // FSInfo's count leaves exactly what the files hold: nothing is lost
+        // or bad, and a large table need not be read whole.
+        table_.set_free(fsinfo_free_count_,
+                        table_.is_cluster(fsinfo_next_free_) ? fsinfo_next_free_ : 2);
+        free_counted_ = true;
+        repairs_.lost_clusters = 0;
+    } else {
+        count_clusters(held_);
+        table_read_whole_ = true;
+    }
+    checked_ = true;
 }
 
 void FatVolume::free_left_over_chains(std::span<const std::uint32_t> first_clusters) {
@@ -188,6 +210,12 @@ void FatVolume::free_left_over_chains(std::span<const std::uint32_t> first_clust
 }
 
 void FatVolume::repair() {
+    // Chains of ours to free are looked for in the whole table, whatever
+    // FSInfo says (another system may have left it behind the table).
+    if (!left_over_chains_.empty() && !table_read_whole_) {
+        count_clusters(held_);
+        table_read_whole_ = true;
+    }
     if (table_.make_copies_equal()) {
         repairs_.fat_copies_made_equal = true;
         io_.sync();
@@ -195,7 +223,7 @@ void FatVolume::repair() {
     // Only a lost chain from its first cluster on: one that a file or
     // directory holds a part of is no left-over.
     for (const std::uint32_t first : left_over_chains_) {
-        if (held_.empty()) break;  // nothing is lost
+        if (repairs_.lost_clusters == 0) break;
         std::uint32_t cluster = first;
         while (table_.is_cluster(cluster) && !held_[cluster]) {
             const std::uint32_t link = table_.link(cluster);
@@ -207,6 +235,7 @@ void FatVolume::repair() {
         }
     }
     left_over_chains_.clear();
+    held_ = {};
     if (repairs_.lost_clusters_freed > 0) table_.flush();
     if (has_fsinfo_ && fsinfo_free_count_ != table_.free_count()) {
         write_fsinfo(table_.free_count(), table_.next_free_hint());

@@ -1,11 +1,14 @@
 #pragma once
 // One FAT file system inside an image, opened: its geometry, table and
-// directories over the volume's bytes, FAT32's FSInfo kept true, and the
-// check made when it is opened, which only reads: a damaged file system is
-// refused and left as it was. What a sound one needs put right (FAT copies
-// that differ, a wrong FSInfo, chains an interrupted update of ours left in
-// use) is put right just before the first change, so a run that writes
-// nothing leaves the image as it found it.
+// directories over the volume's bytes, and FAT32's FSInfo kept true. Opening
+// reads only what does not grow with the disk (the boot sector, the start of
+// each FAT copy, FSInfo), so a run that only reads starts as fast on a large
+// disk as on a small one; what it reads is checked as it is read. The whole
+// file system is checked, reading only, just before the first change: a
+// damaged one is refused with nothing written. What a sound one needs put
+// right (FAT copies that differ, a wrong FSInfo, chains an interrupted update
+// of ours left in use) is put right then too, so a run that writes nothing
+// leaves the image as it found it.
 
 #include <cstdint>
 #include <span>
@@ -19,7 +22,7 @@
 
 namespace tarno::machine {
 
-// What the check at open found, and what the first change put right.
+// What the check before the first change found, and what it put right.
 struct VolumeRepairs {
     std::uint32_t lost_clusters = 0;  // in use, held by no file or directory
     std::uint32_t lost_clusters_freed = 0;
@@ -29,10 +32,8 @@ struct VolumeRepairs {
 
 class FatVolume {
 public:
-    // Reads the boot sector and checks the whole file system, reading only.
-    // Throws ImageError (damaged) for one whose structures contradict
-    // themselves: FAT copies that do not start where the boot sector puts
-    // them, chains that loop, cross or leave the FAT, directories that loop.
+    // Reads the boot sector and checks that every FAT copy starts where it
+    // puts it. Throws ImageError (damaged) when one does not.
     FatVolume(VolumeIo io, const std::string& name);
     FatVolume(const FatVolume&) = delete;
     FatVolume& operator=(const FatVolume&) = delete;
@@ -44,11 +45,27 @@ public:
     const VolumeRepairs& repairs() const { return repairs_; }
     bool is_fat32() const { return geometry_.type == FatType::fat32; }
 
+    // The free clusters: a valid FSInfo's count until the whole file system
+    // has been checked, else counted in one pass over the table.
+    std::uint32_t free_count();
+
     // The first clusters of chains an interrupted update of ours may have
     // left in use: those of them that no file or directory holds are freed
     // with the repairs, before the first change. Other lost clusters stay as
     // they are (fsck.fat may recover them).
     void free_left_over_chains(std::span<const std::uint32_t> first_clusters);
+
+    // Walks every directory and chain, reading only, once: before the first
+    // change, or sooner when asked. DosFailure(damaged) for a file system
+    // whose structures contradict themselves (chains that loop, cross or
+    // leave the FAT, directories that loop or lack a cluster).
+    void check();
+    // Checks the whole file system and makes the repairs, once: before the
+    // first change. DosFailure(damaged) for one whose structures contradict
+    // themselves (chains that loop, cross or leave the FAT, directories that
+    // loop or lack a cluster), DosFailure(write_protected) or (not_ready)
+    // when the image may not be written.
+    void prepare_change() { io_.prepare_change(); }
 
     // Around every change of the table: the FSInfo free count is marked
     // unknown on the disk before the first change, and written true after the
@@ -67,8 +84,11 @@ public:
 private:
     // Whether the bytes from `offset` in `cluster` on lie in clusters of the volume.
     bool holds_run(std::uint32_t cluster, std::uint32_t offset, std::size_t size) const;
-    void check(const std::string& name);
     void check_fat_copies(const std::string& name);
+    bool fsinfo_count_valid() const;
+    // One pass over the table: the free clusters, and with `held` (which
+    // clusters files and directories hold) the lost ones.
+    void count_clusters(const std::vector<bool>& held);
     // The repairs, run once before the first change.
     void repair();
     void write_fsinfo(std::uint32_t free_count, std::uint32_t next_free);
@@ -79,12 +99,16 @@ private:
     FatTable table_;
     FatDirectories directories_;
     VolumeRepairs repairs_;
-    // Which clusters a file or directory holds, kept while lost ones are.
+    // Which clusters a file or directory holds, from the check to the repairs.
     std::vector<bool> held_;
+    bool table_read_whole_ = false;  // lost clusters counted
     std::vector<std::uint32_t> left_over_chains_;
+    bool checked_ = false;
+    bool free_counted_ = false;  // the table's count is exact
     bool has_fsinfo_ = false;
     std::uint32_t fsinfo_free_count_ = 0;  // as written on the disk
-    bool fsinfo_unknown_ = false;          // as written on the disk
+    std::uint32_t fsinfo_next_free_ = 0;
+    bool fsinfo_unknown_ = false;  // as written on the disk
 };
 
 }  // namespace tarno::machine

@@ -94,7 +94,8 @@ void ImageFile::reserve(std::uint64_t bytes) {
     const auto needed = static_cast<std::uint32_t>((bytes + cluster_bytes - 1) / cluster_bytes);
     const std::uint32_t had = chain_length();
     if (needed <= had) return;
-    if (needed - had > volume_.table().free_count()) throw DosFailure(DosError::disk_full);
+    volume_.prepare_change();  // the free count is exact from then on
+    if (needed - had > volume_.free_count()) throw DosFailure(DosError::disk_full);
     volume_.begin_change();
     const std::uint32_t last_before = known_last_;
     try {

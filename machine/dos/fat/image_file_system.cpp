@@ -283,11 +283,11 @@ void ImageFileSystem::remove_directory(ImagePath path) {
     volume_->end_change();
 }
 
-FreeSpace ImageFileSystem::free_space() const {
+FreeSpace ImageFileSystem::free_space() {
     const FatGeometry& geometry = volume_->geometry();
     return FreeSpace{
         static_cast<int>(geometry.bytes_per_sector), static_cast<int>(geometry.sectors_per_cluster),
-        static_cast<int>(geometry.cluster_count), static_cast<int>(volume_->table().free_count())};
+        static_cast<int>(geometry.cluster_count), static_cast<int>(volume_->free_count())};
 }
 
 }  // namespace tarno::machine

@@ -103,7 +103,10 @@ public:
     void remove_directory(ImagePath path);
 
     // The file system's own figures.
-    FreeSpace free_space() const;
+    FreeSpace free_space();
+    // Checks the whole file system now, reading only, as it is checked before
+    // the first write: DosFailure(damaged) when it contradicts itself.
+    void check() { volume_->check(); }
     const VolumeRepairs& repairs() const { return volume_->repairs(); }
     // As FatVolume::free_left_over_chains: the chains an interrupted update
     // of ours named, freed before the first change where no file holds them.
