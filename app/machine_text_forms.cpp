@@ -1,6 +1,9 @@
 #include "app/machine_text_forms.h"
 
+#include <set>
+
 #include "app/file_bytes.h"
+#include "machine/dos/dos_name.h"
 #include "shell/menu_file.h"
 #include "shell/program_state.h"
 #include "shell/slots.h"
@@ -23,10 +26,38 @@ std::vector<std::string> machine_text_files(std::string_view program_directory) 
     return files;
 }
 
+namespace {
+
+// The files of `files` that exist, in upper case: each directory is listed
+// once, since most of the set files are missing and a failed open for each
+// would cost more.
+std::set<std::string> present_files(machine::Drives& drives,
+                                    const std::vector<std::string>& files) {
+    std::set<std::string> directories;
+    for (const std::string& file : files) {
+        const std::size_t end = file.find_last_of("\\:");
+        directories.insert(end == std::string::npos ? std::string() : file.substr(0, end + 1));
+    }
+    std::set<std::string> present;
+    for (const std::string& directory : directories) {
+        try {
+            for (const machine::MatchedFile& found : drives.matching_files(directory + "*.*"))
+                present.insert(machine::upper_dos_name(found.dos_path));
+        } catch (const machine::DosFailure&) {
+            // No such directory: none of its files is there.
+        }
+    }
+    return present;
+}
+
+}  // namespace
+
 std::vector<std::string> machine_text_warnings(machine::Drives& drives,
                                                const std::vector<std::string>& files, FixBy fix) {
     std::vector<std::string> warnings;
+    const std::set<std::string> present = present_files(drives, files);
     for (const std::string& file : files) {
+        if (!present.contains(machine::upper_dos_name(file))) continue;
         std::optional<std::string> bytes;
         try {
             bytes = file_bytes(drives, file);

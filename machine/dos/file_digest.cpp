@@ -1,11 +1,10 @@
 #include "machine/dos/file_digest.h"
 
-#include <unistd.h>
-
 #include <array>
-#include <cerrno>
 #include <cstdio>
 #include <vector>
+
+#include "machine/host/write_all.h"
 
 namespace tarno::machine {
 
@@ -44,14 +43,12 @@ FileDigest digest_of(DosFile& file) {
 std::optional<FileDigest> digest_of_descriptor(int descriptor) {
     FileDigest digest;
     std::array<std::uint8_t, 64 * 1024> buffer;
-    for (off_t at = 0;;) {
-        const ssize_t got = ::pread(descriptor, buffer.data(), buffer.size(), at);
-        if (got < 0 && errno == EINTR) continue;
-        if (got < 0) return std::nullopt;
-        if (got == 0) return digest;
-        digest.crc = crc32(std::span(buffer).first(static_cast<std::size_t>(got)), digest.crc);
-        digest.size += static_cast<std::uint64_t>(got);
-        at += got;
+    for (;;) {
+        const ReadUpTo got = read_up_to_at(descriptor, buffer.data(), buffer.size(), digest.size);
+        if (got.error != 0) return std::nullopt;
+        digest.crc = crc32(std::span(buffer).first(got.read), digest.crc);
+        digest.size += got.read;
+        if (got.read < buffer.size()) return digest;
     }
 }
 

@@ -59,12 +59,17 @@ int write_all_at(int descriptor, const void* bytes, std::size_t count, std::uint
 }
 
 int read_all_at(int descriptor, void* bytes, std::size_t count, std::uint64_t offset) {
+    const ReadUpTo got = read_up_to_at(descriptor, bytes, count, offset);
+    if (got.error != 0) return got.error;
+    return got.read < count ? end_of_file : 0;
+}
+
+ReadUpTo read_up_to_at(int descriptor, void* bytes, std::size_t count, std::uint64_t offset) {
     char* first = static_cast<char*>(bytes);
     const Transfer transfer = transfer_all(count, [&](std::size_t done) {
         return ::pread(descriptor, first + done, count - done, static_cast<off_t>(offset + done));
     });
-    if (transfer.error != 0) return transfer.error;
-    return transfer.done < count ? end_of_file : 0;
+    return {transfer.done, transfer.error};
 }
 
 }  // namespace tarno::machine

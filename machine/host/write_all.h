@@ -28,4 +28,15 @@ inline constexpr int end_of_file = -1;
 // that failed.
 [[nodiscard]] int read_all_at(int descriptor, void* bytes, std::size_t count, std::uint64_t offset);
 
+// What read_up_to_at read: fewer than asked only where the file ends.
+struct ReadUpTo {
+    std::size_t read = 0;
+    int error = 0;  // the errno of the read that failed, or 0
+};
+
+// As read_all_at, for a file read piece by piece up to its end: the bytes
+// up to `count` that the file has at the offset.
+[[nodiscard]] ReadUpTo read_up_to_at(int descriptor, void* bytes, std::size_t count,
+                                     std::uint64_t offset);
+
 }  // namespace tarno::machine

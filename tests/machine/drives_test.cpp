@@ -283,7 +283,10 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(DrivesTest, MatchingRefusesDirectoriesAndNamesThatLeadNowhere) {
     Drives drives = make();
-    const std::pair<const char*, DosError> table[] = {
+    const struct {
+        const char* dos_path;
+        DosError expected;
+    } table[] = {
         {"nodir\\*.*", DosError::path_not_found},
         {"bootmenu.cfg\\*.*", DosError::path_not_found},
         {"q:*.*", DosError::path_not_found},
@@ -293,8 +296,9 @@ TEST_F(DrivesTest, MatchingRefusesDirectoriesAndNamesThatLeadNowhere) {
         {"a|b*", DosError::bad_file_name},
         {"bad name\\*.*", DosError::bad_file_name},
     };
-    for (const auto& [dos_path, expected] : table) {
-        EXPECT_EQ(error_of([&] { drives.matching_files(dos_path); }), expected) << dos_path;
+    for (const auto& row : table) {
+        EXPECT_EQ(error_of([&] { drives.matching_files(row.dos_path); }), row.expected)
+            << row.dos_path;
     }
 }
 

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "support/fat_images.h"
-#include "support/switch_sets.h"
+#include "support/small_image_machine.h"
 #include "support/tarno_process.h"
 
 namespace tarno::testing {
@@ -39,24 +39,13 @@ std::vector<std::uint8_t> without_entry_times(std::vector<std::uint8_t> bytes,
     return bytes;
 }
 
-class ClosedDescriptorsTest : public ::testing::Test {
+class ClosedDescriptorsTest : public SmallImageMachine {
 protected:
     void SetUp() override {
-        FatImage::make(image, "-F 12", 1440);
-        image.put("::/BOOTMENU.CFG", "Standard\r\nGames\r\n");
-        image.put("::/SYSCFG.001", standard_config);
-        image.put("::/SYSEXEC.001", standard_autoexec);
-        image.put("::/SYSCFG.002", games_config);
-        image.put("::/SYSEXEC.002", games_autoexec);
-        image.put("::/CONFIG.SYS", standard_config);
-        image.put("::/AUTOEXEC.BAT", standard_autoexec);
-        image.folder.write("machine.toml",
-                           "[drives]\nC = { image = 'dos.img' }\n[dos]\n"
-                           "current_directory = 'C:\\'\n");
+        SmallImageMachine::SetUp();
         made = file_bytes(image.path);
     }
     void put_back_as_made() const { patch(image.path, 0, made); }
-    FatImage image;
     std::vector<std::uint8_t> made;
 };
 
@@ -77,13 +66,11 @@ TEST_F(ClosedDescriptorsTest, TheImageIsLeftAsWithEveryDescriptorOpen) {
     };
     for (const auto& run : cases) {
         SCOPED_TRACE(run.name);
-        std::vector<std::string> arguments = {"--machine", "machine.toml"};
-        arguments.insert(arguments.end(), run.arguments.begin(), run.arguments.end());
         put_back_as_made();
-        const TarnoResult open = run_tarno(image.folder, arguments);
+        const TarnoResult open = tarno(run.arguments);
         const std::vector<std::uint8_t> left_open = file_bytes(image.path);
         put_back_as_made();
-        const TarnoResult closed = run_tarno(image.folder, arguments, run.closed);
+        const TarnoResult closed = tarno(run.arguments, run.closed);
         EXPECT_EQ(closed.status, open.status) << closed.err;
         EXPECT_TRUE(without_entry_times(file_bytes(image.path), made) ==
                     without_entry_times(left_open, made));

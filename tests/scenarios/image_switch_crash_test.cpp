@@ -7,8 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <limits>
-#include <map>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -22,6 +20,7 @@
 #include "shell/activation.h"
 #include "shell/program_state.h"
 #include "shell/slots.h"
+#include "support/crash_points.h"
 #include "support/dying_host.h"
 #include "support/fat_images.h"
 #include "support/file_text.h"
@@ -50,9 +49,6 @@ void PrintTo(const Switch& kind, std::ostream* out) {
 
 const std::string old_config = "*      Old\r\nFILES=20\r\n";
 const std::string old_autoexec = ":      Old\r\nPATH C:\\DOS\r\n";
-
-// The four files a switch changes, by DOS path; nothing for a missing one.
-using Files = std::map<std::string, std::optional<std::string>>;
 
 class ImageSwitchCrashTest : public ::testing::TestWithParam<std::tuple<Layout, Switch>> {
 protected:
@@ -108,8 +104,9 @@ protected:
         return profile;
     }
 
-    Files files() const {
-        Files found;
+    // The four files a switch changes, by DOS path.
+    ChangedFiles files() const {
+        ChangedFiles found;
         for (const auto& [image, path] :
              {std::pair{&c, std::string("::/CONFIG.SYS")},
               std::pair{&c, std::string("::/AUTOEXEC.BAT")},
@@ -165,38 +162,25 @@ protected:
 };
 
 TEST_P(ImageSwitchCrashTest, StoppedAfterAnyHostCallTheNextRunHasTheOldOrTheNewFiles) {
-    prepare();
-    const Files before = files();
-    DyingHost never(std::numeric_limits<int>::max());
-    run_switch(never);
-    const Files after = files();
-    ASSERT_NE(before, after);
-    int mixed = 0;  // stops after which the files on the images were neither
-    for (int calls = 0;; ++calls) {
-        SCOPED_TRACE("stopped after host call " + std::to_string(calls));
-        prepare();
-        DyingHost host(calls);
-        run_switch(host);
-        const bool left_mixed = files() != before && files() != after;
-        if (left_mixed) ++mixed;
-        {
-            // The next run finishes or takes back the switch.
-            machine::HeadlessDisplay display;
-            machine::HeadlessKeyboard keyboard;
-            machine::Machine next(profile(), display, keyboard);
-            next.drives().finish_half_done_switch();
-            if (left_mixed) {
-                EXPECT_EQ(next.drives().half_done_switch(), machine::SwitchOutcome::finished);
-            }
-        }
-        const Files found = files();
-        EXPECT_TRUE(found == before || found == after);
-        EXPECT_FALSE(left_overs());
-        EXPECT_EQ(c.fsck_report(), "");
-        EXPECT_EQ(d.fsck_report(), "");
-        if (!host.died()) break;
-    }
-    EXPECT_GT(mixed, 0);
+    check_every_crash_point({
+        .prepare = [&] { prepare(); },
+        .files = [&] { return files(); },
+        .change = [&](DyingHost& host) { run_switch(host); },
+        .profile = [&] { return profile(); },
+        // The next run finishes or takes back the switch, and tells of what
+        // it finished.
+        .next_run =
+            [](machine::Machine& next, bool left_mixed) {
+                next.drives().finish_half_done_switch();
+                expect_told_finished(next, left_mixed);
+            },
+        .check_nothing_left =
+            [&] {
+                EXPECT_FALSE(left_overs());
+                EXPECT_EQ(c.fsck_report(), "");
+                EXPECT_EQ(d.fsck_report(), "");
+            },
+    });
 }
 
 INSTANTIATE_TEST_SUITE_P(

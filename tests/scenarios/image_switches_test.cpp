@@ -11,42 +11,26 @@
 #include <string>
 
 #include "support/fat_images.h"
+#include "support/small_image_machine.h"
 #include "support/switch_sets.h"
 #include "support/tarno_process.h"
 
 namespace tarno::testing {
 namespace {
 
-class ImageSwitchesTest : public ::testing::Test {
+class ImageSwitchesTest : public SmallImageMachine {
 protected:
     void SetUp() override {
-        FatImage::make(image, "-F 12", 1440);
-        image.put("::/BOOTMENU.CFG", "Standard\r\nGames\r\n");
-        image.put("::/SYSCFG.001", standard_config);
-        image.put("::/SYSEXEC.001", standard_autoexec);
-        image.put("::/SYSCFG.002", games_config);
-        image.put("::/SYSEXEC.002", games_autoexec);
-        image.put("::/CONFIG.SYS", standard_config);
-        image.put("::/AUTOEXEC.BAT", standard_autoexec);
+        SmallImageMachine::SetUp();
         // The command stands in for an emulator: it takes the image as
         // tarno does (another tarno, which locks it) and writes a file to it.
-        image.folder.write(
-            "machine.toml",
-            "[drives]\nC = { image = 'dos.img' }\n[dos]\ncurrent_directory = 'C:\\'\n"
-            "[restart]\ncommand = ['sh', '-c', '\"" TARNO_BINARY
-            "\" --machine machine.toml --list > listed.txt 2>&1; "
-            "MTOOLS_SKIP_CHECK=1 mcopy -i dos.img listed.txt ::/EMU.TXT; exit 3']\n");
+        write_profile("[restart]\ncommand = ['sh', '-c', '\"" TARNO_BINARY
+                      "\" --machine machine.toml --list > listed.txt 2>&1; "
+                      "MTOOLS_SKIP_CHECK=1 mcopy -i dos.img listed.txt ::/EMU.TXT; exit 3']\n");
     }
     // A profile whose restart command is `command` (a shell line).
     void with_command(const std::string& command) const {
-        image.folder.write("machine.toml",
-                           "[drives]\nC = { image = 'dos.img' }\n[dos]\ncurrent_directory = "
-                           "'C:\\'\n[restart]\ncommand = ['sh', '-c', \"" +
-                               command + "\"]\n");
-    }
-    TarnoResult tarno(std::vector<std::string> arguments) {
-        arguments.insert(arguments.begin(), {"--machine", "machine.toml"});
-        return run_tarno(image.folder, arguments);
+        write_profile("[restart]\ncommand = ['sh', '-c', \"" + command + "\"]\n");
     }
     // CONFIG.SYS, AUTOEXEC.BAT, CONFIG.PRV and AUTOEXEC.PRV as DOS reads them.
     std::vector<std::string> files() const {
@@ -57,7 +41,6 @@ protected:
         }
         return texts;
     }
-    FatImage image;
 };
 
 TEST_F(ImageSwitchesTest, ActivateKeepsThePairAndUndoSwapsItBackAndForth) {
@@ -147,8 +130,7 @@ TEST(ImageSwitchesRoot, AFullRootSaysWhy) {
     image.put("::/SYSEXEC.001", standard_autoexec);
     image.put("::/AUTOEXEC.BAT", standard_autoexec);
     for (int i = 0; i < 12; ++i) image.put("::/FILL" + std::to_string(i) + ".TXT", "x");
-    image.folder.write("machine.toml",
-                       "[drives]\nC = { image = 'dos.img' }\n[dos]\ncurrent_directory = 'C:\\'\n");
+    image.folder.write("machine.toml", image_machine_profile);
     const TarnoResult activated =
         run_tarno(image.folder, {"--machine", "machine.toml", "--activate", "1", "--no-restart"});
     EXPECT_EQ(activated.status, 1);
@@ -200,12 +182,9 @@ TEST_F(ImageSwitchesTest, AReadOnlyImageServesWhatOnlyReads) {
 // While --once holds the machine, its image is the command's, but another
 // tarno that would switch is refused: the machine's lock is not the image's.
 TEST_F(ImageSwitchesTest, OnceKeepsTheMachineFromOtherSwitches) {
-    image.folder.write(
-        "machine.toml",
-        "[drives]\nC = { image = 'dos.img' }\n[dos]\ncurrent_directory = 'C:\\'\n"
-        "[restart]\ncommand = ['sh', '-c', '\"" TARNO_BINARY
-        "\" --machine machine.toml --activate Games --no-restart > refused.txt 2>&1; "
-        "MTOOLS_SKIP_CHECK=1 mcopy -i dos.img refused.txt ::/EMU.TXT']\n");
+    write_profile("[restart]\ncommand = ['sh', '-c', '\"" TARNO_BINARY
+                  "\" --machine machine.toml --activate Games --no-restart > refused.txt 2>&1; "
+                  "MTOOLS_SKIP_CHECK=1 mcopy -i dos.img refused.txt ::/EMU.TXT']\n");
     TarnoProcess once(image.folder, {"--machine", "machine.toml", "--once", "Standard"});
     EXPECT_EQ(once.wait(), 0) << once.err();
     // An open file description lock names no process: the line names none.

@@ -7,7 +7,6 @@
 
 #include <filesystem>
 #include <limits>
-#include <map>
 #include <optional>
 #include <string>
 
@@ -19,6 +18,7 @@
 #include "machine/devices/headless_keyboard.h"
 #include "machine/dos/dos_error.h"
 #include "machine/machine.h"
+#include "support/crash_points.h"
 #include "support/dying_host.h"
 #include "support/headless_run.h"
 #include "support/switch_sets.h"
@@ -26,8 +26,6 @@
 
 namespace tarno::testing {
 namespace {
-
-using Files = std::map<std::string, std::optional<std::string>>;
 
 class SaveCrashTest : public ::testing::Test {
 protected:
@@ -41,8 +39,8 @@ protected:
         c.write("CONFIG.SYS", standard_config + "BUFFERS=9\r\n");
         c.write("AUTOEXEC.BAT", standard_autoexec);
     }
-    Files files() const {
-        Files found;
+    ChangedFiles files() const {
+        ChangedFiles found;
         for (const char* name :
              {"bootmenu.cfg", "syscfg.002", "sysexec.002", "oldcfg.002", "oldexec.002"})
             found[name] = c.exists(name) ? std::optional(c.read(name)) : std::nullopt;
@@ -77,32 +75,17 @@ protected:
 
 TEST_F(SaveCrashTest, StoppedAfterAnyHostCallTheNextRunHasTheOldFilesOrTheNew) {
     prepare();
-    const Files before = files();
     DyingHost never(std::numeric_limits<int>::max());
     save(never);
-    const Files after = files();
-    ASSERT_NE(before, after);
-    ASSERT_EQ(after.at("bootmenu.cfg"), "Standard\r\nWork\r\n");
-    int mixed = 0;
-    for (int calls = 0;; ++calls) {
-        SCOPED_TRACE("stopped after host call " + std::to_string(calls));
-        prepare();
-        DyingHost host(calls);
-        save(host);
-        if (files() != before && files() != after) ++mixed;
-        {
-            // The next run finishes or takes back what it finds half-done.
-            machine::HeadlessDisplay display;
-            machine::HeadlessKeyboard keyboard;
-            machine::Machine next(machine::default_profile(c.path()), display, keyboard);
-        }
-        const Files found = files();
-        EXPECT_TRUE(found == before || found == after);
-        EXPECT_FALSE(temporaries());
-        if (!host.died()) break;
-    }
-    // Some stops fell where one file had changed and another not yet.
-    EXPECT_GT(mixed, 0);
+    ASSERT_EQ(files().at("bootmenu.cfg"), "Standard\r\nWork\r\n");
+    check_every_crash_point({
+        .prepare = [&] { prepare(); },
+        .files = [&] { return files(); },
+        .change = [&](DyingHost& host) { save(host); },
+        .profile = [&] { return machine::default_profile(c.path()); },
+        .next_run = {},
+        .check_nothing_left = [&] { EXPECT_FALSE(temporaries()); },
+    });
 }
 
 }  // namespace

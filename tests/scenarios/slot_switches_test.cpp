@@ -10,6 +10,7 @@
 
 #include "support/fat_images.h"
 #include "support/headless_run.h"
+#include "support/small_image_machine.h"
 #include "support/switch_sets.h"
 #include "support/tarno_process.h"
 
@@ -190,8 +191,7 @@ TEST(SlotCheckOnAnImage, FindsWhatTheFolderCheckFinds) {
     image.put("::/SYSEXEC.005", CheckFixture::autoexec);
     for (const char* directory : {"::/DOS", "::/GAMES", "::/UTIL"}) image.make_directory(directory);
     for (const std::string& file : CheckFixture::present()) image.put("::/" + file, "");
-    image.folder.write("machine.toml",
-                       "[drives]\nC = { image = 'dos.img' }\n[dos]\ncurrent_directory = 'C:\\'\n");
+    image.folder.write("machine.toml", image_machine_profile);
     const auto before = file_bytes(image.path);
     const TarnoResult checked =
         run_tarno(image.folder, {"--machine", "machine.toml", "--check", "check"});
@@ -200,26 +200,15 @@ TEST(SlotCheckOnAnImage, FindsWhatTheFolderCheckFinds) {
     EXPECT_EQ(file_bytes(image.path), before);  // a check writes nothing
 }
 
+using SlotSaveOnAnImage = SmallImageMachine;
+
 // On an image, the sets and the menu file change as on a folder, the previous
-// sets are kept, and fsck.fat finds the image clean.
-TEST(SlotSaveOnAnImage, SaveThenActivateGivesTheSameBytesBack) {
-    FatImage image;
-    FatImage::make(image, "-F 12", 1440);
-    image.put("::/BOOTMENU.CFG", "Standard\r\nGames\r\n");
-    image.put("::/SYSCFG.001", standard_config);
-    image.put("::/SYSEXEC.001", standard_autoexec);
-    image.put("::/SYSCFG.002", games_config);
-    image.put("::/SYSEXEC.002", games_autoexec);
+// sets are kept, and fsck.fat finds the image clean. In force: the Games
+// pair, its CONFIG.SYS edited.
+TEST_F(SlotSaveOnAnImage, SaveThenActivateGivesTheSameBytesBack) {
     const std::string edited = games_config + "BUFFERS=30\r\n";
     image.put("::/CONFIG.SYS", edited);
     image.put("::/AUTOEXEC.BAT", games_autoexec);
-    image.folder.write("machine.toml",
-                       "[drives]\nC = { image = 'dos.img' }\n[dos]\ncurrent_directory = 'C:\\'\n");
-    const auto tarno = [&](const std::vector<std::string>& arguments) {
-        std::vector<std::string> all{"--machine", "machine.toml"};
-        all.insert(all.end(), arguments.begin(), arguments.end());
-        return run_tarno(image.folder, all);
-    };
     const TarnoResult saved = tarno({"--save", "2", "--name", "Games 2"});
     ASSERT_EQ(saved.status, 0) << saved.err;
     EXPECT_EQ(image.fsck_report(), "");

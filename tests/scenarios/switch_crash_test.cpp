@@ -8,8 +8,6 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <limits>
-#include <map>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -25,6 +23,7 @@
 #include "shell/activation.h"
 #include "shell/program_state.h"
 #include "shell/slots.h"
+#include "support/crash_points.h"
 #include "support/dying_host.h"
 #include "support/headless_run.h"
 #include "support/tarno_process.h"
@@ -32,9 +31,6 @@
 
 namespace tarno::testing {
 namespace {
-
-// The four files a switch changes, by host path from the machine's root.
-using Files = std::map<std::string, std::optional<std::string>>;
 
 struct Layout {
     const char* name;
@@ -86,8 +82,9 @@ protected:
         write(program() / "autoexec.prv", ":      Kept\r\n");
     }
 
-    Files files() const {
-        Files found;
+    // The four files a switch changes, by host path from the machine's root.
+    ChangedFiles files() const {
+        ChangedFiles found;
         for (const auto& path : {c() / "CONFIG.SYS", c() / "AUTOEXEC.BAT", program() / "config.prv",
                                  program() / "autoexec.prv"}) {
             std::optional<std::string> bytes;
@@ -138,38 +135,16 @@ protected:
 };
 
 TEST_P(SwitchCrashTest, StoppedAfterAnyHostCallTheNextRunHasTheOldOrTheNewFiles) {
-    prepare();
-    const Files before = files();
-    DyingHost never(std::numeric_limits<int>::max());
-    run_switch(never);
-    const Files after = files();
-    ASSERT_NE(before, after);
-    int mixed = 0;  // stops after which the files on the disk were neither
-    for (int calls = 0;; ++calls) {
-        SCOPED_TRACE("stopped after host call " + std::to_string(calls));
-        prepare();
-        DyingHost host(calls);
-        run_switch(host);
-        // The next run, on the host itself, finishes or takes back the switch.
-        const bool left_mixed = files() != before && files() != after;
-        if (left_mixed) ++mixed;
-        {
-            machine::HeadlessDisplay display;
-            machine::HeadlessKeyboard keyboard;
-            machine::Machine next(profile(), display, keyboard);
-            // It tells of what it finished.
-            if (left_mixed) {
-                EXPECT_EQ(next.drives().half_done_switch(), machine::SwitchOutcome::finished);
-            }
-        }
-        const Files found = files();
-        EXPECT_TRUE(found == before || found == after);
-        EXPECT_FALSE(temporaries());
-        if (!host.died()) break;
-    }
-    // The stops fell inside the switch, where one file had changed and the
-    // other not yet.
-    EXPECT_GT(mixed, 0);
+    check_every_crash_point({
+        .prepare = [&] { prepare(); },
+        .files = [&] { return files(); },
+        .change = [&](DyingHost& host) { run_switch(host); },
+        .profile = [&] { return profile(); },
+        // The next run, on the host itself, finishes or takes back the
+        // switch, and tells of what it finished.
+        .next_run = expect_told_finished,
+        .check_nothing_left = [&] { EXPECT_FALSE(temporaries()); },
+    });
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -67,10 +67,18 @@ std::uint32_t FatDirectories::most_clusters() const {
 }
 
 void FatDirectories::for_each_position(
-    DirectoryRef directory, const std::function<bool(std::uint64_t, const FatEntry&)>& visit) {
+    DirectoryRef directory, const std::function<bool(std::uint64_t, const FatEntry&)>& visit,
+    bool ahead) {
     std::vector<std::uint8_t> block;
-    const auto visit_block = [&](std::uint64_t offset) {
-        io_.read(offset, block);
+    // Most directories end in their first sector: that is read alone, and
+    // the rest of the run only where the directory goes on.
+    bool first_sector = true;
+    const auto visit_bytes = [&](std::uint64_t offset, std::size_t size) {
+        block.resize(size);
+        if (ahead)
+            io_.read_ahead(offset, block);
+        else
+            io_.read(offset, block);
         for (std::size_t at = 0; at < block.size(); at += directory_entry_size) {
             FatEntry entry;
             std::copy_n(block.begin() + static_cast<std::ptrdiff_t>(at), directory_entry_size,
@@ -79,14 +87,24 @@ void FatDirectories::for_each_position(
         }
         return true;
     };
+    const auto visit_block = [&](std::uint64_t offset, std::size_t size) {
+        if (first_sector && size > geometry_.bytes_per_sector) {
+            first_sector = false;
+            return visit_bytes(offset, geometry_.bytes_per_sector) &&
+                   visit_bytes(offset + geometry_.bytes_per_sector,
+                               size - geometry_.bytes_per_sector);
+        }
+        first_sector = false;
+        return visit_bytes(offset, size);
+    };
     if (directory.first_cluster == 0) {
         // The fixed root, many sectors at a time.
         const std::uint64_t bytes = std::uint64_t{geometry_.root_entries} * directory_entry_size;
-        block.resize(static_cast<std::size_t>(std::min<std::uint64_t>(bytes, run_bytes)));
-        for (std::uint64_t done = 0; done < bytes; done += block.size()) {
-            if (bytes - done < block.size()) block.resize(bytes - done);
-            if (!visit_block(geometry_.root_offset + done)) return;
-        }
+        for (std::uint64_t done = 0; done < bytes; done += run_bytes)
+            if (!visit_block(
+                    geometry_.root_offset + done,
+                    static_cast<std::size_t>(std::min<std::uint64_t>(bytes - done, run_bytes))))
+                return;
         return;
     }
     // The clusters that lie one after another on the disk, read in one call.
@@ -105,26 +123,29 @@ void FatDirectories::for_each_position(
             ++count;
             cluster = table_.next(cluster);
         }
-        block.resize(std::size_t{in_run} * cluster_bytes);
-        if (!visit_block(geometry_.cluster_offset(first))) return;
+        if (!visit_block(geometry_.cluster_offset(first), std::size_t{in_run} * cluster_bytes))
+            return;
     }
 }
 
 void FatDirectories::for_each(DirectoryRef directory,
-                              const std::function<bool(const EntrySlot&)>& visit) {
+                              const std::function<bool(const EntrySlot&)>& visit, bool ahead) {
     LongNameRun run;
-    for_each_position(directory, [&](std::uint64_t position, const FatEntry& entry) {
-        if (entry.is_end()) return false;
-        if (entry.is_deleted()) {
-            run.clear();
-            return true;
-        }
-        if (entry.is_long_name()) {
-            run.add(position, entry);
-            return true;
-        }
-        return visit(EntrySlot{entry, position, run.take_for(entry)});
-    });
+    for_each_position(
+        directory,
+        [&](std::uint64_t position, const FatEntry& entry) {
+            if (entry.is_end()) return false;
+            if (entry.is_deleted()) {
+                run.clear();
+                return true;
+            }
+            if (entry.is_long_name()) {
+                run.add(position, entry);
+                return true;
+            }
+            return visit(EntrySlot{entry, position, run.take_for(entry)});
+        },
+        ahead);
 }
 
 std::optional<EntrySlot> FatDirectories::find(DirectoryRef directory, const ShortName& name) {

@@ -40,7 +40,10 @@ public:
     // Every short entry in use, in the directory's order, ".", ".." and the
     // volume label included, until `visit` returns false. A directory chain
     // that is damaged or longer than a directory can be is DosFailure(damaged).
-    void for_each(DirectoryRef directory, const std::function<bool(const EntrySlot&)>& visit);
+    // `ahead`: through the volume's read-ahead window, for a walk of every
+    // directory in the order of their clusters.
+    void for_each(DirectoryRef directory, const std::function<bool(const EntrySlot&)>& visit,
+                  bool ahead = false);
     std::optional<EntrySlot> find(DirectoryRef directory, const ShortName& name);
 
     // Where a new entry can go: a free entry, or the first of a cluster added
@@ -59,7 +62,8 @@ public:
 private:
     // Calls `visit` with the position of each entry until it returns false.
     void for_each_position(DirectoryRef directory,
-                           const std::function<bool(std::uint64_t, const FatEntry&)>& visit);
+                           const std::function<bool(std::uint64_t, const FatEntry&)>& visit,
+                           bool ahead = false);
     std::uint32_t most_clusters() const;
 
     VolumeIo& io_;

@@ -1,6 +1,7 @@
 #include "machine/dos/fat/fat_volume.h"
 
 #include <array>
+#include <queue>
 #include <vector>
 
 #include "machine/dos/dos_error.h"
@@ -173,22 +174,31 @@ void FatVolume::check() {
             cluster = link;
         }
     };
-    std::vector<DirectoryRef> pending{directories_.root()};
+    // The directories in the order of their clusters, which is mostly the
+    // disk's: each is read through the read-ahead window.
+    const auto later = [](DirectoryRef a, DirectoryRef b) {
+        return a.first_cluster > b.first_cluster;
+    };
+    std::priority_queue<DirectoryRef, std::vector<DirectoryRef>, decltype(later)> pending(later);
+    pending.push(directories_.root());
     if (is_fat32()) hold_chain(geometry_.root_cluster);
     while (!pending.empty()) {
-        const DirectoryRef directory = pending.back();
-        pending.pop_back();
-        directories_.for_each(directory, [&](const EntrySlot& slot) {
-            const FatEntry& entry = slot.entry;
-            if (entry.is_dot() || entry.is_volume_label()) return true;
-            const std::uint32_t first = entry.first_cluster(is_fat32());
-            if (entry.is_directory()) {
-                if (first == 0) throw damaged();
-                pending.push_back(DirectoryRef{first});
-            }
-            hold_chain(first);
-            return true;
-        });
+        const DirectoryRef directory = pending.top();
+        pending.pop();
+        directories_.for_each(
+            directory,
+            [&](const EntrySlot& slot) {
+                const FatEntry& entry = slot.entry;
+                if (entry.is_dot() || entry.is_volume_label()) return true;
+                const std::uint32_t first = entry.first_cluster(is_fat32());
+                if (entry.is_directory()) {
+                    if (first == 0) throw damaged();
+                    pending.push(DirectoryRef{first});
+                }
+                hold_chain(first);
+                return true;
+            },
+            true);
     }
     held_ = std::move(held);
     if (fsinfo_count_valid() && geometry_.cluster_count - fsinfo_free_count_ == held_count) {

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <functional>
 #include <span>
+#include <vector>
 
 #include "machine/dos/fat/volume_location.h"
 #include "machine/host/file_descriptor.h"
@@ -29,6 +30,10 @@ public:
     // Offsets are from the volume's start. An access past its end, and a host
     // failure, throw DosFailure.
     void read(std::uint64_t offset, std::span<std::uint8_t> bytes) const;
+    // The same through a window of the 64 KiB around `offset`, for small
+    // reads that sweep the disk in its order, such as a walk of every
+    // directory by cluster: each block is read once. Writes keep it true.
+    void read_ahead(std::uint64_t offset, std::span<std::uint8_t> bytes);
     void write(std::uint64_t offset, std::span<const std::uint8_t> bytes);
     // Brings what was written to the host's disk (fdatasync): the steps of an
     // update reach the disk in their order.
@@ -51,6 +56,8 @@ private:
 
     FileDescriptor image_;
     VolumeLocation location_;
+    std::vector<std::uint8_t> window_;  // the volume's bytes from window_offset_
+    std::uint64_t window_offset_ = 0;
     std::filesystem::path path_;
     bool writable_;
     dev_t device_ = 0;
