@@ -1,6 +1,7 @@
 // Drives that are FAT images, as whole processes beside mtools on the same
-// images: F10 beside mcopy of the two files and a sync, F9 beside mdir of the
-// whole tree, and the peak memory of a small image beside a large one.
+// images: F10 beside mcopy of the two files and a sync on images of growing
+// size, F9 beside mdir of the whole tree on trees of growing size, and the
+// peak memory of a small image beside a large one.
 
 #include <benchmark/benchmark.h>
 
@@ -9,6 +10,7 @@
 #include <string>
 
 #include "bench_support.h"
+#include "directory_tree.h"
 #include "image_machine.h"
 #include "process_run.h"
 #include "support/file_text.h"
@@ -67,12 +69,14 @@ double activation_seconds(const ImageMachine& machine) {
     return seconds_since(start);
 }
 
-void activation_on_image_beside_mcopy(benchmark::State& bench) {
+void activation_on_image_beside_mcopy(benchmark::State& bench, long mib,
+                                      std::vector<std::string> options) {
     const std::size_t size = static_cast<std::size_t>(sized(50, 2)) << 20;
     for (auto _ : bench) {
-        ImageMachine machine(sized(256, 64));
+        ImageMachine machine(image_mib(mib), options);
         testing::TempFolder files;
         put_large_sets(machine, files.path(), size);
+        machine.write_out();
         const fs::path baseline_image = machine.copy_image("baseline.img");
         const std::string mcopy = "mcopy -o -i " + baseline_image.string() + " ";
         const ProcessFigures baseline =
@@ -92,37 +96,19 @@ void activation_on_image_beside_mcopy(benchmark::State& bench) {
         report(bench, seconds, baseline.seconds);
     }
 }
-BENCHMARK(activation_on_image_beside_mcopy)
+BENCHMARK_CAPTURE(activation_on_image_beside_mcopy, fat32_256mb, 256, {"-F", "32"})
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
-
-// 10 * (1 + 9 * (1 + 110)) = 10,000 directories (4 * (1 + 7 * (1 + 6)) = 200
-// in a quick run), made by mmd, parents first, many to a call.
-struct TreeShape {
-    int top_count, middle_count, leaf_count;
-    std::size_t directories() const {
-        return static_cast<std::size_t>(top_count * (1 + middle_count * (1 + leaf_count)));
-    }
-};
-TreeShape tree_shape() {
-    return quick_run() ? TreeShape{4, 7, 6} : TreeShape{10, 9, 110};
-}
-
-void make_tree(const ImageMachine& machine) {
-    const auto [top_count, middle_count, leaf_count] = tree_shape();
-    for (int t = 0; t < top_count; ++t) {
-        const std::string top = "::/D" + std::to_string(t);
-        std::vector<std::string> directories = {top};
-        for (int m = 0; m < middle_count; ++m) {
-            const std::string middle = top + "/S" + std::to_string(m);
-            directories.push_back(middle);
-            for (int l = 0; l < leaf_count; ++l)
-                directories.push_back(middle + "/L" + std::to_string(l));
-        }
-        machine.mtools("mmd", directories);
-    }
-}
+BENCHMARK_CAPTURE(activation_on_image_beside_mcopy, fat32_8gb, 8192, {"-F", "32", "-s", "8"})
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(activation_on_image_beside_mcopy, fat32_8gb_1_sector, 8192,
+                  {"-F", "32", "-s", "1"})
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 std::size_t line_count(const std::string& text) {
     std::size_t lines = 0;
@@ -145,10 +131,14 @@ double f9_seconds(const ImageMachine& machine) {
     return seconds;
 }
 
-void f9_on_image_beside_mdir(benchmark::State& bench) {
+// F9 beside mdir of the whole tree, on a tree of `full` directories (`quick`
+// in a quick run).
+void f9_on_image_beside_mdir(benchmark::State& bench, TreeShape full, TreeShape quick) {
+    const TreeShape shape = quick_run() ? quick : full;
     ImageMachine machine(sized(256, 64));
     machine.put_machine_files();
-    make_tree(machine);
+    machine.put_tree(shape);
+    machine.write_out();
     double mdir_total = 0, tarno_total = 0;
     for (auto _ : bench) {
         const ProcessFigures mdir =
@@ -161,48 +151,25 @@ void f9_on_image_beside_mdir(benchmark::State& bench) {
         tarno_total += seconds;
     }
     // The root line and one line per directory.
-    if (line_count(image_file(machine, "::/PATHS.CFG")) != tree_shape().directories() + 1) {
+    if (line_count(image_file(machine, "::/PATHS.CFG")) != shape.directories() + 1) {
         bench.SkipWithError("paths.cfg does not list every directory");
         return;
     }
     const double runs = static_cast<double>(bench.iterations());
     report(bench, tarno_total / runs, mdir_total / runs);
 }
-BENCHMARK(f9_on_image_beside_mdir)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
-
-// --list, the whole process, beside mdir of the root, on images of growing
-// size: what a start costs should not grow with the disk.
-void list_on_image_beside_mdir(benchmark::State& bench, long mib,
-                               std::vector<std::string> options) {
-    // Quick runs cap the size where every layout still has FAT32's least
-    // cluster count (2 GB's 4 KiB clusters need more than 256 MiB).
-    ImageMachine machine(quick_run() ? std::min(mib, 512L) : mib, options);
-    machine.put_machine_files();
-    std::vector<std::string> list = machine.tarno_command();
-    list.push_back("--list");
-    double mdir_total = 0, tarno_total = 0;
-    for (auto _ : bench) {
-        const ProcessFigures mdir = run_command({"mdir", "-i", machine.image().string(), "::/"},
-                                                machine.folder() / "mdir.out");
-        const ProcessFigures tarno = run_command(list, machine.folder() / "list.out");
-        if (mdir.status != 0 || tarno.status != 0) throw std::runtime_error("a listing failed");
-        bench.SetIterationTime(tarno.seconds);
-        mdir_total += mdir.seconds;
-        tarno_total += tarno.seconds;
-    }
-    const double runs = static_cast<double>(bench.iterations());
-    report(bench, tarno_total / runs, mdir_total / runs);
-}
-BENCHMARK_CAPTURE(list_on_image_beside_mdir, fat16_64mb, 64, {"-F", "16"})
-    ->Iterations(5)
+// 10 * (1 + 9 * (1 + 10)) = 1,000 and 10 * (1 + 9 * (1 + 110)) = 10,000
+// directories, and the large tree; 20, 200 and 592 in a quick run.
+BENCHMARK_CAPTURE(f9_on_image_beside_mdir, dirs_1000, TreeShape{10, 9, 10}, TreeShape{2, 3, 2})
+    ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(list_on_image_beside_mdir, fat32_2gb, 2048, {"-F", "32", "-s", "8"})
-    ->Iterations(5)
+BENCHMARK_CAPTURE(f9_on_image_beside_mdir, dirs_10000, TreeShape{10, 9, 110}, TreeShape{4, 7, 6})
+    ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(list_on_image_beside_mdir, fat32_8gb_1_sector, 8192, {"-F", "32", "-s", "1"})
-    ->Iterations(3)
+BENCHMARK_CAPTURE(f9_on_image_beside_mdir, dirs_30700, tree_of_30700, TreeShape{4, 7, 20})
+    ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 

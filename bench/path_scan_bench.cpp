@@ -9,6 +9,7 @@
 #include <string>
 
 #include "bench_support.h"
+#include "directory_tree.h"
 #include "process_run.h"
 #include "support/headless_run.h"
 
@@ -25,24 +26,13 @@ using tarno::bench::keys::f9;
 
 // 10 + 10 * 99 + 10 * 99 * 100 = 100,000 directories (10 + 10 * 9 + 10 * 9 * 10
 // in a quick run).
-struct TreeShape {
-    int top_count, middle_count, leaf_count;
-    int directories() const { return top_count * (1 + middle_count * (1 + leaf_count)); }
-};
-TreeShape tree_shape() {
-    return tarno::bench::quick_run() ? TreeShape{10, 9, 10} : TreeShape{10, 99, 100};
+tarno::bench::TreeShape tree_shape() {
+    return tarno::bench::quick_run() ? tarno::bench::TreeShape{10, 9, 10}
+                                     : tarno::bench::TreeShape{10, 99, 100};
 }
 
 void make_tree(const fs::path& root) {
-    const auto [top_count, middle_count, leaf_count] = tree_shape();
-    for (int t = 0; t < top_count; ++t) {
-        const fs::path top = root / ("D" + std::to_string(t));
-        for (int m = 0; m < middle_count; ++m) {
-            const fs::path middle = top / ("S" + std::to_string(m));
-            for (int l = 0; l < leaf_count; ++l)
-                fs::create_directories(middle / ("L" + std::to_string(l)));
-        }
-    }
+    tarno::bench::make_folder_tree(root, tree_shape());
     std::ofstream menu(root / "bootmenu.cfg", std::ios::binary);
     for (int slot = 1; slot <= 20; ++slot) menu << "Slot " << slot << "\r\n";
     std::ofstream(root / "CONFIG.SYS", std::ios::binary) << "*      Slot 1\r\n";
@@ -97,8 +87,7 @@ void f9_scan_beside_find(benchmark::State& bench) {
         tarno_peak = std::max(tarno_peak, peak);
     }
     // The root line and one line per directory.
-    if (line_count(drive.path() / "paths.cfg") !=
-        static_cast<std::size_t>(tree_shape().directories()) + 1) {
+    if (line_count(drive.path() / "paths.cfg") != tree_shape().directories() + 1) {
         bench.SkipWithError("paths.cfg does not list every directory");
         return;
     }
