@@ -54,8 +54,9 @@ void print_slots(const std::vector<SlotFacts>& slots, const Options& options) {
 }  // namespace
 
 int list_slots(UnattendedMachine& run, const Options& options, bool held_elsewhere) {
-    // On standard error, so that the listing stays what scripts read; an
-    // image is checked whole only when a half-done switch was finished.
+    // On standard error, so that the listing stays what scripts read. The
+    // look over the images reads only; not while another run changes them.
+    if (!held_elsewhere) run.machine.drives().check_file_systems();
     tell_drive_notices(run.machine.drives());
     for (const std::string& warning :
          machine_text_warnings(run.machine.drives(), machine_text_files(""), FixBy::tools))

@@ -87,9 +87,12 @@ public:
 
     // Puts right what copies or updates killed before they ended left behind.
     virtual void remove_left_overs() = 0;
+    // Looks over the whole file system, reading only, for notice(): on an
+    // image, clusters no file holds, or damage; nothing on a folder.
+    virtual void check_file_system() = 0;
     // What the drive holds that is no reason to refuse it but worth a word
-    // (on an image, clusters no file holds, which fsck.fat can recover);
-    // empty when there is nothing to say.
+    // (on an image, clusters no file holds, which fsck.fat can recover, or
+    // damage, which refuses every write); empty when there is nothing to say.
     virtual std::string notice() const = 0;
     // The free-space call's figures, cluster counts of any size; all zero
     // when the host cannot tell.

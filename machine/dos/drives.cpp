@@ -518,6 +518,10 @@ std::optional<std::optional<FileDigest>> Drives::recorded(std::string_view dos_p
     return std::nullopt;
 }
 
+void Drives::check_file_systems() {
+    for (const Drive& mapping : drives_) mapping.files->check_file_system();
+}
+
 std::vector<std::string> Drives::notices() const {
     std::vector<std::string> said;
     for (const Drive& mapping : drives_)

@@ -175,6 +175,8 @@ public:
     // in a folder's root and in the current directory, clusters an image's
     // update left in use.
     void remove_left_over_copies();
+    // Looks over each drive's file system, reading only, for notices().
+    void check_file_systems();
     // Each drive's notice (DriveFileSystem::notice), those that say something.
     std::vector<std::string> notices() const;
 

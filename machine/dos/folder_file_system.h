@@ -38,6 +38,7 @@ public:
     void make_directory(DrivePath path) override;
     void remove_directory(DrivePath path) override;
     void remove_left_overs() override;
+    void check_file_system() override {}
     std::string notice() const override { return {}; }
     FreeSpace free_space() override;
     std::filesystem::path host_path(DrivePath path) override;

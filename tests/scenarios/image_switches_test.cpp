@@ -74,29 +74,47 @@ TEST_F(ImageSwitchesTest, OnceLeavesTheImageToItsCommand) {
 
 // Clusters that no file holds, not of our making: --list reads the image and
 // leaves it byte for byte, and says once that fsck.fat can recover them.
-// Lost clusters are looked for by the check before a run's first write, not
-// by a run that only reads: --list leaves them unsaid and the image as it
-// was; --activate leaves them too, and says so once.
-TEST_F(ImageSwitchesTest, LostClustersStayAndARunThatWritesSaysSoOnce) {
+// --list looks over the whole image, reading only, and says once what it
+// found: clusters no file holds (which stay, and which --activate leaves too,
+// saying so once), or damage (which refuses every write but not the list).
+TEST_F(ImageSwitchesTest, ListLooksOverTheImageAndSaysWhatItFoundOnce) {
     // Cluster 2000 in use in both FATs of the floppy, held by no file.
     for (const std::uint64_t fat : {512u, 512u + 9 * 512u})
         patch(image.path, fat + 3000, {0xFF, 0x0F});
     const std::vector<std::uint8_t> before = file_bytes(image.path);
+    const std::string lost =
+        "tarno: dos.img: 1 cluster is in use that no file holds (fsck.fat can recover it)\n";
     const TarnoResult listed = tarno({"--list"});
     EXPECT_EQ(listed.status, 0) << listed.err;
     EXPECT_EQ(listed.out, "1\tStandard\n2\tGames\n");
-    EXPECT_EQ(listed.err, "");
+    EXPECT_EQ(listed.err, lost);
     EXPECT_EQ(file_bytes(image.path), before);
     const TarnoResult activated = tarno({"--activate", "Games", "--no-restart"});
     EXPECT_EQ(activated.status, 0) << activated.err;
-    EXPECT_EQ(activated.err,
-              "tarno: dos.img: 1 cluster is in use that no file holds (fsck.fat can recover "
-              "it)\n");
+    EXPECT_EQ(activated.err, lost);
     const std::vector<std::uint8_t> after = file_bytes(image.path);
     for (const std::uint64_t fat : {512u, 512u + 9 * 512u}) {
         EXPECT_EQ(after[fat + 3000], 0xFF);  // still in use
         EXPECT_EQ(after[fat + 3001] & 0x0F, 0x0F);
     }
+    // A file that --list does not read, whose chain starts past the FAT's end.
+    image.put("::/EXTRA.DAT", "extra");
+    const std::vector<std::uint8_t> bytes = file_bytes(image.path);
+    const std::string name = "EXTRA   DAT";
+    std::uint64_t entry = 0;
+    for (std::uint64_t at = 0; at + 32 <= bytes.size() && entry == 0; at += 32)
+        if (std::equal(name.begin(), name.end(), bytes.begin() + static_cast<long>(at))) entry = at;
+    ASSERT_NE(entry, 0u);
+    patch(image.path, entry + 26, {0xF0, 0x0F});
+    const std::vector<std::uint8_t> damaged = file_bytes(image.path);
+    const TarnoResult relisted = tarno({"--list"});
+    EXPECT_EQ(relisted.status, 0) << relisted.err;
+    EXPECT_EQ(relisted.out, "1\tStandard\n2\tGames\n");
+    EXPECT_EQ(relisted.err,
+              "tarno: dos.img: the file system is damaged, so nothing is written to it "
+              "(fsck.fat can repair it)\n");
+    EXPECT_EQ(tarno({"--activate", "Standard", "--no-restart"}).status, 1);
+    EXPECT_EQ(file_bytes(image.path), damaged);
 }
 
 // Damage that the check at open does not look for (a file longer than its

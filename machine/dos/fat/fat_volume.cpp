@@ -66,7 +66,7 @@ bool FatVolume::fsinfo_count_valid() const {
     return has_fsinfo_ && !fsinfo_unknown_ && fsinfo_free_count_ <= geometry_.cluster_count;
 }
 
-void FatVolume::count_clusters(const std::vector<bool>& held) {
+void FatVolume::count_clusters(const ClusterBits& held) {
     std::uint32_t free_count = 0;
     std::uint32_t first_free = 0;
     repairs_.lost_clusters = 0;
@@ -74,7 +74,7 @@ void FatVolume::count_clusters(const std::vector<bool>& held) {
         if (link == FatTable::free_cluster) {
             ++free_count;
             if (first_free == 0) first_free = cluster;
-        } else if (!held.empty() && !held[cluster] && link != FatTable::bad_cluster) {
+        } else if (!held.empty() && !held.test(cluster) && link != FatTable::bad_cluster) {
             ++repairs_.lost_clusters;
         }
     });
@@ -162,12 +162,12 @@ void FatVolume::check() {
     if (checked_) return;
     const auto damaged = [] { return DosFailure(DosError::damaged); };
     // Every cluster that a file or directory holds, each held once.
-    std::vector<bool> held(std::size_t{geometry_.cluster_count} + 2, false);
+    ClusterBits held(std::size_t{geometry_.cluster_count} + 2);
     std::uint32_t held_count = 0;
     const auto hold_chain = [&](std::uint32_t first) {
         for (std::uint32_t cluster = first; cluster != 0;) {
-            if (!table_.is_cluster(cluster) || held[cluster]) throw damaged();
-            held[cluster] = true;
+            if (!table_.is_cluster(cluster) || held.test(cluster)) throw damaged();
+            held.set(cluster);
             ++held_count;
             const std::uint32_t link = table_.link(cluster);
             if (link == FatTable::end_of_chain) break;
@@ -236,7 +236,7 @@ void FatVolume::repair() {
     for (const std::uint32_t first : left_over_chains_) {
         if (repairs_.lost_clusters == 0) break;
         std::uint32_t cluster = first;
-        while (table_.is_cluster(cluster) && !held_[cluster]) {
+        while (table_.is_cluster(cluster) && !held_.test(cluster)) {
             const std::uint32_t link = table_.link(cluster);
             if (link == FatTable::free_cluster || link == FatTable::bad_cluster) break;
             table_.set_link(cluster, FatTable::free_cluster);

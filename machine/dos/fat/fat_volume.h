@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "machine/dos/fat/cluster_bits.h"
 #include "machine/dos/fat/fat_directory.h"
 #include "machine/dos/fat/fat_geometry.h"
 #include "machine/dos/fat/fat_table.h"
@@ -88,7 +89,7 @@ private:
     bool fsinfo_count_valid() const;
     // One pass over the table: the free clusters, and with `held` (which
     // clusters files and directories hold) the lost ones.
-    void count_clusters(const std::vector<bool>& held);
+    void count_clusters(const ClusterBits& held);
     // The repairs, run once before the first change.
     void repair();
     void write_fsinfo(std::uint32_t free_count, std::uint32_t next_free);
@@ -100,7 +101,7 @@ private:
     FatDirectories directories_;
     VolumeRepairs repairs_;
     // Which clusters a file or directory holds, from the check to the repairs.
-    std::vector<bool> held_;
+    ClusterBits held_;
     bool table_read_whole_ = false;  // lost clusters counted
     std::vector<std::uint32_t> left_over_chains_;
     bool checked_ = false;

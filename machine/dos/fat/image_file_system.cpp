@@ -78,7 +78,20 @@ ImageFileSystem::ImageFileSystem(const std::filesystem::path& image, const std::
                                  std::optional<int> partition, HostCalls& host)
     : image_(image), name_(name), volume_(open_volume(image, name, partition, host)) {}
 
+void ImageFileSystem::check_file_system() {
+    try {
+        check();
+    } catch (const DosFailure& failure) {
+        if (failure.error != DosError::damaged) throw;
+        damaged_ = true;
+    }
+}
+
 std::string ImageFileSystem::notice() const {
+    if (damaged_)
+        return name_ +
+               ": the file system is damaged, so nothing is written to it (fsck.fat can "
+               "repair it)";
     const std::uint32_t lost = repairs().lost_clusters;
     if (lost == 0) return {};
     return name_ + ": " + std::to_string(lost) + (lost == 1 ? " cluster is" : " clusters are") +

@@ -103,6 +103,9 @@ public:
     // chains our own record names (free_left_over_chains); others stay, and
     // notice() tells of them.
     void remove_left_overs() override {}
+    // The check made before the first write, made now (check()), its
+    // verdict kept for notice().
+    void check_file_system() override;
     std::string notice() const override;
     // The file system's own figures.
     FreeSpace free_space() override;
@@ -154,6 +157,7 @@ private:
                                      std::vector<Subdirectory>* subdirectories);
 
     std::filesystem::path image_;
+    bool damaged_ = false;  // as the check found it
     std::string name_;
     std::unique_ptr<FatVolume> volume_;
 };
