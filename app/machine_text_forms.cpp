@@ -29,6 +29,8 @@ std::vector<std::string> machine_text_warnings(machine::Drives& drives,
     for (const std::string& file : files) {
         std::optional<std::string> bytes;
         try {
+            // Most set files are missing: looked up first, they cost no failed open.
+            if (drives.matching_files(file).empty()) continue;
             bytes = file_bytes(drives, file);
         } catch (const machine::DosFailure&) {
             // What cannot be read here fails where it is used, with its own message.

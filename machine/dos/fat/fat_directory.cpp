@@ -154,7 +154,7 @@ void FatDirectories::for_each(DirectoryRef directory,
 std::optional<EntrySlot> FatDirectories::find(DirectoryRef directory, const ShortName& name) {
     std::optional<EntrySlot> found;
     for_each(directory, [&](const EntrySlot& slot) {
-        if (slot.entry.is_volume_label() || slot.entry.short_name() != name) return true;
+        if (slot.entry.is_volume_label() || !slot.entry.has_short_name(name)) return true;
         found = slot;
         return false;
     });

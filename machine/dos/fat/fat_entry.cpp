@@ -14,6 +14,11 @@ ShortName FatEntry::short_name() const {
     return name;
 }
 
+bool FatEntry::has_short_name(const ShortName& name) const {
+    const std::uint8_t first = bytes[0] == entry_kanji_e5 ? entry_deleted_marker : bytes[0];
+    return first == name[0] && std::equal(name.begin() + 1, name.end(), bytes.begin() + 1);
+}
+
 void FatEntry::set_short_name(const ShortName& name) {
     std::copy(name.begin(), name.end(), bytes.begin() + dir_name);
     if (bytes[dir_name] == entry_deleted_marker) bytes[dir_name] = entry_kanji_e5;

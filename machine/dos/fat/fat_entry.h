@@ -53,6 +53,8 @@ struct FatEntry {
     std::array<std::uint8_t, directory_entry_size> bytes{};
 
     ShortName short_name() const;
+    // Whether short_name() is `name`, compared in place.
+    bool has_short_name(const ShortName& name) const;
     void set_short_name(const ShortName& name);
     std::uint8_t attributes() const { return bytes[dir_attributes]; }
     void set_attributes(std::uint8_t value) { bytes[dir_attributes] = value; }
