@@ -36,14 +36,6 @@ std::string open_error(const FatImage& image, std::optional<int> partition = std
     return "";
 }
 
-std::string read_all(machine::DosFile& file) {
-    std::string text;
-    std::uint8_t buffer[512];
-    while (const std::size_t got = file.read(buffer))
-        text.append(reinterpret_cast<const char*>(buffer), got);
-    return text;
-}
-
 void blank_image(const FatImage& image, std::uint64_t bytes) {
     std::ofstream(image.path, std::ios::binary);
     std::filesystem::resize_file(image.path, bytes);

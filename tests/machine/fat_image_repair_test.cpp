@@ -27,14 +27,6 @@ std::vector<std::string> path(std::initializer_list<const char*> names) {
     return std::vector<std::string>(names.begin(), names.end());
 }
 
-std::string read_all(machine::DosFile& file) {
-    std::string text;
-    std::uint8_t buffer[512];
-    while (const std::size_t got = file.read(buffer))
-        text.append(reinterpret_cast<const char*>(buffer), got);
-    return text;
-}
-
 void write_file(ImageFileSystem& drive, std::initializer_list<const char*> names,
                 const std::string& text) {
     const auto file = drive.open(path(names), FileAccess::write);

@@ -56,14 +56,6 @@ std::vector<std::string> path(std::initializer_list<const char*> names) {
     return std::vector<std::string>(names.begin(), names.end());
 }
 
-std::string read_all(machine::DosFile& file) {
-    std::string text;
-    std::uint8_t buffer[700];
-    while (const std::size_t got = file.read(buffer))
-        text.append(reinterpret_cast<const char*>(buffer), got);
-    return text;
-}
-
 void write_text(machine::DosFile& file, const std::string& text) {
     file.write(std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
 }
@@ -88,8 +80,8 @@ TEST_P(FatImageTest, ReadsWhatMtoolsWroteWithDosNamesOnly) {
     EXPECT_EQ(drive.find(path({"config.sys"})).kind, machine::EntryKind::file);
     EXPECT_EQ(drive.find(path({"DOS"})).kind, machine::EntryKind::directory);
     EXPECT_EQ(drive.find(path({"nothing"})).kind, machine::EntryKind::missing);
-    EXPECT_EQ(read_all(*drive.open(path({"Config.Sys"}), FileAccess::read)), config);
-    EXPECT_EQ(read_all(*drive.open(path({"dos", "edit.com"}), FileAccess::read)), "edit");
+    EXPECT_EQ(read_all(*drive.open(path({"Config.Sys"}), FileAccess::read), 700), config);
+    EXPECT_EQ(read_all(*drive.open(path({"dos", "edit.com"}), FileAccess::read), 700), "edit");
     std::vector<std::string> names;
     for (const machine::DirectoryEntry& entry : drive.list(path({}))) names.push_back(entry.name);
     EXPECT_EQ(names, (std::vector<std::string>{"A_LONG~1.TEX", "CONFIG.SYS", "DOS"}));
@@ -162,8 +154,8 @@ TEST_P(FatImageTest, AFileOverScatteredFreeClustersReadsBackWhole) {
         drive.replace(path({"BIG.DAT"}), source);
         drive.replace(path({"BIG2.DAT"}),
                       *drive.open(path({"BIG.DAT"}), machine::FileAccess::read));
-        EXPECT_TRUE(
-            same_text(read_all(*drive.open(path({"BIG2.DAT"}), machine::FileAccess::read)), big));
+        EXPECT_TRUE(same_text(
+            read_all(*drive.open(path({"BIG2.DAT"}), machine::FileAccess::read), 700), big));
     }
     EXPECT_TRUE(same_text(image.type("::/BIG.DAT").output, big));
     EXPECT_TRUE(same_text(image.type("::/BIG2.DAT").output, big));
@@ -276,7 +268,7 @@ TEST_P(FatImageTest, ReadOnlyFilesAndDirectoriesAreRefused) {
                   drive.open(path({"NONE", "X"}), FileAccess::write);
               }),
               DosError::path_not_found);
-    EXPECT_EQ(read_all(*drive.open(path({"LOCKED.TXT"}), FileAccess::read)), "keep");
+    EXPECT_EQ(read_all(*drive.open(path({"LOCKED.TXT"}), FileAccess::read), 700), "keep");
 }
 
 // Staged copies change nothing until they are put in place, and a copy put in
@@ -303,11 +295,12 @@ TEST_P(FatImageTest, StagedCopiesChangeTheirTargetsOnlyWhenPutInPlace) {
             staged.push_back(
                 drive.stage_replace(path({"NEW.BAT"}), batch, std::time(nullptr), std::nullopt));
             EXPECT_LT(drive.free_space().free_clusters, free_before);
-            EXPECT_EQ(read_all(*drive.open(path({"CONFIG.SYS"}), FileAccess::read)), old_config);
+            EXPECT_EQ(read_all(*drive.open(path({"CONFIG.SYS"}), FileAccess::read), 700),
+                      old_config);
             EXPECT_EQ(drive.find(path({"AUTOEXEC.BAT"})).kind, machine::EntryKind::missing);
             if (end != End::dropped) {
                 for (const auto& copy : staged) copy->put_in_place();
-                EXPECT_EQ(read_all(*drive.open(path({"AUTOEXEC.BAT"}), FileAccess::read)),
+                EXPECT_EQ(read_all(*drive.open(path({"AUTOEXEC.BAT"}), FileAccess::read), 700),
                           new_autoexec);
             }
             if (end == End::taken_back) {
@@ -408,7 +401,8 @@ TEST_P(FatImageTest, ExchangesTwoFilesAndStagesARemoval) {
             EXPECT_EQ(drive.find(path({"TARNO", "GONE.PRV"})).kind, machine::EntryKind::missing);
             EXPECT_TRUE(removal->take_back());
         }
-        EXPECT_EQ(read_all(*drive.open(path({"TARNO", "GONE.PRV"}), FileAccess::read)), "gone");
+        EXPECT_EQ(read_all(*drive.open(path({"TARNO", "GONE.PRV"}), FileAccess::read), 700),
+                  "gone");
         drive.stage_removal(path({"TARNO", "GONE.PRV"}))->put_in_place();
     }
     EXPECT_EQ(image.type("::/CONFIG.SYS").output, kept_text);

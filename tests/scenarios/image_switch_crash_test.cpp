@@ -12,19 +12,12 @@
 #include <string>
 #include <vector>
 
-#include "console/console.h"
-#include "console/run_end.h"
-#include "machine/devices/headless_display.h"
-#include "machine/devices/headless_keyboard.h"
 #include "machine/machine.h"
-#include "shell/activation.h"
-#include "shell/program_state.h"
-#include "shell/slots.h"
 #include "support/crash_points.h"
+#include "support/crash_switch.h"
 #include "support/dying_host.h"
 #include "support/fat_images.h"
 #include "support/file_text.h"
-#include "texts/fixed_blocks.h"
 
 namespace tarno::testing {
 namespace {
@@ -35,25 +28,17 @@ struct Layout {
     bool c_is_a_folder = false;     // C: a host folder, the program directory on D:'s image
 };
 
-struct Switch {
-    const char* name;
-    bool undo;  // the kept pair swapped back, as --undo and --once's put-back do; else F10
-};
-
 void PrintTo(const Layout& layout, std::ostream* out) {
     *out << layout.name;
-}
-void PrintTo(const Switch& kind, std::ostream* out) {
-    *out << kind.name;
 }
 
 const std::string old_config = "*      Old\r\nFILES=20\r\n";
 const std::string old_autoexec = ":      Old\r\nPATH C:\\DOS\r\n";
 
-class ImageSwitchCrashTest : public ::testing::TestWithParam<std::tuple<Layout, Switch>> {
+class ImageSwitchCrashTest : public ::testing::TestWithParam<std::tuple<Layout, CrashSwitch>> {
 protected:
     const Layout& layout() const { return std::get<0>(GetParam()); }
-    const Switch& kind() const { return std::get<1>(GetParam()); }
+    const CrashSwitch& kind() const { return std::get<1>(GetParam()); }
     bool on_d() const { return layout().program_directory[0] == 'D'; }
     // The program directory's image, and the directory there ("::/TARNO").
     const FatImage& program_image() const { return on_d() ? d : c; }
@@ -129,31 +114,6 @@ protected:
         return false;
     }
 
-    // The switch on the machine, its images written through `host`, which is
-    // armed once the machine is open.
-    void run_switch(DyingHost& host) const {
-        machine::HeadlessDisplay display;
-        machine::HeadlessKeyboard keyboard;
-        machine::Machine machine(profile(), display, keyboard, host);
-        console::Console console(machine, texts::fixed_blocks());
-        host.arm();
-        try {
-            if (kind().undo) {
-                console.switch_files({{shell::config_target, shell::kept_config_file},
-                                      {shell::autoexec_target, shell::kept_autoexec_file},
-                                      {shell::kept_config_file, shell::config_target, true},
-                                      {shell::kept_autoexec_file, shell::autoexec_target, true}});
-            } else {
-                shell::ProgramState state;
-                state.slot_names[1] = "New";
-                shell::activate_selection(console, state, 1);
-            }
-        } catch (const console::MachineReset&) {
-        } catch (const console::ProgramFailure&) {
-        } catch (const console::ProgramEnd&) {
-        }
-    }
-
     static std::string read(const std::filesystem::path& path) { return file_text(path); }
 
     FatImage c;
@@ -165,7 +125,7 @@ TEST_P(ImageSwitchCrashTest, StoppedAfterAnyHostCallTheNextRunHasTheOldOrTheNewF
     check_every_crash_point({
         .prepare = [&] { prepare(); },
         .files = [&] { return files(); },
-        .change = [&](DyingHost& host) { run_switch(host); },
+        .change = [&](DyingHost& host) { run_crash_switch(profile(), host, kind().undo); },
         .profile = [&] { return profile(); },
         // The next run finishes or takes back the switch, and tells of what
         // it finished.
@@ -190,7 +150,7 @@ INSTANTIATE_TEST_SUITE_P(
                           Layout{"program_directory_on_d", "D:\\TARNO"},
                           Layout{"all_in_the_root", "C:\\"},
                           Layout{"c_a_folder_program_directory_on_d", "D:\\TARNO", true}),
-        ::testing::Values(Switch{"f10", false}, Switch{"undo_and_once_put_back", true})),
+        ::testing::Values(CrashSwitch{"f10", false}, CrashSwitch{"undo_and_once_put_back", true})),
     [](const auto& tested) {
         return std::string(std::get<0>(tested.param).name) + "_" + std::get<1>(tested.param).name;
     });

@@ -24,6 +24,7 @@
 #include "shell/program_state.h"
 #include "shell/slots.h"
 #include "support/crash_points.h"
+#include "support/crash_switch.h"
 #include "support/dying_host.h"
 #include "support/headless_run.h"
 #include "support/tarno_process.h"
@@ -37,22 +38,14 @@ struct Layout {
     const char* program_directory;  // where the kept pair and the set files lie
 };
 
-struct Switch {
-    const char* name;
-    bool undo;  // else F10 of slot 1
-};
-
 void PrintTo(const Layout& layout, std::ostream* out) {
     *out << layout.name;
 }
-void PrintTo(const Switch& kind, std::ostream* out) {
-    *out << kind.name;
-}
 
-class SwitchCrashTest : public ::testing::TestWithParam<std::tuple<Layout, Switch>> {
+class SwitchCrashTest : public ::testing::TestWithParam<std::tuple<Layout, CrashSwitch>> {
 protected:
     const Layout& layout() const { return std::get<0>(GetParam()); }
-    const Switch& kind() const { return std::get<1>(GetParam()); }
+    const CrashSwitch& kind() const { return std::get<1>(GetParam()); }
 
     std::filesystem::path c() const { return root.path() / "c"; }
     std::filesystem::path d() const { return root.path() / "d"; }
@@ -101,31 +94,6 @@ protected:
         return false;
     }
 
-    // The switch on a machine whose files are reached through `host`, which
-    // is armed once the machine is open.
-    void run_switch(DyingHost& host) {
-        machine::HeadlessDisplay display;
-        machine::HeadlessKeyboard keyboard;
-        machine::Machine machine(profile(), display, keyboard, host);
-        console::Console console(machine, texts::fixed_blocks());
-        host.arm();
-        try {
-            if (kind().undo) {
-                console.switch_files({{shell::config_target, shell::kept_config_file},
-                                      {shell::autoexec_target, shell::kept_autoexec_file},
-                                      {shell::kept_config_file, shell::config_target, true},
-                                      {shell::kept_autoexec_file, shell::autoexec_target, true}});
-            } else {
-                shell::ProgramState state;
-                state.slot_names[1] = "New";
-                shell::activate_selection(console, state, 1);
-            }
-        } catch (const console::MachineReset&) {
-        } catch (const console::ProgramFailure&) {
-        } catch (const console::ProgramEnd&) {
-        }
-    }
-
     static void write(const std::filesystem::path& path, const std::string& bytes) {
         std::ofstream(path, std::ios::binary) << bytes;
     }
@@ -138,7 +106,7 @@ TEST_P(SwitchCrashTest, StoppedAfterAnyHostCallTheNextRunHasTheOldOrTheNewFiles)
     check_every_crash_point({
         .prepare = [&] { prepare(); },
         .files = [&] { return files(); },
-        .change = [&](DyingHost& host) { run_switch(host); },
+        .change = [&](DyingHost& host) { run_crash_switch(profile(), host, kind().undo); },
         .profile = [&] { return profile(); },
         // The next run, on the host itself, finishes or takes back the
         // switch, and tells of what it finished.
@@ -152,7 +120,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Combine(::testing::Values(Layout{"program_directory_on_c", "C:\\TARNO"},
                                          Layout{"program_directory_on_d", "D:\\TARNO"},
                                          Layout{"all_in_the_root", "C:\\"}),
-                       ::testing::Values(Switch{"f10", false}, Switch{"undo", true})),
+                       ::testing::Values(CrashSwitch{"f10", false}, CrashSwitch{"undo", true})),
     [](const auto& tested) {
         return std::string(std::get<0>(tested.param).name) + "_" + std::get<1>(tested.param).name;
     });

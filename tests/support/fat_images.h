@@ -76,6 +76,16 @@ inline std::vector<std::uint8_t> file_bytes(const std::filesystem::path& path) {
     return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), {});
 }
 
+// A DOS file's bytes from where it stands to its end, read `piece` bytes a
+// call (a piece that does not divide a cluster reads across cluster ends).
+inline std::string read_all(machine::DosFile& file, std::size_t piece = 512) {
+    std::string text;
+    std::vector<std::uint8_t> buffer(piece);
+    while (const std::size_t got = file.read(buffer))
+        text.append(reinterpret_cast<const char*>(buffer.data()), got);
+    return text;
+}
+
 inline void patch(const std::filesystem::path& path, std::uint64_t offset,
                   const std::vector<std::uint8_t>& bytes) {
     std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
